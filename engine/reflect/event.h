@@ -1,0 +1,146 @@
+#pragma once
+// Inspector-bound events: persistent calls read from the data (target object,
+// method name, and the event's own argument or a constant), plus listeners
+// added in code. Persistent calls run first, in data order, then listeners.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/reflect/type.h"
+#include "engine/reflect/value.h"
+
+namespace engine {
+
+struct PersistentCall {
+  enum class Mode : uint8_t { NoArgument, EventArgument, Constant };
+  Handle<Object> target;
+  std::string method;
+  Mode mode = Mode::EventArgument;
+  reflect::Value constant;  // for Mode::Constant
+  // Filled by Resolve: the method and the offset from the target's Object* to its declaring part.
+  const reflect::MethodInfo* resolved = nullptr;
+  std::ptrdiff_t offset = 0;
+};
+
+class EventBase {
+ public:
+  using ListenerId = uint32_t;
+
+  std::vector<PersistentCall>& PersistentCalls() { return calls_; }
+  const std::vector<PersistentCall>& PersistentCalls() const { return calls_; }
+  // Calls whose target still exists and whose method resolved.
+  size_t PersistentCallCount() const;
+  // Finds each call's method on its target for an event of argument kind `eventArg`.
+  bool Resolve(reflect::ArgKind eventArg, std::string* error = nullptr);
+  void RemoveListener(ListenerId id);
+  void RemoveAllListeners();
+  size_t ListenerCount() const;
+
+ protected:
+  void InvokePersistent(const reflect::Value& eventArg);
+  std::vector<PersistentCall> calls_;
+  struct Slot {
+    ListenerId id;
+    bool live;
+  };
+  std::vector<Slot> slots_;
+  ListenerId nextId_ = 1;
+  int dispatching_ = 0;
+  bool holes_ = false;
+  void Compact();
+};
+
+template <class... A>
+class Event;
+
+template <>
+class Event<> : public EventBase {
+ public:
+  static constexpr reflect::ArgKind kArg = reflect::ArgKind::None;
+
+  ListenerId AddListener(std::function<void()> fn) {
+    fns_.push_back(std::move(fn));
+    slots_.push_back({nextId_, true});
+    return nextId_++;
+  }
+  void Invoke() {
+    if (!calls_.empty()) InvokePersistent(reflect::Value{});
+    ++dispatching_;
+    struct Guard {
+      Event* e;
+      ~Guard() {
+        if (--e->dispatching_ == 0 && e->holes_) e->CompactFns();
+      }
+    } guard{this};
+    size_t n = slots_.size();  // listeners added meanwhile wait for the next raise
+    for (size_t i = 0; i < n; ++i)
+      if (slots_[i].live) fns_[i]();
+  }
+
+ private:
+  void CompactFns() {
+    size_t w = 0;
+    for (size_t i = 0; i < slots_.size(); ++i)
+      if (slots_[i].live) {
+        slots_[w] = slots_[i];
+        fns_[w] = std::move(fns_[i]);
+        ++w;
+      }
+    slots_.resize(w);
+    fns_.resize(w);
+    holes_ = false;
+  }
+  std::vector<std::function<void()>> fns_;
+};
+
+template <class T>
+class Event<T> : public EventBase {
+ public:
+  static constexpr reflect::ArgKind kArg = reflect::detail::ArgKindOf<T>();
+
+  ListenerId AddListener(std::function<void(const T&)> fn) {
+    fns_.push_back(std::move(fn));
+    slots_.push_back({nextId_, true});
+    return nextId_++;
+  }
+  void Invoke(const T& value) {
+    if (!calls_.empty()) InvokePersistent(reflect::detail::ToValue(value));
+    ++dispatching_;
+    struct Guard {
+      Event* e;
+      ~Guard() {
+        if (--e->dispatching_ == 0 && e->holes_) e->CompactFns();
+      }
+    } guard{this};
+    size_t n = slots_.size();
+    for (size_t i = 0; i < n; ++i)
+      if (slots_[i].live) fns_[i](value);
+  }
+
+ private:
+  void CompactFns() {
+    size_t w = 0;
+    for (size_t i = 0; i < slots_.size(); ++i)
+      if (slots_[i].live) {
+        slots_[w] = slots_[i];
+        fns_[w] = std::move(fns_[i]);
+        ++w;
+      }
+    slots_.resize(w);
+    fns_.resize(w);
+    holes_ = false;
+  }
+  std::vector<std::function<void(const T&)>> fns_;
+};
+
+namespace reflect::detail {
+template <class T>
+struct IsEvent : std::false_type {};
+template <class... A>
+struct IsEvent<Event<A...>> : std::true_type {};
+}  // namespace reflect::detail
+
+}  // namespace engine
