@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what the build needs, builds the game and runs it: in a window
+# where a display exists, headless otherwise. Extra arguments go to the game.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+cmake --preset release -DRS_BUILD_TESTS=OFF -DRS_BUILD_BENCH=OFF >/dev/null
+cmake --build --preset release --target railstrike
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec build/release/app/railstrike "$@"
+else
+  exec build/release/app/railstrike --headless "$@"
+fi
