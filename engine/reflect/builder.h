@@ -104,6 +104,7 @@ void Describe(FieldInfo& f) {
   } else if constexpr (IsEvent<M>::value) {
     f.kind = FieldKind::Event;
     f.eventArg = M::kArg;
+    f.eventGet = [](void* s) -> EventBase* { return static_cast<M*>(s); };
   } else {
     static_assert(std::is_class_v<M>, "unsupported field type");
     f.kind = FieldKind::Record;

@@ -35,6 +35,9 @@ class EventBase {
   size_t PersistentCallCount() const;
   // Finds each call's method on its target for an event of argument kind `eventArg`.
   bool Resolve(reflect::ArgKind eventArg, std::string* error = nullptr);
+  // Resolves one call (the data loader reports each call's error at its own place).
+  // A call without a live target is left unresolved and is not an error.
+  static bool ResolveCall(PersistentCall& call, reflect::ArgKind eventArg, std::string* error = nullptr);
   void RemoveListener(ListenerId id);
   void RemoveAllListeners();
   size_t ListenerCount() const;

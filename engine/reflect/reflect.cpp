@@ -232,43 +232,46 @@ size_t EventBase::PersistentCallCount() const {
 }
 
 bool EventBase::Resolve(reflect::ArgKind eventArg, std::string* error) {
-  using reflect::ArgKind;
   bool ok = true;
   for (auto& c : calls_) {
-    c.resolved = nullptr;
-    Object* target = c.target.Get();
-    if (!target) continue;  // an unbound call is allowed and simply not counted
-    const reflect::TypeInfo* type = reflect::Registry::Get().TypeOf(*target);
-    if (!type) {
-      if (error && ok) *error = fmt::format("the target of '{}' has no registered type", c.method);
-      ok = false;
-      continue;
-    }
-    ArgKind wanted = c.mode == PersistentCall::Mode::NoArgument      ? ArgKind::None
-                     : c.mode == PersistentCall::Mode::EventArgument ? eventArg
-                                                                     : reflect::KindOf(c.constant);
-    const reflect::MethodInfo* m = type->FindMethod(c.method, wanted);
-    if (!m && c.mode == PersistentCall::Mode::Constant && wanted == ArgKind::None)
-      m = type->FindMethod(c.method, ArgKind::Object);  // a null object constant
-    if (!m) {
-      if (error && ok) {
-        const reflect::MethodInfo* any = type->FindMethodAnyArg(c.method);
-        *error = any ? fmt::format("{}.{} takes {}, but the call passes {}", type->name, c.method,
-                                   reflect::ArgKindName(any->arg), reflect::ArgKindName(wanted))
-                     : fmt::format("{} has no method '{}'", type->name, c.method);
-      }
-      ok = false;
-      continue;
-    }
-    const reflect::TypeInfo* declaring = nullptr;
-    for (const reflect::TypeInfo* t = type; t && !declaring; t = t->base)
-      for (auto& mm : t->methods)
-        if (&mm == m) declaring = t;
-    void* address = reflect::AddressOf(*target, declaring);
-    c.resolved = m;
-    c.offset = static_cast<char*>(address) - reinterpret_cast<char*>(target);
+    if (!ResolveCall(c, eventArg, ok ? error : nullptr)) ok = false;
   }
   return ok;
+}
+
+bool EventBase::ResolveCall(PersistentCall& c, reflect::ArgKind eventArg, std::string* error) {
+  using reflect::ArgKind;
+  c.resolved = nullptr;
+  Object* target = c.target.Get();
+  if (!target) return true;  // an unbound call is allowed and simply not counted
+  const reflect::TypeInfo* type = reflect::Registry::Get().TypeOf(*target);
+  if (!type) {
+    if (error) *error = fmt::format("the target of '{}' has no registered type", c.method);
+    return false;
+  }
+  ArgKind wanted = c.mode == PersistentCall::Mode::NoArgument      ? ArgKind::None
+                   : c.mode == PersistentCall::Mode::EventArgument ? eventArg
+                                                                   : reflect::KindOf(c.constant);
+  const reflect::MethodInfo* m = type->FindMethod(c.method, wanted);
+  if (!m && c.mode == PersistentCall::Mode::Constant && wanted == ArgKind::None)
+    m = type->FindMethod(c.method, ArgKind::Object);  // a null object constant
+  if (!m) {
+    if (error) {
+      const reflect::MethodInfo* any = type->FindMethodAnyArg(c.method);
+      *error = any ? fmt::format("{}.{} takes {}, but the call passes {}", type->name, c.method,
+                                 reflect::ArgKindName(any->arg), reflect::ArgKindName(wanted))
+                   : fmt::format("{} has no method '{}'", type->name, c.method);
+    }
+    return false;
+  }
+  const reflect::TypeInfo* declaring = nullptr;
+  for (const reflect::TypeInfo* t = type; t && !declaring; t = t->base)
+    for (auto& mm : t->methods)
+      if (&mm == m) declaring = t;
+  void* address = reflect::AddressOf(*target, declaring);
+  c.resolved = m;
+  c.offset = static_cast<char*>(address) - reinterpret_cast<char*>(target);
+  return true;
 }
 
 void EventBase::InvokePersistent(const reflect::Value& eventArg) {

@@ -23,6 +23,10 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 
+namespace engine {
+class EventBase;
+}
+
 namespace engine::reflect {
 
 enum class Category : uint8_t { Component, Asset, Record, Enum, Object };
@@ -72,6 +76,8 @@ struct FieldInfo {
 
   uint8_t enumSize = 0;          // bytes of an enum's underlying type
   ArgKind eventArg = ArgKind::None;  // argument of an Event field
+  // Events: the event object in a slot (its persistent calls are read, copied and written through it).
+  EventBase* (*eventGet)(void* slot) = nullptr;
 };
 
 struct MethodInfo {

@@ -1,0 +1,184 @@
+#include "engine/assets/instantiate.h"
+
+#include <fmt/core.h>
+
+#include "engine/assets/internal.h"
+#include "engine/assets/template.h"
+#include "engine/core/log.h"
+#include "engine/reflect/copy.h"
+#include "engine/scene/component.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene.h"
+
+namespace engine {
+namespace assets_detail {
+namespace {
+
+struct Pair {
+  const reflect::TypeInfo* type;
+  const Component* src;
+  Component* dst;
+};
+
+struct Cloner {
+  CloneMap& map;
+  std::vector<Pair> pairs;
+  std::string* error;
+  bool ok = true;
+
+  // Builds the copy of `src` and attaches it under `parent` before filling it,
+  // so attaching never walks a built subtree again.
+  Node* Build(const Node& src, Node* parent, std::unique_ptr<Node>* rootOut) {
+    auto owned = std::make_unique<Node>(src.Name());
+    Node* n = owned.get();
+    n->SetTag(src.Tag());
+    n->SetLayer(src.Layer());
+    n->SetLocalPosition(src.LocalPosition());
+    n->SetLocalRotation(src.LocalRotation());
+    n->SetLocalScale(src.LocalScale());
+    if (!src.ActiveSelf()) n->SetActive(false);
+    map.map.emplace(&src, n);
+    if (parent)
+      parent->AddChild(std::move(owned));
+    else
+      *rootOut = std::move(owned);
+    auto& registry = reflect::Registry::Get();
+    for (auto& c : src.Components()) {
+      if (!c->IsAlive() || c->IsDestroyPending()) continue;
+      const reflect::TypeInfo* type = registry.TypeOf(*c);
+      std::unique_ptr<Object> made = type && type->createObject ? type->createObject() : nullptr;
+      auto* comp = dynamic_cast<Component*>(made.get());
+      if (!comp) {
+        if (ok && error)
+          *error = type ? fmt::format("cannot copy the component '{}' on '{}': its type cannot be created", type->name,
+                                      src.Name())
+                        : fmt::format("cannot copy a component on '{}': its type ({}) is not registered", src.Name(),
+                                      typeid(*c).name());
+        ok = false;
+        continue;
+      }
+      made.release();
+      comp->SetEnabled(c->Enabled());
+      n->Attach(std::unique_ptr<Component>(comp));
+      map.map.emplace(c.get(), comp);
+      pairs.push_back({type, c.get(), comp});
+    }
+    for (auto& child : src.Children())
+      if (child->IsAlive() && !child->IsDestroyPending()) Build(*child, n, nullptr);
+    return n;
+  }
+};
+
+Object* RemapThrough(Object* o, void* context) {
+  Object* m = static_cast<const CloneMap*>(context)->Find(o);
+  return m ? m : o;
+}
+
+}  // namespace
+
+bool CloneTrees(const Node* const* roots, size_t count, std::vector<std::unique_ptr<Node>>& out, CloneMap& map,
+                std::string* error) {
+  Cloner cloner{map, {}, error};
+  size_t first = out.size();
+  for (size_t i = 0; i < count; ++i) {
+    std::unique_ptr<Node> root;
+    cloner.Build(*roots[i], nullptr, &root);
+    out.push_back(std::move(root));
+  }
+  if (!cloner.ok) {
+    out.resize(first);
+    return false;
+  }
+  reflect::Remap remap{&RemapThrough, &map};
+  for (auto& p : cloner.pairs)
+    reflect::CopyFields(*p.type, p.type->mostDerived(p.dst), p.type->mostDerived(const_cast<Component*>(p.src)), remap);
+  return true;
+}
+
+}  // namespace assets_detail
+
+namespace {
+
+Node* Place(std::unique_ptr<Node> copy, const InstantiateDef& def, std::string* error) {
+  Scene* scene = def.scene;
+  if (!def.parent && !scene) {
+    Engine* e = Engine::Current();
+    scene = e ? e->Scenes().ActiveScene() : nullptr;
+  }
+  if (!def.parent && !scene) {
+    std::string message = fmt::format("cannot place the copy of '{}': no parent and no active scene", copy->Name());
+    if (error)
+      *error = message;
+    else
+      log::Error("{}", message);
+    return nullptr;
+  }
+  if (def.placeInWorld) {
+    // Placed before attaching, so creation hooks already see the final pose.
+    if (def.parent) {
+      copy->SetLocalPosition(def.parent->InverseTransformPoint(def.position));
+      copy->SetLocalRotation(glm::inverse(def.parent->Rotation()) * def.rotation);
+    } else {
+      copy->SetLocalPosition(def.position);
+      copy->SetLocalRotation(def.rotation);
+    }
+  }
+  if (def.parent) return def.parent->AddChild(std::move(copy));
+  return scene->AddRoot(std::move(copy));
+}
+
+}  // namespace
+
+std::unique_ptr<Node> CloneDetached(const Node& original, std::string* error) {
+  assets_detail::CloneMap map;
+  std::vector<std::unique_ptr<Node>> out;
+  const Node* root = &original;
+  std::string e;
+  if (!assets_detail::CloneTrees(&root, 1, out, map, &e)) {
+    if (error)
+      *error = e;
+    else
+      log::Error("{}", e);
+    return nullptr;
+  }
+  return std::move(out.front());
+}
+
+Node* Instantiate(const Node& original, const InstantiateDef& def, std::string* error) {
+  std::unique_ptr<Node> copy = CloneDetached(original, error);
+  if (!copy) return nullptr;
+  return Place(std::move(copy), def, error);
+}
+
+Node* Instantiate(const Template& tpl, const InstantiateDef& def, std::string* error) {
+  if (!tpl.Root()) {
+    if (error) *error = fmt::format("the template '{}' has no root node", tpl.Path());
+    return nullptr;
+  }
+  return Instantiate(*tpl.Root(), def, error);
+}
+
+Component* InstantiateComponent(const Component& original, const InstantiateDef& def, std::string* error) {
+  const Node* node = original.GetNode();
+  if (!node) {
+    if (error) *error = "cannot copy a component that is on no node";
+    return nullptr;
+  }
+  assets_detail::CloneMap map;
+  std::vector<std::unique_ptr<Node>> out;
+  std::string e;
+  if (!assets_detail::CloneTrees(&node, 1, out, map, &e)) {
+    if (error)
+      *error = e;
+    else
+      log::Error("{}", e);
+    return nullptr;
+  }
+  auto* copy = static_cast<Component*>(map.Find(&original));
+  Handle<Component> keep(copy);
+  if (!Place(std::move(out.front()), def, error)) return nullptr;
+  return keep.Get();
+}
+
+}  // namespace engine
