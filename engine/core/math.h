@@ -34,6 +34,13 @@ struct Rect {
   bool operator==(const Rect&) const = default;
 };
 
+// A half-line: cameras make them from screen points and physics casts them.
+struct Ray {
+  Vec3 origin{0};
+  Vec3 direction{0, 0, 1};  // unit length
+  Vec3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 // Rotation from Euler angles in degrees (Z, then X, then Y).
 Quat EulerDegrees(Vec3 degrees);
 // Euler angles in degrees of a rotation, each in [0, 360).

@@ -1,0 +1,17 @@
+#include "engine/platform/screen.h"
+
+namespace engine {
+
+void Screen::SetSize(int width, int height) {
+  width_ = width < 1 ? 1 : width;
+  height_ = height < 1 ? 1 : height;
+}
+
+Screen& GetScreen(Engine& engine) {
+  if (auto* s = engine.GetService<Screen>()) return *s;
+  return engine.AddService<Screen>();
+}
+
+const Screen* FindScreen(const Engine& engine) { return engine.GetService<Screen>(); }
+
+}  // namespace engine

@@ -1,0 +1,786 @@
+// The GL side of the renderer: shaders, primitive buffers, the per-frame
+// instance, particle and overlay buffers, and the texture cache.
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <glm/geometric.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <unordered_map>
+
+#include "engine/core/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/overlay.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/render_internal.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture.h"
+#include "engine/render/trail_renderer.h"
+#include "engine/scene/node.h"
+
+namespace engine {
+namespace {
+
+// ---------------------------------------------------------------- shaders
+
+const char* kMeshVs = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 iModel0;
+layout(location = 2) in vec4 iModel1;
+layout(location = 3) in vec4 iModel2;
+layout(location = 4) in vec4 iModel3;
+layout(location = 5) in vec4 iColor;
+layout(location = 6) in vec4 iEmission;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+flat out vec4 vColor;
+flat out vec4 vEmission;
+void main() {
+  vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vColor = iColor;
+  vEmission = iEmission;
+  gl_Position = uViewProj * world;
+}
+)";
+
+// Faces are shaded flat from the screen-space derivatives of the world position,
+// so meshes need no normals and scaling never skews the shading.
+const char* kMeshFs = R"(#version 330 core
+in vec3 vWorld;
+flat in vec4 vColor;
+flat in vec4 vEmission;
+uniform vec3 uCameraPos;
+uniform vec3 uAmbient;
+uniform int uLightCount;
+uniform vec3 uLightDir[4];
+uniform vec3 uLightColor[4];
+uniform vec4 uFog;
+uniform vec2 uFogRange;
+out vec4 oColor;
+void main() {
+  vec3 rgb = vColor.rgb;
+  if (vEmission.w < 0.5) {
+    vec3 n = normalize(cross(dFdy(vWorld), dFdx(vWorld)));
+    vec3 light = uAmbient;
+    for (int i = 0; i < uLightCount; ++i) light += uLightColor[i] * max(dot(n, -uLightDir[i]), 0.0);
+    rgb *= light;
+  }
+  rgb += vEmission.rgb;
+  if (uFog.a > 0.5) {
+    float d = distance(vWorld, uCameraPos);
+    float f = clamp((uFogRange.y - d) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
+    rgb = mix(uFog.rgb, rgb, f);
+  }
+  oColor = vec4(rgb, vColor.a);
+}
+)";
+
+const char* kSkyVs = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vNdc = p;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+// Kept in step with SkyMaterial::Evaluate.
+const char* kSkyFs = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+uniform vec4 uSun;      // direction towards the sun, w = 1 when shown
+uniform vec3 uSunColor;
+uniform float uSunSize;
+out vec4 oColor;
+void main() {
+  vec4 n = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+  vec4 f = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 d = normalize(f.xyz / f.w - n.xyz / n.w);
+  vec3 c = d.y >= 0.0 ? mix(uHorizon, uTop, sqrt(min(1.0, d.y))) : mix(uHorizon, uBottom, sqrt(min(1.0, -d.y)));
+  if (uSun.w > 0.5) {
+    float inner = cos(uSunSize * 0.75), outer = cos(uSunSize);
+    float t = clamp((dot(d, normalize(uSun.xyz)) - outer) / max(1e-6, inner - outer), 0.0, 1.0);
+    c = mix(c, uSunColor, t * t * (3.0 - 2.0 * t));
+  }
+  oColor = vec4(c, 1.0);
+}
+)";
+
+const char* kParticleVs = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aRound;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec2 vUv;
+out vec4 vColor;
+flat out float vRound;
+void main() {
+  vWorld = aPosition;
+  vUv = aUv;
+  vColor = aColor;
+  vRound = aRound;
+  gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kParticleFs = R"(#version 330 core
+in vec3 vWorld;
+in vec2 vUv;
+in vec4 vColor;
+flat in float vRound;
+uniform vec3 uCameraPos;
+uniform vec4 uFog;
+uniform vec2 uFogRange;
+out vec4 oColor;
+void main() {
+  vec4 c = vColor;
+  if (vRound > 0.5) {
+    float r = length(vUv * 2.0 - 1.0);
+    c.a *= 1.0 - smoothstep(0.75, 1.0, r);
+  }
+  if (c.a <= 0.003) discard;
+  if (uFog.a > 0.5) {
+    float d = distance(vWorld, uCameraPos);
+    float f = clamp((uFogRange.y - d) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
+    c.rgb = mix(uFog.rgb, c.rgb, f);
+  }
+  oColor = c;
+}
+)";
+
+const char* kOverlayVs = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* kOverlayFs = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 oColor;
+void main() {
+  oColor = texture(uTexture, vUv) * vColor;
+  if (oColor.a <= 0.002) discard;
+}
+)";
+
+GLuint Compile(GLenum kind, const char* source, std::string& error) {
+  GLuint s = glCreateShader(kind);
+  glShaderSource(s, 1, &source, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+GLuint Link(const char* vs, const char* fs, const char* name, std::string& error) {
+  GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+  if (!v) {
+    error = std::string(name) + " " + error;
+    return 0;
+  }
+  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+  if (!f) {
+    glDeleteShader(v);
+    error = std::string(name) + " " + error;
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    error = std::string(name) + " program: " + log;
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+struct Instance {
+  float model[16];
+  float color[4];
+  float emission[4];  // w: 1 for unlit
+};
+static_assert(sizeof(Instance) == 96);
+
+struct ParticleVertex {
+  Vec3 position;
+  Vec2 uv;
+  uint32_t color;
+  float round;
+};
+
+struct MeshBuffers {
+  GLuint vao = 0, vbo = 0, ebo = 0;
+  GLsizei indexCount = 0;
+  float radius = 0;  // of the bounding sphere around the mesh's centre
+  Vec3 center{0};
+};
+
+struct DrawItem {
+  const MeshRenderer* renderer;
+  float depth;
+};
+
+Color Times(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
+class GlGpu final : public RenderSystem::Gpu {
+ public:
+  bool Init(std::string& error) {
+    mesh_ = Link(kMeshVs, kMeshFs, "mesh", error);
+    sky_ = mesh_ ? Link(kSkyVs, kSkyFs, "sky", error) : 0;
+    particle_ = sky_ ? Link(kParticleVs, kParticleFs, "particle", error) : 0;
+    overlay_ = particle_ ? Link(kOverlayVs, kOverlayFs, "overlay", error) : 0;
+    if (!overlay_) return false;
+
+    glGenBuffers(1, &instanceVbo_);
+    for (int k = 0; k < kMeshKindCount; ++k) {
+      const MeshData& data = GetPrimitiveMesh(static_cast<MeshKind>(k));
+      MeshBuffers& m = meshes_[size_t(k)];
+      glGenVertexArrays(1, &m.vao);
+      glBindVertexArray(m.vao);
+      glGenBuffers(1, &m.vbo);
+      glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.positions.size() * sizeof(Vec3)), data.positions.data(), GL_STATIC_DRAW);
+      glEnableVertexAttribArray(0);
+      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+      glGenBuffers(1, &m.ebo);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)), data.indices.data(),
+                   GL_STATIC_DRAW);
+      m.indexCount = GLsizei(data.indices.size());
+      m.center = data.bounds.center;
+      m.radius = glm::length(data.bounds.extents);
+      glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+      for (GLuint a = 1; a <= 6; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+      }
+      PointInstances(0);
+    }
+
+    glGenVertexArrays(1, &emptyVao_);
+
+    glGenVertexArrays(1, &particleVao_);
+    glBindVertexArray(particleVao_);
+    glGenBuffers(1, &particleVbo_);
+    glGenBuffers(1, &particleEbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleEbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), (void*)offsetof(ParticleVertex, position));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), (void*)offsetof(ParticleVertex, uv));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ParticleVertex), (void*)offsetof(ParticleVertex, color));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), (void*)offsetof(ParticleVertex, round));
+
+    glGenVertexArrays(1, &overlayVao_);
+    glBindVertexArray(overlayVao_);
+    glGenBuffers(1, &overlayVbo_);
+    glGenBuffers(1, &overlayEbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, overlayEbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex), (void*)offsetof(OverlayVertex, position));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex), (void*)offsetof(OverlayVertex, uv));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(OverlayVertex), (void*)offsetof(OverlayVertex, color));
+    glBindVertexArray(0);
+
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    const uint32_t px = 0xffffffffu;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &px);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    CacheUniforms();
+    GLenum err = glGetError();
+    if (err != GL_NO_ERROR) {
+      error = "GL error " + std::to_string(err) + " while setting up the renderer";
+      return false;
+    }
+    return true;
+  }
+
+  ~GlGpu() override {
+    for (auto& m : meshes_) {
+      glDeleteVertexArrays(1, &m.vao);
+      glDeleteBuffers(1, &m.vbo);
+      glDeleteBuffers(1, &m.ebo);
+    }
+    GLuint buffers[] = {instanceVbo_, particleVbo_, particleEbo_, overlayVbo_, overlayEbo_};
+    glDeleteBuffers(5, buffers);
+    GLuint vaos[] = {emptyVao_, particleVao_, overlayVao_};
+    glDeleteVertexArrays(3, vaos);
+    glDeleteTextures(1, &white_);
+    for (auto& [id, t] : textures_) glDeleteTextures(1, &t.name);
+    for (GLuint p : {mesh_, sky_, particle_, overlay_})
+      if (p) glDeleteProgram(p);
+  }
+
+  void BeginFrame(Vec2 screen) override {
+    glViewport(0, 0, GLsizei(screen.x), GLsizei(screen.y));
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Textures whose sources are gone are freed here, once a frame.
+    for (auto it = textures_.begin(); it != textures_.end();) {
+      if (!TextureSource::IsLive(it->first)) {
+        glDeleteTextures(1, &it->second.name);
+        it = textures_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  void RenderCamera(Camera& cam, RenderSystem::Lists& lists, const RenderSettings& settings, Vec2 screen, bool instancing,
+                    RenderStats& stats) override {
+    const Mat4 view = cam.ViewMatrix();
+    const Mat4 proj = cam.ProjectionMatrix();
+    const Mat4 viewProj = proj * view;
+    const Vec3 camPos = cam.GetNode()->Position();
+    const Vec3 camForward = cam.GetNode()->Forward();
+    (void)screen;
+
+    Clear(cam, settings, viewProj, camPos);
+
+    // Visible meshes, culled by bounding sphere against the frustum.
+    ExtractPlanes(viewProj);
+    opaque_.clear();
+    blended_.clear();
+    for (MeshRenderer* r : lists.meshes.items) {
+      if (!r) continue;
+      const Node* n = r->GetNode();
+      if (!((uint32_t(cam.cullingMask) >> uint32_t(n->Layer() & 31)) & 1u)) continue;
+      const Mat4& m = n->LocalToWorld();
+      const MeshBuffers& mb = meshes_[size_t(r->mesh)];
+      Vec3 c = Vec3(m * Vec4(mb.center, 1));
+      float scale = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+      if (!SphereVisible(c, mb.radius * scale)) continue;
+      const Material* mat = r->DrawnMaterial();
+      float depth = glm::dot(c - camPos, camForward);
+      if (mat && mat->IsTransparent())
+        blended_.push_back({r, depth});
+      else
+        opaque_.push_back({r, depth});
+    }
+    std::stable_sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) { return a.renderer->mesh < b.renderer->mesh; });
+    std::stable_sort(blended_.begin(), blended_.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+
+    instances_.clear();
+    for (const DrawItem& d : opaque_) PushInstance(*d.renderer);
+    for (const DrawItem& d : blended_) PushInstance(*d.renderer);
+    if (!instances_.empty()) {
+      glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+      GLsizeiptr bytes = GLsizeiptr(instances_.size() * sizeof(Instance));
+      if (bytes > instanceCapacity_) {
+        instanceCapacity_ = bytes * 2;
+        glBufferData(GL_ARRAY_BUFFER, instanceCapacity_, nullptr, GL_STREAM_DRAW);
+      } else {
+        glBufferData(GL_ARRAY_BUFFER, instanceCapacity_, nullptr, GL_STREAM_DRAW);  // orphan the last frame's
+      }
+      glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances_.data());
+    }
+
+    glUseProgram(mesh_);
+    SetMeshUniforms(lists, settings, viewProj, camPos);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);  // our triangles wind clockwise seen from the front
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    DrawRuns(opaque_, 0, instancing, stats);
+    if (!blended_.empty()) {
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+      DrawRuns(blended_, opaque_.size(), instancing, stats);
+      glDepthMask(GL_TRUE);
+    }
+    stats.meshInstances += int(instances_.size());
+
+    DrawEffects(cam, lists, settings, viewProj, camPos, stats);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(0);
+  }
+
+  void DrawOverlay(const OverlayDrawList& list, Vec2 screen, RenderStats& stats) override {
+    (void)screen;
+    glBindVertexArray(overlayVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.Vertices().size() * sizeof(OverlayVertex)), list.Vertices().data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, overlayEbo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(list.Indices().size() * sizeof(uint32_t)), list.Indices().data(),
+                 GL_STREAM_DRAW);
+    glUseProgram(overlay_);
+    glUniform1i(uOverlayTexture_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    uint32_t currentLayer = ~0u;
+    for (const OverlayDrawList::Command& c : list.Commands()) {
+      if (c.layer != currentLayer) {
+        currentLayer = c.layer;
+        const auto& layer = list.Layers()[c.layer];
+        glUniformMatrix4fv(uOverlayViewProj_, 1, GL_FALSE, glm::value_ptr(layer.viewProjection));
+        if (layer.depthTest) {
+          glEnable(GL_DEPTH_TEST);
+          glDepthFunc(GL_LEQUAL);
+        } else {
+          glDisable(GL_DEPTH_TEST);
+        }
+      }
+      glBindTexture(GL_TEXTURE_2D, TextureFor(c.texture));
+      glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT, (void*)(uintptr_t(c.firstIndex) * sizeof(uint32_t)));
+      ++stats.drawCalls;
+      stats.overlayTriangles += int(c.indexCount / 3);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+  }
+
+ private:
+  struct GlTexture {
+    GLuint name;
+    uint32_t version;
+  };
+
+  void CacheUniforms() {
+    uMeshViewProj_ = glGetUniformLocation(mesh_, "uViewProj");
+    uMeshCamera_ = glGetUniformLocation(mesh_, "uCameraPos");
+    uMeshAmbient_ = glGetUniformLocation(mesh_, "uAmbient");
+    uMeshLightCount_ = glGetUniformLocation(mesh_, "uLightCount");
+    uMeshLightDir_ = glGetUniformLocation(mesh_, "uLightDir");
+    uMeshLightColor_ = glGetUniformLocation(mesh_, "uLightColor");
+    uMeshFog_ = glGetUniformLocation(mesh_, "uFog");
+    uMeshFogRange_ = glGetUniformLocation(mesh_, "uFogRange");
+    uSkyInv_ = glGetUniformLocation(sky_, "uInvViewProj");
+    uSkyTop_ = glGetUniformLocation(sky_, "uTop");
+    uSkyHorizon_ = glGetUniformLocation(sky_, "uHorizon");
+    uSkyBottom_ = glGetUniformLocation(sky_, "uBottom");
+    uSkySun_ = glGetUniformLocation(sky_, "uSun");
+    uSkySunColor_ = glGetUniformLocation(sky_, "uSunColor");
+    uSkySunSize_ = glGetUniformLocation(sky_, "uSunSize");
+    uParticleViewProj_ = glGetUniformLocation(particle_, "uViewProj");
+    uParticleCamera_ = glGetUniformLocation(particle_, "uCameraPos");
+    uParticleFog_ = glGetUniformLocation(particle_, "uFog");
+    uParticleFogRange_ = glGetUniformLocation(particle_, "uFogRange");
+    uOverlayViewProj_ = glGetUniformLocation(overlay_, "uViewProj");
+    uOverlayTexture_ = glGetUniformLocation(overlay_, "uTexture");
+  }
+
+  // Instance attributes start at this instance of the buffer (GL 3.3 has no base instance).
+  void PointInstances(size_t first) {
+    const size_t base = first * sizeof(Instance);
+    for (GLuint a = 0; a < 4; ++a)
+      glVertexAttribPointer(1 + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(base + a * 16));
+    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(base + offsetof(Instance, color)));
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(base + offsetof(Instance, emission)));
+  }
+
+  void PushInstance(const MeshRenderer& r) {
+    Instance inst;
+    std::memcpy(inst.model, glm::value_ptr(r.GetNode()->LocalToWorld()), sizeof inst.model);
+    const Material* m = r.DrawnMaterial();
+    Color c = m ? m->color : Color{0.75f, 0.75f, 0.75f, 1};
+    Color e = m ? m->emission : Color{0, 0, 0, 1};
+    inst.color[0] = c.r, inst.color[1] = c.g, inst.color[2] = c.b, inst.color[3] = c.a;
+    inst.emission[0] = e.r, inst.emission[1] = e.g, inst.emission[2] = e.b;
+    inst.emission[3] = m && m->shading == Shading::Unlit ? 1.0f : 0.0f;
+    instances_.push_back(inst);
+  }
+
+  // Draws items [0, n) whose instances start at `firstInstance`, one call per run of the same mesh.
+  void DrawRuns(const std::vector<DrawItem>& items, size_t firstInstance, bool instancing, RenderStats& stats) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    size_t i = 0;
+    while (i < items.size()) {
+      MeshKind kind = items[i].renderer->mesh;
+      size_t j = i + 1;
+      if (instancing)
+        while (j < items.size() && items[j].renderer->mesh == kind) ++j;
+      const MeshBuffers& mb = meshes_[size_t(kind)];
+      glBindVertexArray(mb.vao);
+      PointInstances(firstInstance + i);
+      glDrawElementsInstanced(GL_TRIANGLES, mb.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(j - i));
+      ++stats.drawCalls;
+      i = j;
+    }
+  }
+
+  void SetMeshUniforms(RenderSystem::Lists& lists, const RenderSettings& settings, const Mat4& viewProj, Vec3 camPos) {
+    glUniformMatrix4fv(uMeshViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3f(uMeshCamera_, camPos.x, camPos.y, camPos.z);
+    glUniform3f(uMeshAmbient_, settings.ambientLight.r, settings.ambientLight.g, settings.ambientLight.b);
+    std::vector<const Light*> lights;
+    for (Light* l : lists.lights.items)
+      if (l && l->type == LightType::Directional) lights.push_back(l);
+    std::stable_sort(lights.begin(), lights.end(), [](const Light* a, const Light* b) { return a->intensity > b->intensity; });
+    int count = int(std::min<size_t>(4, lights.size()));
+    float dirs[12] = {}, colors[12] = {};
+    for (int i = 0; i < count; ++i) {
+      Vec3 d = glm::normalize(lights[size_t(i)]->Direction());
+      Color c = Times(lights[size_t(i)]->color, lights[size_t(i)]->intensity);
+      dirs[i * 3] = d.x, dirs[i * 3 + 1] = d.y, dirs[i * 3 + 2] = d.z;
+      colors[i * 3] = c.r, colors[i * 3 + 1] = c.g, colors[i * 3 + 2] = c.b;
+    }
+    glUniform1i(uMeshLightCount_, count);
+    glUniform3fv(uMeshLightDir_, 4, dirs);
+    glUniform3fv(uMeshLightColor_, 4, colors);
+    SetFog(uMeshFog_, uMeshFogRange_, settings.fog);
+  }
+
+  static void SetFog(GLint fog, GLint range, const FogSettings& f) {
+    glUniform4f(fog, f.color.r, f.color.g, f.color.b, f.enabled ? 1.0f : 0.0f);
+    glUniform2f(range, f.start, f.end);
+  }
+
+  void Clear(const Camera& cam, const RenderSettings& settings, const Mat4& viewProj, Vec3 camPos) {
+    (void)camPos;
+    glDepthMask(GL_TRUE);
+    switch (cam.clearFlags) {
+      case CameraClearFlags::Skybox:
+      case CameraClearFlags::SolidColor:
+        glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        break;
+      case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+      case CameraClearFlags::Nothing: break;
+    }
+    const SkyMaterial* sky = settings.Skybox();
+    if (cam.clearFlags != CameraClearFlags::Skybox || !sky) return;
+    glUseProgram(sky_);
+    Mat4 inv = glm::inverse(viewProj);
+    glUniformMatrix4fv(uSkyInv_, 1, GL_FALSE, glm::value_ptr(inv));
+    glUniform3f(uSkyTop_, sky->topColor.r, sky->topColor.g, sky->topColor.b);
+    glUniform3f(uSkyHorizon_, sky->horizonColor.r, sky->horizonColor.g, sky->horizonColor.b);
+    glUniform3f(uSkyBottom_, sky->bottomColor.r, sky->bottomColor.g, sky->bottomColor.b);
+    glUniform4f(uSkySun_, sky->sunDirection.x, sky->sunDirection.y, sky->sunDirection.z,
+                sky->sun && glm::length(sky->sunDirection) > 0 ? 1.0f : 0.0f);
+    glUniform3f(uSkySunColor_, sky->sunColor.r, sky->sunColor.g, sky->sunColor.b);
+    glUniform1f(uSkySunSize_, sky->sunSize);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+  }
+
+  void DrawEffects(const Camera& cam, RenderSystem::Lists& lists, const RenderSettings& settings, const Mat4& viewProj,
+                   Vec3 camPos, RenderStats& stats) {
+    particleVerts_.clear();
+    particleIdx_.clear();
+    const Vec3 right = cam.GetNode()->Right(), up = cam.GetNode()->Up();
+    auto visible = [&](const Component* c) {
+      return ((uint32_t(cam.cullingMask) >> uint32_t(c->GetNode()->Layer() & 31)) & 1u) != 0;
+    };
+    for (ParticleSystem* ps : lists.particles.items) {
+      if (!ps || ps->ParticleCount() == 0 || !visible(ps)) continue;
+      const float round = ps->look == ParticleLook::Circle ? 1.0f : 0.0f;
+      for (const ParticleSystem::Particle& p : ps->Particles()) {
+        Vec3 c = ps->WorldPosition(p);
+        float h = ps->SizeAt(p) * 0.5f;
+        uint32_t col = PackColor(ps->ColorAt(p));
+        uint32_t base = uint32_t(particleVerts_.size());
+        particleVerts_.push_back({c - right * h - up * h, {0, 0}, col, round});
+        particleVerts_.push_back({c - right * h + up * h, {0, 1}, col, round});
+        particleVerts_.push_back({c + right * h + up * h, {1, 1}, col, round});
+        particleVerts_.push_back({c + right * h - up * h, {1, 0}, col, round});
+        particleIdx_.insert(particleIdx_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        ++stats.particles;
+      }
+    }
+    for (TrailRenderer* t : lists.trails.items) {
+      if (!t || !visible(t)) continue;
+      AppendTrail(*t, camPos, stats);
+    }
+    if (particleIdx_.empty()) return;
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleVerts_.size() * sizeof(ParticleVertex)), particleVerts_.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleEbo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(particleIdx_.size() * sizeof(uint32_t)), particleIdx_.data(),
+                 GL_STREAM_DRAW);
+    glUseProgram(particle_);
+    glUniformMatrix4fv(uParticleViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform3f(uParticleCamera_, camPos.x, camPos.y, camPos.z);
+    SetFog(uParticleFog_, uParticleFogRange_, settings.fog);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDrawElements(GL_TRIANGLES, GLsizei(particleIdx_.size()), GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+
+  // A ribbon through the trail's points and the node's current position, facing the camera.
+  void AppendTrail(const TrailRenderer& t, Vec3 camPos, RenderStats& stats) {
+    const float now = t.GetNode()->GetEngine() ? t.GetNode()->GetEngine()->GetTime().time : 0.0f;
+    std::vector<std::pair<Vec3, float>>& pts = trailScratch_;
+    pts.clear();
+    for (const TrailRenderer::Point& p : t.Points()) pts.emplace_back(p.position, now - p.time);
+    if (t.emitting) pts.emplace_back(t.GetNode()->Position(), 0.0f);
+    if (pts.size() < 2) return;
+    const float life = std::max(1e-4f, t.time);
+    for (size_t i = 0; i < pts.size(); ++i) {
+      Vec3 p = pts[i].first;
+      Vec3 along = i + 1 < pts.size() ? pts[i + 1].first - p : p - pts[i - 1].first;
+      Vec3 side = glm::cross(along, camPos - p);
+      float len = glm::length(side);
+      side = len > 1e-6f ? side / len : Vec3(0, 1, 0);
+      // Age 0 is the head (start values), age `time` the tail (end values).
+      float k = Clamp01(pts[i].second / life);
+      float w = (t.startWidth + (t.endWidth - t.startWidth) * k) * 0.5f;
+      Color c{t.startColor.r + (t.endColor.r - t.startColor.r) * k, t.startColor.g + (t.endColor.g - t.startColor.g) * k,
+              t.startColor.b + (t.endColor.b - t.startColor.b) * k, t.startColor.a + (t.endColor.a - t.startColor.a) * k};
+      uint32_t col = PackColor(c);
+      uint32_t base = uint32_t(particleVerts_.size());
+      particleVerts_.push_back({p - side * w, {float(i), 0}, col, 0});
+      particleVerts_.push_back({p + side * w, {float(i), 1}, col, 0});
+      if (i + 1 < pts.size()) particleIdx_.insert(particleIdx_.end(), {base, base + 1, base + 3, base, base + 3, base + 2});
+    }
+    stats.trailPoints += int(pts.size());
+  }
+
+  void ExtractPlanes(const Mat4& m) {
+    auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+    planes_[0] = r3 + r0;
+    planes_[1] = r3 - r0;
+    planes_[2] = r3 + r1;
+    planes_[3] = r3 - r1;
+    planes_[4] = r3 + r2;
+    planes_[5] = r3 - r2;
+    for (Vec4& p : planes_) p /= glm::length(Vec3(p));
+  }
+
+  bool SphereVisible(Vec3 c, float r) const {
+    for (const Vec4& p : planes_)
+      if (glm::dot(Vec3(p), c) + p.w < -r) return false;
+    return true;
+  }
+
+  GLuint TextureFor(const TextureSource* src) {
+    if (!src || src->Image().Empty()) return white_;
+    auto it = textures_.find(src->Id());
+    if (it != textures_.end() && it->second.version == src->Version()) return it->second.name;
+    GLuint name = 0;
+    if (it != textures_.end()) {
+      name = it->second.name;
+    } else {
+      glGenTextures(1, &name);
+    }
+    const ImageData& img = src->Image();
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (img.channels == 1) {
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, img.width, img.height, 0, GL_RED, GL_UNSIGNED_BYTE, img.pixels.data());
+      const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+      glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    } else {
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels.data());
+    }
+    GLint filter = src->linearFilter ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    textures_[src->Id()] = {name, src->Version()};
+    return name;
+  }
+
+  GLuint mesh_ = 0, sky_ = 0, particle_ = 0, overlay_ = 0;
+  std::array<MeshBuffers, kMeshKindCount> meshes_{};
+  GLuint instanceVbo_ = 0;
+  GLsizeiptr instanceCapacity_ = 0;
+  GLuint emptyVao_ = 0;
+  GLuint particleVao_ = 0, particleVbo_ = 0, particleEbo_ = 0;
+  GLuint overlayVao_ = 0, overlayVbo_ = 0, overlayEbo_ = 0;
+  GLuint white_ = 0;
+  std::unordered_map<uint32_t, GlTexture> textures_;
+
+  GLint uMeshViewProj_ = -1, uMeshCamera_ = -1, uMeshAmbient_ = -1, uMeshLightCount_ = -1, uMeshLightDir_ = -1,
+        uMeshLightColor_ = -1, uMeshFog_ = -1, uMeshFogRange_ = -1;
+  GLint uSkyInv_ = -1, uSkyTop_ = -1, uSkyHorizon_ = -1, uSkyBottom_ = -1, uSkySun_ = -1, uSkySunColor_ = -1,
+        uSkySunSize_ = -1;
+  GLint uParticleViewProj_ = -1, uParticleCamera_ = -1, uParticleFog_ = -1, uParticleFogRange_ = -1;
+  GLint uOverlayViewProj_ = -1, uOverlayTexture_ = -1;
+
+  Vec4 planes_[6];
+  std::vector<DrawItem> opaque_, blended_;
+  std::vector<Instance> instances_;
+  std::vector<ParticleVertex> particleVerts_;
+  std::vector<uint32_t> particleIdx_;
+  std::vector<std::pair<Vec3, float>> trailScratch_;
+};
+
+}  // namespace
+
+std::unique_ptr<RenderSystem::Gpu> CreateGpu(std::string* error) {
+  const GLubyte* version = glGetString(GL_VERSION);
+  if (!version) {
+    if (error) *error = "no current GL context";
+    return nullptr;
+  }
+  auto gpu = std::make_unique<GlGpu>();
+  std::string e;
+  if (!gpu->Init(e)) {
+    if (error) *error = e;
+    log::Error("renderer: {}", e);
+    return nullptr;
+  }
+  return gpu;
+}
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+#pragma once
+// Internal to engine/render: the renderer's lists and its GL side.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/render/render_system.h"
+
+namespace engine {
+
+class RenderSettings;
+
+// Components registered while enabled; removal leaves a hole so that a list can
+// change while it is walked, and holes are squeezed out before drawing.
+template <class T>
+struct ComponentList {
+  std::vector<T*> items;
+  bool holes = false;
+  void Add(T* t) {
+    if (std::find(items.begin(), items.end(), t) == items.end()) items.push_back(t);
+  }
+  void Remove(T* t) {
+    auto it = std::find(items.begin(), items.end(), t);
+    if (it != items.end()) {
+      *it = nullptr;
+      holes = true;
+    }
+  }
+  void Compact() {
+    if (holes) std::erase(items, nullptr);
+    holes = false;
+  }
+};
+
+struct RenderSystem::Lists {
+  ComponentList<Camera> cameras;
+  ComponentList<Light> lights;
+  ComponentList<MeshRenderer> meshes;
+  ComponentList<ParticleSystem> particles;
+  ComponentList<TrailRenderer> trails;
+  ComponentList<VirtualCamera> virtualCameras;
+};
+
+struct RenderSystem::Gpu {
+  virtual ~Gpu() = default;
+  virtual void RenderCamera(Camera& camera, Lists& lists, const RenderSettings& settings, Vec2 screen, bool instancing,
+                            RenderStats& stats) = 0;
+  virtual void BeginFrame(Vec2 screen) = 0;
+  virtual void DrawOverlay(const OverlayDrawList& list, Vec2 screen, RenderStats& stats) = 0;
+};
+
+// Makes the GL side in the current context; null with the reason on failure.
+std::unique_ptr<RenderSystem::Gpu> CreateGpu(std::string* error);
+
+}  // namespace engine
