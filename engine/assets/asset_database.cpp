@@ -9,6 +9,7 @@
 #include "engine/assets/template.h"
 #include "engine/core/log.h"
 #include "engine/reflect/type.h"
+#include "engine/scene/component.h"
 
 namespace engine {
 
@@ -190,6 +191,34 @@ void AssetDatabase::ReportWrongType(std::string_view path, const std::type_info&
     log::Error("{}", e.ToString());
 }
 
+bool AssetDatabase::ReadInto(Object& object, std::string_view json, std::vector<LoadError>* errors,
+                             std::string_view label) {
+  std::vector<LoadError> local;
+  std::vector<LoadError>& errs = errors ? *errors : local;
+  size_t before = errs.size();
+  {
+    Loader loader(*this, errs);
+    loader.ReadInto(object, json, label);
+    loader.Finish();
+  }
+  if (!errors) Report(errs, before);
+  return errs.size() == before;
+}
+
+bool AssetDatabase::ReadRecordInto(const reflect::TypeInfo& type, void* record, std::string_view json,
+                                   std::vector<LoadError>* errors, std::string_view label) {
+  std::vector<LoadError> local;
+  std::vector<LoadError>& errs = errors ? *errors : local;
+  size_t before = errs.size();
+  {
+    Loader loader(*this, errs);
+    loader.ReadRecordInto(type, record, json, label);
+    loader.Finish();
+  }
+  if (!errors) Report(errs, before);
+  return errs.size() == before;
+}
+
 bool AssetDatabase::Add(std::string path, std::unique_ptr<Asset> asset) {
   std::string norm, why;
   if (!asset || !assets_detail::NormalisePath(path, norm, why) || files_.count(norm)) return false;
@@ -214,9 +243,11 @@ std::string AssetDatabase::PathOfTemplateObject(const Object* object) const {
   for (auto& [path, e] : files_) {
     if (e->kind != FileKind::Template || !e->single || !e->committed) continue;
     auto* t = static_cast<const Template*>(e->single);
-    if (t->Root() == object) return path;
     std::string_view id = t->IdOf(object);
     if (!id.empty()) return path + "@" + std::string(id);
+    if (t->Root() == object) return path;
+    // A component of the root: the path alone names it (a component field takes the root's component).
+    if (auto* c = dynamic_cast<const Component*>(object); c && c->GetNode() == t->Root()) return path;
   }
   return {};
 }

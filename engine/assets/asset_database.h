@@ -21,6 +21,9 @@
 namespace engine {
 
 class Template;
+namespace reflect {
+struct TypeInfo;
+}
 
 // One load error: the file, the JSON pointer of the offending value inside it
 // ("" for the whole file) and what was expected.
@@ -74,6 +77,15 @@ class AssetDatabase {
   static std::string ScenePath(std::string_view sceneName);
   // Loads every asset of a file (all its sub-assets); false with errors on failure.
   bool LoadFile(std::string_view path, std::vector<LoadError>* errors = nullptr);
+
+  // Reads fields from JSON text ({"field": value, ...}, as in a file) into an
+  // existing registered object (asset, component) or record. Asset references
+  // load what they name; local "@id" references are not available. `label`
+  // stands for the file name in errors. False with errors if any.
+  bool ReadInto(Object& object, std::string_view json, std::vector<LoadError>* errors = nullptr,
+                std::string_view label = "<text>");
+  bool ReadRecordInto(const reflect::TypeInfo& type, void* record, std::string_view json,
+                      std::vector<LoadError>* errors = nullptr, std::string_view label = "<text>");
 
   // An asset already loaded, or null; never loads.
   Asset* Find(std::string_view path) const;

@@ -685,6 +685,7 @@ struct Reader {
         c.loader.AddError(c, "a persistent call needs a \"method\"");
         ok = false;
       }
+      if (!ok) call.method.clear();  // already reported: not resolved again
       calls.push_back(std::move(call));
     }
     if (c.events) c.events->push_back({e, f.eventArg, c.ptr.Str()});
@@ -788,8 +789,9 @@ void CreateAsset(Ctx& c, FileEntry& e, const json& j, std::string name, std::str
     e.single = asset;
 }
 
-void RegisterId(Ctx& c, const std::string& id, Object* o) {
-  if (id.empty() || id.find_first_of("/@#") != std::string::npos) {
+// Composite ids ("gun1/muzzle", the internals of a nested instance) are made by the loader only.
+void RegisterId(Ctx& c, const std::string& id, Object* o, bool composite = false) {
+  if (id.empty() || id.find_first_of(composite ? "@#" : "/@#") != std::string::npos) {
     c.loader.AddError(c, fmt::format("'{}' is not a valid id (non-empty, without '/', '@' or '#')", id));
     return;
   }
@@ -937,7 +939,7 @@ static void BuildNode(Ctx& c, FileEntry& e, const json& j, Node* parent) {
       const std::string& id = v.get_ref<const std::string&>();
       RegisterId(c, id, n);
       for (auto& [innerId, o] : inner)
-        if (o && o != n) RegisterId(c, id + "/" + innerId, o);
+        if (o && o != n) RegisterId(c, id + "/" + innerId, o, true);
     } else if (key == "components") {
       if (!v.is_array()) {
         Reader::Expect(c, "an array of components", v);
@@ -1175,9 +1177,15 @@ void Loader::ReadInto(Object& object, std::string_view text, std::string_view la
     AddError(std::string(label), "", "the object's type is not registered");
     return;
   }
-  unsigned reserved = kReservedType | (dynamic_cast<Component*>(&object) ? kReservedId | kReservedEnabled : 0);
   ReadRecordInto(*type, type->mostDerived(&object), text, label);
-  (void)reserved;
+  if (auto* comp = dynamic_cast<Component*>(&object)) {
+    // "enabled" is the component's own flag, not a registered field.
+    try {
+      json j = json::parse(text.begin(), text.end(), nullptr, true, true);
+      if (auto en = j.find("enabled"); en != j.end() && en->is_boolean()) comp->SetEnabled(en->get<bool>());
+    } catch (const json::exception&) {
+    }
+  }
 }
 
 void Loader::ReadRecordInto(const TypeInfo& type, void* record, std::string_view text, std::string_view label) {

@@ -90,3 +90,108 @@ TEST_F(AssetDatabaseTest, ASceneFileLoadsThroughTheSceneManagerWithLocalReferenc
 }
 
 }  // namespace
+
+namespace {
+
+using namespace engine;
+using namespace assets_test;
+
+class AssetFilesTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { RegisterTestTypes(); }
+  TempContent content;
+  AssetDatabase db{content.Root()};
+};
+
+TEST_F(AssetFilesTest, PolymorphicRecordsAndListsOfThemKeepTheirDynamicTypes) {
+  content.Write("data/b.json", R"({"type": "Bank",
+    "init": {"type": "LoudBehaviour", "weight": 2, "volume": 0.5},
+    "behaviours": [{"type": "QuietBehaviour", "whisper": "psst", "weight": 1},
+                   {"type": "Behaviour", "weight": 9}, null,
+                   {"type": "LoudBehaviour", "volume": 3}]})");
+  std::vector<LoadError> errors;
+  Bank* b = db.Load<Bank>("data/b.json", &errors);
+  ASSERT_TRUE(b) << FormatErrors(errors);
+  auto* loud = dynamic_cast<LoudBehaviour*>(b->init.get());
+  ASSERT_TRUE(loud);
+  EXPECT_EQ(loud->weight, 2);
+  EXPECT_EQ(loud->volume, 0.5f);
+  ASSERT_EQ(b->behaviours.size(), 4u);
+  auto* quiet = dynamic_cast<QuietBehaviour*>(b->behaviours[0].get());
+  ASSERT_TRUE(quiet);
+  EXPECT_EQ(quiet->whisper, "psst");
+  EXPECT_EQ(quiet->weight, 1);
+  EXPECT_EQ(typeid(*b->behaviours[1]), typeid(Behaviour));
+  EXPECT_EQ(b->behaviours[1]->weight, 9);
+  EXPECT_EQ(b->behaviours[2], nullptr);
+  EXPECT_EQ(dynamic_cast<LoudBehaviour*>(b->behaviours[3].get())->volume, 3.0f);
+}
+
+TEST_F(AssetFilesTest, AssetsAreEnabledOnceEachInLoadOrderAfterEveryFieldOfTheLoadIsRead) {
+  Bank::EnableLog().clear();
+  content.Write("data/a.json", R"({"type": "Bank", "other": "data/b.json"})");
+  content.Write("data/b.json", R"({"type": "Bank", "other": "data/a.json"})");
+  ASSERT_TRUE(db.Load<Bank>("data/a.json"));
+  EXPECT_EQ(Bank::EnableLog(), (std::vector<std::string>{"a", "b"}));
+  ASSERT_TRUE(db.Load<Bank>("data/b.json"));
+  EXPECT_EQ(Bank::EnableLog().size(), 2u);
+  EXPECT_EQ(db.Assets().size(), 2u);
+  EXPECT_EQ(db.AssetsOfType<Bank>().size(), 2u);
+}
+
+TEST_F(AssetFilesTest, FindNeverLoadsAndAddRegistersAnAssetMadeInCode) {
+  content.Write("data/a.json", R"({"type": "Bank"})");
+  EXPECT_EQ(db.Find("data/a.json"), nullptr);
+  auto made = std::make_unique<Bank>();
+  Bank* raw = made.get();
+  EXPECT_TRUE(db.Add("generated/made.json", std::move(made)));
+  EXPECT_EQ(raw->Name(), "made");
+  EXPECT_EQ(raw->enabledCount, 1);
+  EXPECT_EQ(db.Find("generated/made.json"), raw);
+  content.Write("data/c.json", R"({"type": "Bank", "other": "generated/made.json"})");
+  EXPECT_EQ(db.Load<Bank>("data/c.json")->other, raw);
+}
+
+TEST_F(AssetFilesTest, PathsAreNormalisedAndMayNotLeaveTheContentFolder) {
+  content.Write("data/a.json", R"({"type": "Bank", "value": 1})");
+  Bank* a = db.Load<Bank>("data/a.json");
+  EXPECT_EQ(db.Load<Bank>("./data//a.json"), a);
+  std::vector<LoadError> errors;
+  EXPECT_EQ(db.Load("../outside.json", &errors), nullptr);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].message, "'../outside.json' leaves the content folder");
+}
+
+TEST_F(AssetFilesTest, LoadOfTheWrongTypeNamesBothTypes) {
+  content.Write("data/a.json", R"({"type": "Bank"})");
+  std::vector<LoadError> errors;
+  EXPECT_EQ(db.Load<Template>("data/a.json", &errors), nullptr);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].message.find("is a 'Bank'"), std::string::npos) << errors[0].message;
+}
+
+TEST_F(AssetFilesTest, ReadIntoFillsAnExistingObjectAndReportsItsErrors) {
+  content.Write("data/a.json", R"({"type": "Bank", "value": 4})");
+  Bank b;
+  std::vector<LoadError> errors;
+  EXPECT_TRUE(db.ReadInto(b, R"({"value": 3, "other": "data/a.json"})", &errors)) << FormatErrors(errors);
+  EXPECT_EQ(b.value, 3);
+  EXPECT_EQ(b.other, db.Find("data/a.json"));
+  EXPECT_FALSE(db.ReadInto(b, R"({"valu": 3})", &errors, "inline"));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].ToString(), "inline: /valu: 'Bank' has no field 'valu'");
+}
+
+TEST_F(AssetFilesTest, ContentRootComesFromTheEnvironmentForTests) {
+  // CTest sets RS_CONTENT_DIR to the repository's content folder.
+  const char* env = std::getenv("RS_CONTENT_DIR");
+  if (env) {
+    EXPECT_EQ(AssetDatabase::ContentRootFromEnvironment(), std::filesystem::path(env));
+  }
+  EXPECT_EQ(AssetDatabase::ScenePath("Main"), "scenes/Main.scene.json");
+  EXPECT_EQ(AssetDatabase::KindOfPath("a/b.template.json"), AssetDatabase::FileKind::Template);
+  EXPECT_EQ(AssetDatabase::KindOfPath("a/b.scene.json"), AssetDatabase::FileKind::Scene);
+  EXPECT_EQ(AssetDatabase::KindOfPath("a/b.json"), AssetDatabase::FileKind::Asset);
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "engine/assets/asset_database.h"
+#include "engine/assets/template.h"
+#include "tests/engine/assets/test_types.h"
+
+namespace {
+
+using namespace engine;
+using namespace assets_test;
+
+struct BadInput {
+  const char* name;
+  std::map<std::string, std::string> files;
+  std::string load;                 // the file loaded (every asset of it)
+  std::vector<std::string> errors;  // exactly these, in this order
+};
+
+void PrintTo(const BadInput& b, std::ostream* os) { *os << b.name; }
+
+// A scene of one node with one Probe whose extra fields are `fields`.
+std::string ProbeScene(const std::string& fields, const std::string& node = "") {
+  return R"({"nodes": [{"id": "n", "name": "N")" + node + R"(, "components": [{"type": "Probe", "id": "p")" +
+         (fields.empty() ? "" : ", " + fields) + "}]}]}";
+}
+
+const char* kScene = "scenes/S.scene.json";
+const std::string kAt = "scenes/S.scene.json: /nodes/0/components/0/";
+
+std::vector<BadInput> Cases() {
+  return {
+      {"UnknownComponentType", {{kScene, R"({"nodes": [{"components": [{"type": "Nope"}]}]})"}}, kScene,
+       {"scenes/S.scene.json: /nodes/0/components/0/type: unknown type 'Nope'"}},
+      {"AssetTypeAsAComponent", {{kScene, R"({"nodes": [{"components": [{"type": "Bank"}]}]})"}}, kScene,
+       {"scenes/S.scene.json: /nodes/0/components/0/type: 'Bank' is not a component type"}},
+      {"UnknownField", {{kScene, ProbeScene(R"("sped": 1)")}}, kScene, {kAt + "sped: 'Probe' has no field 'sped'"}},
+      {"WrongKindForAFloat", {{kScene, ProbeScene(R"("speed": "fast")")}}, kScene,
+       {kAt + "speed: expected a number, got a string"}},
+      {"FractionForAnInt", {{kScene, ProbeScene(R"("count": 1.5)")}}, kScene,
+       {kAt + "count: expected an integer, got a number"}},
+      {"IntOutOfRange", {{kScene, ProbeScene(R"("count": 3000000000)")}}, kScene,
+       {kAt + "count: 3000000000 does not fit a 32-bit integer"}},
+      {"UnknownEnumerator", {{kScene, ProbeScene(R"("mood": "Happy")")}}, kScene,
+       {kAt + "mood: 'Mood' has no value \"Happy\" (expected one of: Calm, Angry)"}},
+      {"VectorOfTheWrongLength", {{kScene, ProbeScene(R"("v3": [1, 2])")}}, kScene,
+       {kAt + "v3: expected an array of 3 numbers [x, y, z], got an array"}},
+      {"WrongKindInAList", {{kScene, ProbeScene(R"("numbers": [1, "two", 3])")}}, kScene,
+       {kAt + "numbers/1: expected an integer, got a string"}},
+      {"UnknownFieldInARecord", {{kScene, ProbeScene(R"("shakes": [{"strength": 1}, {"strenght": 2}])")}}, kScene,
+       {kAt + "shakes/1/strenght: 'Shake' has no field 'strenght'"}},
+      {"DanglingLocalReference", {{kScene, ProbeScene(R"("peer": "@nobody")")}}, kScene,
+       {kAt + "peer: no node or component with id 'nobody' in this file"}},
+      {"NodeWithoutAComponentOfTheType",
+       {{kScene, R"({"nodes": [{"id": "m", "components": [{"type": "Marker"}]},
+                               {"components": [{"type": "Probe", "peer": "@m"}]}]})"}},
+       kScene,
+       {"scenes/S.scene.json: /nodes/1/components/0/peer: the node '@m' has no component of type 'Probe'"}},
+      {"MissingReferencedFile", {{kScene, ProbeScene(R"("bank": "data/missing.json")")}}, kScene,
+       {kAt + "bank: 'data/missing.json' not found"}},
+      {"MissingSubAsset",
+       {{kScene, ProbeScene(R"("bank": "data/bank.json#nope")")},
+        {"data/bank.json", R"({"assets": {"yes": {"type": "Bank"}}})"}},
+       kScene,
+       {kAt + "bank: 'data/bank.json' has no asset named 'nope'"}},
+      {"SubAssetFileWithoutAName",
+       {{kScene, ProbeScene(R"("bank": "data/bank.json")")},
+        {"data/bank.json", R"({"assets": {"yes": {"type": "Bank"}}})"}},
+       kScene,
+       {kAt + "bank: 'data/bank.json' holds several assets: name one with \"data/bank.json#name\""}},
+      {"AssetOfTheWrongType",
+       {{kScene, ProbeScene(R"("bank": "templates/T.template.json")")},
+        {"templates/T.template.json", R"({"nodes": [{"name": "T"}]})"}},
+       kScene,
+       {kAt + "bank: 'templates/T.template.json' is a template, expected 'Bank'"}},
+      {"ErrorInAReferencedFileIsNamedWithThatFile",
+       {{kScene, ProbeScene(R"("bank": "data/a.json")")}, {"data/a.json", R"({"type": "Bank", "valu": 1})"}},
+       kScene,
+       {"data/a.json: /valu: 'Bank' has no field 'valu'"}},
+      {"MethodNotFound", {{kScene, ProbeScene(R"("onPing": [{"target": "@p", "method": "Pong"}])")}}, kScene,
+       {kAt + "onPing/0/method: Probe has no method 'Pong'"}},
+      {"MethodTakesAnotherArgument", {{kScene, ProbeScene(R"("onCount": [{"target": "@p", "method": "SetText"}])")}},
+       kScene,
+       {kAt + "onCount/0/method: Probe.SetText takes string, but the call passes int"}},
+      {"ConstantOfTheWrongKind",
+       {{kScene, ProbeScene(R"("onPing": [{"target": "@p", "method": "Add", "constant": {"float": 1.5}}])")}}, kScene,
+       {kAt + "onPing/0/method: Probe.Add takes int, but the call passes float"}},
+      {"UnknownConstantKind",
+       {{kScene, ProbeScene(R"("onPing": [{"target": "@p", "method": "Add", "constant": {"long": 1}}])")}}, kScene,
+       {kAt + "onPing/0/constant/long: unknown constant kind 'long' (expected bool, int, float, string, vector2, "
+              "vector3, rotation, colour or object)"}},
+      {"DanglingCallTarget", {{kScene, ProbeScene(R"("onPing": [{"target": "@q", "method": "Ping"}])")}}, kScene,
+       {kAt + "onPing/0/target: no node or component with id 'q' in this file"}},
+      {"RecordOfTheWrongBase", {{kScene, ProbeScene(R"("behaviour": {"type": "Shake"})")}}, kScene,
+       {kAt + "behaviour/type: 'Shake' is not a record derived from 'Behaviour'"}},
+      {"PolymorphicRecordWithoutType", {{kScene, ProbeScene(R"("behaviours": [{"weight": 1}])")}}, kScene,
+       {kAt + "behaviours/0: this record needs a \"type\" (a registered type derived from 'Behaviour')"}},
+      {"LayerOutOfRange", {{kScene, ProbeScene("", R"(, "layer": 40)")}}, kScene,
+       {"scenes/S.scene.json: /nodes/0/layer: layer 40 is outside 0..31"}},
+      {"UnknownNodeKey", {{kScene, ProbeScene("", R"(, "colour": 1)")}}, kScene,
+       {"scenes/S.scene.json: /nodes/0/colour: unknown key 'colour' on a node (expected id, name, tag, layer, active, "
+        "transform, components, children, template, overrides)"}},
+      {"DuplicateId", {{kScene, R"({"nodes": [{"id": "a"}, {"id": "a"}]})"}}, kScene,
+       {"scenes/S.scene.json: /nodes/1/id: the id 'a' is used twice in this file"}},
+      {"TemplateWithTwoRoots", {{"templates/T.template.json", R"({"nodes": [{}, {}]})"}}, "templates/T.template.json",
+       {"templates/T.template.json: /nodes: a template file holds exactly one root node (found 2)"}},
+      {"TemplateInstantiatingItself",
+       {{"templates/T.template.json", R"({"nodes": [{"children": [{"template": "templates/T.template.json"}]}]})"}},
+       "templates/T.template.json",
+       {"templates/T.template.json: /nodes/0/children/0/template: 'templates/T.template.json' instantiates itself "
+        "(templates/T.template.json -> templates/T.template.json)"}},
+      {"InstanceOfAnAssetFile,",
+       {{kScene, R"({"nodes": [{"template": "data/a.json"}]})"}, {"data/a.json", R"({"type": "Bank"})"}}, kScene,
+       {"scenes/S.scene.json: /nodes/0/template: 'data/a.json' is not a template file (*.template.json)"}},
+      {"ReferenceToASceneFile",
+       {{"data/a.json", R"({"type": "Bank", "other": "scenes/S.scene.json"})"}, {kScene, R"({"nodes": []})"}},
+       "data/a.json",
+       {"data/a.json: /other: 'scenes/S.scene.json' is a scene file and cannot be referenced"}},
+      {"UnknownAssetType", {{"data/a.json", R"({"type": "Nope"})"}}, "data/a.json",
+       {"data/a.json: /type: unknown type 'Nope'"}},
+      {"ComponentTypeAsAnAsset", {{"data/a.json", R"({"type": "Probe"})"}}, "data/a.json",
+       {"data/a.json: /type: 'Probe' is not an asset type"}},
+      {"AssetFileWithNeitherTypeNorAssets", {{"data/a.json", R"({"value": 1})"}}, "data/a.json",
+       {"data/a.json: expected \"type\" (a file of one asset) or \"assets\" (a file of named sub-assets)"}},
+      {"InvalidJson", {{"data/a.json", "{\"type\": \"Bank\",,}"}}, "data/a.json",
+       {"data/a.json: invalid JSON: parse error at line 1, column 17: syntax error while parsing object key - "
+        "unexpected ','; expected string literal"}},
+      {"LocalReferenceInAnAssetFile",
+       {{"data/a.json", R"({"type": "Bank", "onRaise": [{"target": "@x", "method": "Raise"}]})"}}, "data/a.json",
+       {"data/a.json: /onRaise/0/target: '@x': a local reference can only be used in a scene or template file"}},
+      {"OverrideOfAnUnknownInnerId",
+       {{kScene, R"({"nodes": [{"template": "templates/T.template.json", "overrides": {"nope": {"count": 1}}}]})"},
+        {"templates/T.template.json", R"({"nodes": [{"components": [{"type": "Probe", "id": "p"}]}]})"}},
+       kScene,
+       {"scenes/S.scene.json: /nodes/0/overrides/nope: the template has no node or component with id 'nope'"}},
+  };
+}
+
+class BadInputTest : public testing::TestWithParam<BadInput> {
+ protected:
+  static void SetUpTestSuite() { RegisterTestTypes(); }
+};
+
+TEST_P(BadInputTest, GivesItsExactErrorWithFileAndPointerAndLeavesNothingBehind) {
+  const BadInput& c = GetParam();
+  TempContent content;
+  for (auto& [path, text] : c.files) content.Write(path, text);
+  size_t live = Object::LiveCount();
+  std::vector<LoadError> errors;
+  {
+    AssetDatabase db(content.Root());
+    EXPECT_FALSE(db.LoadFile(c.load, &errors));
+    EXPECT_EQ(Object::LiveCount(), live);
+    EXPECT_TRUE(db.Assets().empty());
+  }
+  std::vector<std::string> got;
+  for (auto& e : errors) got.push_back(e.ToString());
+  EXPECT_EQ(got, c.errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BadInputTest, testing::ValuesIn(Cases()), [](const auto& info) {
+  std::string n = info.param.name;
+  std::erase_if(n, [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); });
+  return n;
+});
+
+TEST(BadInputFileTest, AMissingTopLevelFileNamesTheContentFolder) {
+  RegisterTestTypes();
+  TempContent content;
+  AssetDatabase db(content.Root());
+  std::vector<LoadError> errors;
+  EXPECT_EQ(db.Load("data/none.json", &errors), nullptr);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].file, "data/none.json");
+  EXPECT_EQ(errors[0].pointer, "");
+  EXPECT_EQ(errors[0].message, "file not found (under '" + content.Root().string() + "')");
+}
+
+TEST(BadInputFileTest, EveryErrorOfAFileIsReportedNotJustTheFirst) {
+  RegisterTestTypes();
+  TempContent content;
+  content.Write(kScene, R"({"nodes": [{"components": [{"type": "Probe", "speed": "x", "count": "y", "sped": 1}]},
+                                      {"components": [{"type": "Nope"}]}]})");
+  AssetDatabase db(content.Root());
+  std::vector<LoadError> errors;
+  EXPECT_FALSE(db.LoadFile(kScene, &errors));
+  EXPECT_EQ(FormatErrors(errors),
+            "scenes/S.scene.json: /nodes/1/components/0/type: unknown type 'Nope'\n" + kAt +
+                "count: expected an integer, got a string\n" + kAt + "sped: 'Probe' has no field 'sped'\n" + kAt +
+                "speed: expected a number, got a string");
+}
+
+}  // namespace
