@@ -64,7 +64,8 @@ Node* Node::AddChild(std::unique_ptr<Node> child, bool worldPositionStays) {
 std::unique_ptr<Node> Node::DetachFromParent() {
   auto& list = parent_ ? parent_->children_ : scene_->roots_;
   auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == this; });
-  RS_ASSERT(it != list.end(), "node missing from its parent");
+  // Not listed: its scene is being unloaded and already holds it elsewhere.
+  if (it == list.end()) return nullptr;
   std::unique_ptr<Node> self = std::move(*it);
   list.erase(it);
   parent_ = nullptr;
@@ -87,6 +88,7 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
   std::unique_ptr<Node> self;
   if (parent_ || scene_) {
     self = DetachFromParent();
+    if (!self) return;
   } else {
     log::Error("SetParent on a detached root '{}': use AddChild", Name());
     return;

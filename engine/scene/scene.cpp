@@ -157,17 +157,19 @@ Scene* SceneManager::DoLoad(const std::string& name, LoadMode mode, std::string&
   return raw;
 }
 
+void SceneManager::TeardownRoots(Scene* scene) {
+  // Hooks may add roots while we tear down; go again until none are left.
+  while (!scene->roots_.empty()) {
+    auto roots = std::move(scene->roots_);
+    scene->roots_.clear();
+    for (auto& root : roots) Lifecycle::Teardown(root.get());
+    roots.clear();
+  }
+}
+
 void SceneManager::DoUnload(Scene* scene) {
   if (!scene || !scene->loaded_) return;
-  Handle<Scene> keep(scene);
-  // Hooks may touch the scene list, so tear down roots one at a time.
-  while (keep && !scene->roots_.empty()) {
-    Node* root = scene->roots_.front().get();
-    Lifecycle::Teardown(root);
-    auto& roots = scene->roots_;
-    auto it = std::find_if(roots.begin(), roots.end(), [&](auto& p) { return p.get() == root; });
-    if (it != roots.end()) roots.erase(it);
-  }
+  TeardownRoots(scene);
   scene->loaded_ = false;
   auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](auto& p) { return p.get() == scene; });
   std::unique_ptr<Scene> owned;
@@ -216,12 +218,7 @@ void SceneManager::UnloadEverything() {
   while (!scenes_.empty()) DoUnload(scenes_.back().get());
   if (persistent_) {
     persistent_->loaded_ = true;
-    Scene* p = persistent_.get();
-    while (!p->roots_.empty()) {
-      Node* root = p->roots_.front().get();
-      Lifecycle::Teardown(root);
-      p->roots_.erase(p->roots_.begin());
-    }
+    TeardownRoots(persistent_.get());
     persistent_.reset();
   }
   pending_.clear();

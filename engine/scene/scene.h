@@ -117,6 +117,7 @@ class SceneManager {
   void Complete(SceneOperation& op);
   Scene* DoLoad(const std::string& name, LoadMode mode, std::string& error);
   void DoUnload(Scene* scene);
+  void TeardownRoots(Scene* scene);
 
   Engine& engine_;
   SceneLoader loader_;
