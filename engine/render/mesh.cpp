@@ -65,7 +65,8 @@ MeshData Revolved(int segments, int rings, float radius, float halfStretch) {
   auto point = [&](int ring, int seg, bool upper) {
     float polar = pi * float(ring) / float(rings);
     float az = 2 * pi * float(seg) / float(segments);
-    Vec3 p = Spherical(radius, polar, az);
+    // The poles are exact, so the triangles meeting there are whole or skipped, never slivers.
+    Vec3 p = ring == 0 ? Vec3(0, radius, 0) : ring == rings ? Vec3(0, -radius, 0) : Spherical(radius, polar, az);
     p.y += upper ? halfStretch : -halfStretch;
     return p;
   };

@@ -65,7 +65,7 @@ void ParticleSystem::PlayOne() {
   emitting_ = true;
   cycleTime_ = 0;
   rateAccumulator_ = 0;
-  firstTick_ = true;
+  cycleStartPending_ = true;
 }
 
 void ParticleSystem::StopOne(ParticleStopBehavior behavior) {
@@ -138,14 +138,14 @@ void ParticleSystem::Simulate(float dt) {
   if (state_ == State::Playing && emitting_) {
     const float cycle = std::max(0.01f, duration);
     float remaining = dt;
-    bool first = firstTick_;
-    firstTick_ = false;
     for (int guard = 0; guard < 64; ++guard) {
+      // At the start of a cycle a burst at time zero fires too.
+      const bool first = cycleStartPending_;
+      cycleStartPending_ = false;
       float from = cycleTime_;
       float to = std::min(cycle, from + remaining);
       for (const ParticleBurst& b : bursts)
         if ((b.time > from || (first && b.time >= from)) && b.time <= to) Emit(b.count);
-      first = false;
       rateAccumulator_ += emissionRate * (to - from);
       int n = static_cast<int>(rateAccumulator_);
       rateAccumulator_ -= float(n);
@@ -158,7 +158,7 @@ void ParticleSystem::Simulate(float dt) {
         break;
       }
       cycleTime_ = 0;
-      first = true;  // a burst at zero fires again in the next cycle
+      cycleStartPending_ = true;
       if (remaining <= 0) break;
     }
   }

@@ -119,7 +119,7 @@ class ParticleSystem : public Renderer {
   bool emitting_ = false;
   float cycleTime_ = 0;
   float rateAccumulator_ = 0;
-  bool firstTick_ = false;
+  bool cycleStartPending_ = false;
   bool seeded_ = false;
   Random random_;
   std::vector<Particle> particles_;

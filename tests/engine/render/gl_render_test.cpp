@@ -1,0 +1,141 @@
+// Drawing through a real GL context (SDL's offscreen driver); skipped where none can be made.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/platform/platform.h"
+#include "engine/platform/screen.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/render_system.h"
+#include "engine/render/renderer.h"
+#include "engine/render/screenshot.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene.h"
+
+namespace {
+
+using namespace engine;
+
+class GlRenderTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    WindowDef def;
+    def.width = 90;
+    def.height = 160;
+    def.vsync = false;
+    std::string error;
+    if (!window.Open(engine, def, &error)) GTEST_SKIP() << "no GL context: " << error;
+    Node* camNode = scene->CreateNode("cam");
+    camNode->SetTag(Camera::kMainCameraTag);
+    camera = camNode->AddComponent<Camera>();
+    camera->clearFlags = CameraClearFlags::SolidColor;
+    camera->backgroundColor = {0, 0, 0, 1};
+  }
+  MeshRenderer* Cube(Vec3 pos, Material* m) {
+    Node* n = scene->CreateNode("cube");
+    n->SetLocalPosition(pos);
+    auto* r = n->AddComponent<MeshRenderer>();
+    r->material = m;
+    return r;
+  }
+  ImageData Draw() {
+    engine.Step(1.0f / 60.0f);
+    ImageData img;
+    std::string error;
+    EXPECT_TRUE(CaptureScreen(engine, img, &error)) << error;
+    return img;
+  }
+  static void ExpectColor(const ImageData& img, int x, int y, int r, int g, int b, int tol = 3) {
+    const uint8_t* p = img.PixelFromBottom(x, y);
+    EXPECT_NEAR(p[0], r, tol) << "at " << x << "," << y;
+    EXPECT_NEAR(p[1], g, tol) << "at " << x << "," << y;
+    EXPECT_NEAR(p[2], b, tol) << "at " << x << "," << y;
+  }
+
+  Engine engine;
+  Scene* scene = engine.Scenes().CreateScene("s");
+  Camera* camera = nullptr;
+  Window window;  // after the engine: closes first
+};
+
+TEST_F(GlRenderTest, AnUnlitCubeInFrontOfTheCameraShowsItsColourInTheMiddle) {
+  Material red;
+  red.color = {1, 0, 0, 1};
+  red.shading = Shading::Unlit;
+  Cube({0, 0, 3}, &red);
+  ImageData img = Draw();
+  ASSERT_EQ(img.width, GetScreen(engine).Width());
+  ExpectColor(img, img.width / 2, img.height / 2, 255, 0, 0);
+  ExpectColor(img, 1, 1, 0, 0, 0);  // the background around it
+}
+
+TEST_F(GlRenderTest, LitFacesTurnedFromTheLightAreDarkerThanFacesTurnedToIt) {
+  Material white;
+  RenderSettings& rs = GetRenderSettings(engine);
+  rs.ambientLight = {0.2f, 0.2f, 0.2f, 1};
+  Node* sun = scene->CreateNode("sun");
+  sun->SetLocalEulerAngles({0, 0, 0});  // shines along +Z, into the cube's front face
+  sun->AddComponent<Light>();
+  Cube({0, 0, 3}, &white);
+  ImageData lit = Draw();
+  sun->SetLocalEulerAngles({0, 180, 0});  // now from behind
+  ImageData unlit = Draw();
+  int cx = lit.width / 2, cy = lit.height / 2;
+  EXPECT_GT(lit.PixelFromBottom(cx, cy)[0], 200);
+  ExpectColor(unlit, cx, cy, 51, 51, 51, 4);  // ambient only
+}
+
+TEST_F(GlRenderTest, FogTurnsFarSurfacesIntoTheFogColour) {
+  Material blue;
+  blue.color = {0, 0, 1, 1};
+  blue.shading = Shading::Unlit;
+  RenderSettings& rs = GetRenderSettings(engine);
+  rs.fog = {true, {1, 1, 0, 1}, 5, 20};
+  MeshRenderer* cube = Cube({0, 0, 3}, &blue);
+  ExpectColor(Draw(), 45, 80, 0, 0, 255);
+  cube->GetNode()->SetLocalPosition({0, 0, 40});
+  cube->GetNode()->SetLocalScale(Vec3(10));
+  ExpectColor(Draw(), 45, 80, 255, 255, 0);
+  // Half way through the fog range, half of each.
+  cube->GetNode()->SetLocalScale(Vec3(1));
+  cube->GetNode()->SetLocalPosition({0, 0, 13});
+  ExpectColor(Draw(), 45, 80, 128, 128, 128, 12);
+}
+
+TEST_F(GlRenderTest, TheSkyIsDrawnAsItsGradientEvaluatesAlongEachPixelsRay) {
+  SkyMaterial sky;
+  sky.topColor = {0, 0, 1, 1};
+  sky.horizonColor = {1, 1, 1, 1};
+  sky.bottomColor = {1, 0, 0, 1};
+  sky.sunDirection = {0, 0.2f, 1};
+  sky.sunSize = 0.2f;
+  GetRenderSettings(engine).SetSkybox(&sky);
+  camera->clearFlags = CameraClearFlags::Skybox;
+  camera->fieldOfView = 150;  // sees far up and down
+  ImageData img = Draw();
+  for (Vec2 px : {Vec2(45, 159), Vec2(45, 100), Vec2(45, 80), Vec2(10, 30), Vec2(45, 0), Vec2(45, 92)}) {
+    Vec3 dir = camera->ScreenPointToRay(px + Vec2(0.5f)).direction;
+    Color c = sky.Evaluate(dir);
+    ExpectColor(img, int(px.x), int(px.y), int(c.r * 255 + 0.5f), int(c.g * 255 + 0.5f), int(c.b * 255 + 0.5f), 4);
+  }
+  EXPECT_GT(img.PixelFromBottom(45, 159)[2], 200);  // blue at the top
+  EXPECT_LT(img.PixelFromBottom(45, 0)[2], 60);     // red at the bottom
+}
+
+TEST_F(GlRenderTest, InstancingDrawsTheSameFrameWithFewerCalls) {
+  Material m;
+  for (int i = 0; i < 30; ++i) Cube({float(i % 6) - 2.5f, float(i / 6) - 2.0f, 12}, &m);
+  ImageData instanced = Draw();
+  int instancedCalls = GetRenderSystem(engine).Stats().drawCalls;
+  GetRenderSystem(engine).SetInstancing(false);
+  ImageData separate = Draw();
+  int separateCalls = GetRenderSystem(engine).Stats().drawCalls;
+  EXPECT_EQ(instanced.pixels, separate.pixels);
+  EXPECT_EQ(instancedCalls, 1);
+  EXPECT_EQ(separateCalls, 30);
+  EXPECT_EQ(GetRenderSystem(engine).Stats().meshInstances, 30);
+}
+
+}  // namespace
