@@ -17,6 +17,7 @@
 #include "engine/physics/collision.h"
 #include "engine/physics/debug_draw.h"
 #include "engine/physics/layers.h"
+#include "engine/physics/query_tree.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/node.h"
 
@@ -29,11 +30,10 @@ namespace physics_detail {
 namespace {
 
 // btCollisionObject user index: what the user pointer points at.
-enum ObjectKind : int { kStaticObject = 1, kTriggerObject = 2, kBodyObject = 3, kQueryObject = 4 };
+enum ObjectKind : int { kStaticObject = 1, kTriggerObject = 2, kBodyObject = 3 };
 
 // A contact counts as begun at this separation; it then lasts while Bullet keeps any point.
 constexpr float kBeginSlop = 0.005f;
-constexpr float kOverlapSlop = 1e-4f;
 constexpr float kLongestRay = 1e5f;  // Bullet's float precision gives out beyond this
 
 btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
@@ -66,6 +66,7 @@ struct ColliderState {
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;  // standalone colliders only
   Collider::ShapeDimensions dims;
+  ColliderShape sized;  // world-unit sizes (placement comes from Bullet) for the exact query tests
   Vec3 center{0};
   Vec3 scale{1};
   bool trigger = false;
@@ -161,11 +162,20 @@ struct WorldImpl {
   std::vector<Handle<Component>> receivers;
   std::vector<RaycastHit> rayScratch;
 
-  btSphereShape querySphere{1};
-  btCollisionObject queryObject;
+  // The query tree over every collider; rebuilt when they come or go, refitted when they move.
+  struct QueryLeaf;
+  QueryTree tree;
+  std::vector<ColliderState*> treeLeaves;
+  std::vector<TreeBox> treeBoxes;
+  std::vector<QueryLeaf> queryLeaves;  // placement and shape of each leaf, read by the exact tests
+  DebugDraw* debug = nullptr;          // looked up once a frame
+  bool treeMembersChanged = true;
+  bool treeStale = true;
+  int refitsSinceBuild = 0;
 
   bool stepping = false;
   bool delivering = false;
+  uint64_t syncedFrame = ~0ull;
   uint64_t steps = 0;
   int stepHook = 0, drawHook = 0;
 
@@ -187,7 +197,12 @@ struct WorldImpl {
   // --- per-step ---
   void RefreshMasks();
   void SyncColliders();
+  void SyncBodyPlacement(BodyState& b);
   void SyncBodies();
+  // Nodes moved since the last step reach Bullet before a query, once a frame.
+  void SyncScene();
+  // Brings the query tree up to date: nodes once a frame, then the tree.
+  void PrepareQueries();
   void PullBodies();
   void CollectContacts();
   void Deliver();
@@ -212,13 +227,12 @@ struct WorldImpl {
 // --- construction ------------------------------------------------------------
 
 WorldImpl::WorldImpl(Engine& e, PhysicsWorld& w) : engine(e), owner(w) {
+  world.getSolverInfo().m_numIterations = 8;
   world.setGravity(ToBt(gravity));
   // Static colliders move rarely; the world updates their boxes itself when they do.
   world.setForceUpdateAllAabbs(false);
   world.getPairCache()->setOverlapFilterCallback(&filter);
   masks.fill(0xffffffffu);
-  queryObject.setCollisionShape(&querySphere);
-  queryObject.setUserIndex(kQueryObject);
   touches.reserve(256);
   previousKeys.reserve(256);
   currentKeys.reserve(256);
@@ -247,6 +261,7 @@ WorldImpl::~WorldImpl() {
 void WorldImpl::BuildShape(ColliderState& st) {
   Collider& c = *st.collider;
   ColliderShape s = c.WorldShape();
+  st.sized = s;
   st.dims = c.Dimensions();
   st.center = c.center;
   st.scale = c.GetNode()->LossyScale();
@@ -376,6 +391,7 @@ void WorldImpl::AddCollider(Collider& c) {
 }
 
 void WorldImpl::Attach(ColliderState& st) {
+  treeMembersChanged = true;
   BuildShape(st);
   Rigidbody* rb = st.collider->AttachedRigidbody();
   BodyState* b = rb ? EnsureBody(*rb) : nullptr;
@@ -408,6 +424,7 @@ void WorldImpl::Attach(ColliderState& st) {
 }
 
 void WorldImpl::Detach(ColliderState& st) {
+  treeMembersChanged = true;
   if (st.child) {
     BodyState* b = st.body;
     std::erase(b->children, &st);
@@ -429,6 +446,7 @@ void WorldImpl::FreeCollider(ColliderState& st) {
   st.collider->state_ = nullptr;
   std::erase_if(previousKeys, [slot](uint64_t k) { return uint32_t(k >> 32) == slot || uint32_t(k) == slot; });
   colliders[slot].reset();
+  treeMembersChanged = true;
   freeSlots.push_back(slot);
   --colliderCount;
 }
@@ -460,6 +478,8 @@ BodyState* WorldImpl::EnsureBody(Rigidbody& rb) {
   b.body = std::make_unique<btRigidBody>(info);
   b.body->setUserPointer(&b);
   b.body->setUserIndex(kBodyObject);
+  // Small fast pieces do not need the gyroscopic term, and it costs a solve per body.
+  b.body->setFlags(b.body->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
   b.body->setLinearVelocity(ToBt(rb.velocity));
   b.body->setAngularVelocity(ToBt(rb.angularVelocity));
   b.pulledVelocity = rb.velocity;
@@ -614,7 +634,9 @@ void WorldImpl::SyncColliders() {
       if (st->object) Reinsert(st->object.get(), st->layer);
     }
     if (!moved) continue;
-    if (st->child) {
+    if (st->child && n == st->body->rb->GetNode()) {
+      st->version = version;  // the body follows its own node; scale edits are caught above
+    } else if (st->child) {
       Vec3 p = st->relPos;
       Quat q = st->relRot;
       MeasureChild(*st, *st->body);
@@ -628,40 +650,55 @@ void WorldImpl::SyncColliders() {
   }
 }
 
+void WorldImpl::SyncBodyPlacement(BodyState& b) {
+  Rigidbody& rb = *b.rb;
+  btRigidBody* body = b.body.get();
+  Node* n = rb.GetNode();
+  if (n->Layer() != b.layer) {
+    b.layer = n->Layer();
+    ApplyBodyMode(b);
+  }
+  if (rb.isKinematic != b.kinematic || rb.useGravity != b.gravity || rb.freezeRotation != b.freeze ||
+      rb.mass != b.mass || rb.drag != b.drag || rb.angularDrag != b.angularDrag) {
+    b.kinematic = rb.isKinematic;
+    b.gravity = rb.useGravity;
+    b.freeze = rb.freezeRotation;
+    b.mass = rb.mass;
+    b.drag = rb.drag;
+    b.angularDrag = rb.angularDrag;
+    // Dynamic again: the step starts from the velocity fields, as the caller left them.
+    ApplyBodyMode(b);
+  }
+  uint32_t version = n->TransformVersion();
+  if (version != b.version) {
+    btTransform t = BodyTransform(b);
+    b.motion.setWorldTransform(t);
+    body->setWorldTransform(t);
+    if (!b.kinematic) {
+      body->setInterpolationWorldTransform(t);
+      body->activate(true);
+    }
+    world.updateSingleAabb(body);
+    b.version = version;
+  }
+}
+
+void WorldImpl::SyncScene() {
+  RefreshMasks();
+  SyncColliders();
+  for (auto& slot : bodies)
+    if (slot) SyncBodyPlacement(*slot);
+  syncedFrame = engine.GetTime().frameCount;
+  treeStale = true;
+  debug = FindDebugDraw(engine);
+}
+
 void WorldImpl::SyncBodies() {
   for (auto& slot : bodies) {
     BodyState* b = slot.get();
     if (!b) continue;
     Rigidbody& rb = *b->rb;
     btRigidBody* body = b->body.get();
-    Node* n = rb.GetNode();
-    if (n->Layer() != b->layer) {
-      b->layer = n->Layer();
-      ApplyBodyMode(*b);
-    }
-    if (rb.isKinematic != b->kinematic || rb.useGravity != b->gravity || rb.freezeRotation != b->freeze ||
-        rb.mass != b->mass || rb.drag != b->drag || rb.angularDrag != b->angularDrag) {
-      b->kinematic = rb.isKinematic;
-      b->gravity = rb.useGravity;
-      b->freeze = rb.freezeRotation;
-      b->mass = rb.mass;
-      b->drag = rb.drag;
-      b->angularDrag = rb.angularDrag;
-      // Dynamic again: the step starts from the velocity fields, as the caller left them.
-      ApplyBodyMode(*b);
-    }
-    uint32_t version = n->TransformVersion();
-    if (version != b->version) {
-      btTransform t = BodyTransform(*b);
-      b->motion.setWorldTransform(t);
-      body->setWorldTransform(t);
-      if (!b->kinematic) {
-        body->setInterpolationWorldTransform(t);
-        body->activate(true);
-      }
-      world.updateSingleAabb(body);
-      b->version = version;
-    }
     if (b->kinematic) {
       rb.ClearPending();
       continue;
@@ -843,12 +880,12 @@ void WorldImpl::Step(float dt) {
   }
   if (dt <= 0) return;
   stepping = true;
-  RefreshMasks();
-  SyncColliders();
+  SyncScene();
   SyncBodies();
   world.stepSimulation(dt, 0);
   PullBodies();
   CollectContacts();
+  treeStale = true;
   ++steps;
   stepping = false;
   Deliver();
@@ -882,9 +919,8 @@ void WorldImpl::DrawColliders() {
 }
 
 void WorldImpl::DrawRay(Vec3 from, Vec3 to, bool hit) {
-  DebugDraw* dd = FindDebugDraw(engine);
-  if (!dd || !dd->enabled) return;
-  dd->Line(from, to, hit ? Color{0.2f, 1, 0.2f, 1} : Color{1, 0.25f, 0.25f, 1});
+  if (!debug || !debug->enabled) return;
+  debug->Line(from, to, hit ? Color{0.2f, 1, 0.2f, 1} : Color{1, 0.25f, 0.25f, 1});
 }
 
 }  // namespace physics_detail
@@ -893,73 +929,253 @@ using physics_detail::ColliderState;
 using physics_detail::WorldImpl;
 
 // --- queries -------------------------------------------------------------------------
+// The broadphase finds candidates; boxes, spheres and capsules are then tested
+// exactly here, which is several times cheaper than Bullet's general convex casts.
 
 namespace {
 
-struct RayCallback final : btCollisionWorld::RayResultCallback {
-  RayCallback(int32_t mask, bool triggers, Vec3 from, Vec3 dir, float length, std::vector<RaycastHit>* all)
-      : mask(mask), triggers(triggers), from(from), dir(dir), length(length), all(all) {}
+using physics_detail::ToBt;
+using physics_detail::ToVec;
+using physics_detail::TreeBox;
+
+// Where a collider's shape sits now, as Bullet last placed it.
+btTransform PlacementOf(const ColliderState& st) {
+  if (st.object) return st.object->getWorldTransform();
+  const physics_detail::BodyState& b = *st.body;
+  const btTransform& t = b.body->getWorldTransform();
+  return b.direct ? t : t * b.compound->getChildTransform(st.childIndex);
+}
+
+btVector3 AxisOf(Axis a) { return a == Axis::X ? btVector3(1, 0, 0) : a == Axis::Z ? btVector3(0, 0, 1) : btVector3(0, 1, 0); }
+
+// Entry of a ray (o + t d, d unit, shape-local) into a sphere at c; origins inside do not hit.
+bool RaySphere(const btVector3& o, const btVector3& d, const btVector3& c, float r, float& t) {
+  btVector3 oc = o - c;
+  float b = oc.dot(d);
+  float cc = oc.dot(oc) - r * r;
+  if (cc <= 0) return false;
+  if (b > 0) return false;
+  float disc = b * b - cc;
+  if (disc < 0) return false;
+  t = -b - std::sqrt(disc);
+  return true;
+}
+
+bool RayLocal(const ColliderShape& s, const btVector3& o, const btVector3& d, float& t, btVector3& n) {
+  switch (s.kind) {
+    case ShapeKind::Box: {
+      const Vec3 h = s.halfExtents;
+      float tmin = -1e30f, tmax = 1e30f;
+      int axis = -1;
+      float sign = 0;
+      for (int i = 0; i < 3; ++i) {
+        float oi = o[i], di = d[i], hi = h[i];
+        if (std::abs(di) < 1e-12f) {
+          if (oi < -hi || oi > hi) return false;
+          continue;
+        }
+        float inv = 1.0f / di;
+        float t1 = (-hi - oi) * inv, t2 = (hi - oi) * inv;
+        if (t1 > t2) std::swap(t1, t2);
+        if (t1 > tmin) {
+          tmin = t1;
+          axis = i;
+          sign = di > 0 ? -1.0f : 1.0f;
+        }
+        tmax = std::min(tmax, t2);
+        if (tmin > tmax) return false;
+      }
+      if (axis < 0 || tmin < 0) return false;  // behind, or starting inside
+      t = tmin;
+      n = btVector3(0, 0, 0);
+      n[axis] = sign;
+      return true;
+    }
+    case ShapeKind::Sphere:
+      if (!RaySphere(o, d, btVector3(0, 0, 0), s.radius, t)) return false;
+      n = (o + d * t) / s.radius;
+      return true;
+    case ShapeKind::Capsule: {
+      btVector3 axis = AxisOf(s.direction);
+      float half = std::max(0.0f, s.height * 0.5f - s.radius);
+      float r = s.radius;
+      // Inside the capsule: no hit, as for the other shapes.
+      float along = std::clamp(o.dot(axis), -half, half);
+      if ((o - axis * along).length2() <= r * r) return false;
+      float best = 1e30f;
+      // The side: distance to the axis equals r, within the segment.
+      btVector3 dp = d - axis * d.dot(axis), op = o - axis * o.dot(axis);
+      float a = dp.dot(dp);
+      if (a > 1e-12f) {
+        float b = op.dot(dp), c = op.dot(op) - r * r;
+        float disc = b * b - a * c;
+        if (disc >= 0) {
+          float ts = (-b - std::sqrt(disc)) / a;
+          float y = (o + d * ts).dot(axis);
+          if (ts >= 0 && y >= -half && y <= half) best = ts;
+        }
+      }
+      float tc;
+      for (float end : {-half, half})
+        if (RaySphere(o, d, axis * end, r, tc) && tc < best) best = tc;
+      if (best >= 1e29f) return false;
+      t = best;
+      btVector3 p = o + d * t;
+      n = (p - axis * std::clamp(p.dot(axis), -half, half)) / r;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool SphereTouches(const ColliderShape& s, const btTransform& place, const btVector3& c, float radius) {
+  btVector3 q = place.invXform(c);
+  switch (s.kind) {
+    case ShapeKind::Box: {
+      btVector3 closest(std::clamp(q.x(), -s.halfExtents.x, s.halfExtents.x),
+                        std::clamp(q.y(), -s.halfExtents.y, s.halfExtents.y),
+                        std::clamp(q.z(), -s.halfExtents.z, s.halfExtents.z));
+      return (q - closest).length2() <= radius * radius;
+    }
+    case ShapeKind::Sphere: return q.length2() <= (radius + s.radius) * (radius + s.radius);
+    case ShapeKind::Capsule: {
+      btVector3 axis = AxisOf(s.direction);
+      float half = std::max(0.0f, s.height * 0.5f - s.radius);
+      btVector3 closest = axis * std::clamp(q.dot(axis), -half, half);
+      return (q - closest).length2() <= (radius + s.radius) * (radius + s.radius);
+    }
+  }
+  return false;
+}
+
+TreeBox BoxOf(const ColliderState& st, const btTransform& place) {
+  const ColliderShape& s = st.sized;
+  const btMatrix3x3& r = place.getBasis();
+  btVector3 e;
+  switch (s.kind) {
+    case ShapeKind::Box:
+      e = btVector3(r[0].absolute().dot(ToBt(s.halfExtents)), r[1].absolute().dot(ToBt(s.halfExtents)),
+                    r[2].absolute().dot(ToBt(s.halfExtents)));
+      break;
+    case ShapeKind::Sphere: e = btVector3(s.radius, s.radius, s.radius); break;
+    case ShapeKind::Capsule: {
+      float half = std::max(0.0f, s.height * 0.5f - s.radius);
+      e = (r * AxisOf(s.direction)).absolute() * half + btVector3(s.radius, s.radius, s.radius);
+      break;
+    }
+  }
+  return {ToVec(place.getOrigin() - e), ToVec(place.getOrigin() + e)};
+}
+
+}  // namespace
+
+// A collider as the queries see it: where it is, its sizes, its filter bits.
+struct WorldImpl::QueryLeaf {
+  btTransform place;
+  ColliderShape sized;
+  TreeBox box;
+  uint32_t layerBit;
+  bool trigger;
+  const ColliderState* st;
+};
+
+namespace {
+
+btVector3 Inverse(Vec3 d) {
+  return {d.x == 0 ? 1e30f : 1 / d.x, d.y == 0 ? 1e30f : 1 / d.y, d.z == 0 ? 1e30f : 1 / d.z};
+}
+
+bool RayBox(const TreeBox& b, const btVector3& o, const btVector3& inv, float length) {
+  float x1 = (b.min.x - o.x()) * inv.x(), x2 = (b.max.x - o.x()) * inv.x();
+  float y1 = (b.min.y - o.y()) * inv.y(), y2 = (b.max.y - o.y()) * inv.y();
+  float z1 = (b.min.z - o.z()) * inv.z(), z2 = (b.max.z - o.z()) * inv.z();
+  float tn = std::max(std::max(std::min(x1, x2), std::min(y1, y2)), std::max(std::min(z1, z2), 0.0f));
+  float tf = std::min(std::min(std::max(x1, x2), std::max(y1, y2)), std::min(std::max(z1, z2), length));
+  return tn <= tf;
+}
+
+struct RayQuery {
+  btVector3 from, dir;
+  float length;  // shrinks to the nearest hit so far, unless all hits are wanted
   int32_t mask;
   bool triggers;
-  Vec3 from, dir;
-  float length;
   std::vector<RaycastHit>* all;  // null: keep the nearest only
   RaycastHit best;
+  bool found = false;
 
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return WorldImpl::Queryable(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
-  }
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-    ColliderState* st = WorldImpl::ColliderOf(r.m_collisionObject, r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1);
-    if (!st || !((uint32_t(mask) >> st->layer) & 1u) || (st->trigger && !triggers)) return m_closestHitFraction;
-    if (!all && r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
-    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+  btVector3 inv;
+
+  void Test(const WorldImpl::QueryLeaf& leaf) {
+    if (!(uint32_t(mask) & leaf.layerBit) || (leaf.trigger && !triggers) || !RayBox(leaf.box, from, inv, length)) return;
+    const btTransform& place = leaf.place;
+    btVector3 o = place.invXform(from);
+    btVector3 d = dir * place.getBasis();  // the basis transposed, applied to dir
+    float t;
+    btVector3 n;
+    if (!RayLocal(leaf.sized, o, d, t, n) || t > length) return;
+    const ColliderState* st = leaf.st;
     RaycastHit hit;
-    hit.distance = r.m_hitFraction * length;
-    hit.point = from + dir * hit.distance;
-    hit.normal = glm::normalize(physics_detail::ToVec(n));
+    hit.distance = t;
+    hit.point = ToVec(from + dir * t);
+    hit.normal = ToVec(place.getBasis() * n);
     hit.collider = st->collider;
     hit.rigidbody = st->body ? st->body->rb : nullptr;
-    m_collisionObject = r.m_collisionObject;
     if (all) {
       all->push_back(hit);
-      return m_closestHitFraction;
+    } else {
+      best = hit;
+      found = true;
+      length = t;
     }
-    best = hit;
-    m_closestHitFraction = r.m_hitFraction;
-    return r.m_hitFraction;
   }
 };
 
-struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
-  OverlapCallback(const btCollisionObject* query, int32_t mask, bool triggers, std::span<Collider*> out)
-      : query(query), mask(mask), triggers(triggers), out(out) {}
-  const btCollisionObject* query;
+struct SphereQuery {
+  btVector3 center;
+  float radius;
   int32_t mask;
   bool triggers;
   std::span<Collider*> out;
   size_t count = 0;
 
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return WorldImpl::Queryable(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
+  void Test(const WorldImpl::QueryLeaf& leaf) {
+    if (count == out.size() || !(uint32_t(mask) & leaf.layerBit) || (leaf.trigger && !triggers)) return;
+    if (SphereTouches(leaf.sized, leaf.place, center, radius)) out[count++] = leaf.st->collider;
   }
-  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
-                           const btCollisionObjectWrapper* w1, int, int i1) override {
-    if (cp.getDistance() > kOverlap) return 0;
-    bool firstIsQuery = w0->getCollisionObject() == query;
-    ColliderState* st = WorldImpl::ColliderOf(firstIsQuery ? w1->getCollisionObject() : w0->getCollisionObject(),
-                                              firstIsQuery ? i1 : i0);
-    if (!st || !((uint32_t(mask) >> st->layer) & 1u) || (st->trigger && !triggers) || count == out.size()) return 0;
-    for (size_t i = 0; i < count; ++i)
-      if (out[i] == st->collider) return 0;
-    out[count++] = st->collider;
-    return 0;
-  }
-  static constexpr float kOverlap = 1e-4f;
 };
 
 }  // namespace
+
+void WorldImpl::PrepareQueries() {
+  if (engine.GetTime().frameCount != syncedFrame) SyncScene();
+  if (!treeMembersChanged && !treeStale) return;
+  if (treeMembersChanged) {
+    treeLeaves.clear();
+    for (auto& st : colliders)
+      if (st) treeLeaves.push_back(st.get());
+  }
+  treeBoxes.resize(treeLeaves.size());
+  queryLeaves.resize(treeLeaves.size());
+  for (size_t i = 0; i < treeLeaves.size(); ++i) {
+    const ColliderState& st = *treeLeaves[i];
+    QueryLeaf& leaf = queryLeaves[i];
+    leaf.place = PlacementOf(st);
+    leaf.sized = st.sized;
+    leaf.box = treeBoxes[i] = BoxOf(st, leaf.place);
+    leaf.layerBit = 1u << st.layer;
+    leaf.trigger = st.trigger;
+    leaf.st = &st;
+  }
+  // Refitting keeps the tree valid; rebuilding now and then keeps it tight as things wander.
+  if (treeMembersChanged || ++refitsSinceBuild > 60) {
+    tree.Build(treeBoxes);
+    refitsSinceBuild = 0;
+  } else {
+    tree.Refit(treeBoxes);
+  }
+  treeMembersChanged = false;
+  treeStale = false;
+}
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<WorldImpl>(engine, *this)) {
   impl_->stepHook = engine.AddPhaseHook(Phase::FixedStep, 0, [this](float dt) { Simulate(dt); });
@@ -993,27 +1209,27 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
                            QueryTriggers triggers) {
   float len = glm::length(direction);
   if (!(len > 0) || !(maxDistance > 0)) return false;
+  impl_->PrepareQueries();
   Vec3 dir = direction / len;
   float dist = std::min(maxDistance, physics_detail::kLongestRay);
-  Vec3 to = origin + dir * dist;
-  RayCallback cb(layerMask, impl_->HitTriggers(triggers), origin, dir, dist, nullptr);
-  impl_->world.rayTest(physics_detail::ToBt(origin), physics_detail::ToBt(to), cb);
-  bool found = cb.m_collisionObject != nullptr;
-  if (found) hit = cb.best;
-  impl_->DrawRay(origin, found ? cb.best.point : origin + dir * std::min(dist, 100.0f), found);
-  return found;
+  RayQuery q{ToBt(origin), ToBt(dir), dist, layerMask, impl_->HitTriggers(triggers), nullptr, {}, false, Inverse(dir)};
+  impl_->tree.Ray(origin, dir, q.length, [&](uint32_t i) { q.Test(impl_->queryLeaves[i]); });
+  if (q.found) hit = q.best;
+  impl_->DrawRay(origin, q.found ? q.best.point : origin + dir * std::min(dist, 100.0f), q.found);
+  return q.found;
 }
 
 size_t PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, std::span<RaycastHit> out, float maxDistance,
                                 int32_t layerMask, QueryTriggers triggers) {
   float len = glm::length(direction);
   if (!(len > 0) || !(maxDistance > 0) || out.empty()) return 0;
+  impl_->PrepareQueries();
   Vec3 dir = direction / len;
   float dist = std::min(maxDistance, physics_detail::kLongestRay);
   auto& hits = impl_->rayScratch;
   hits.clear();
-  RayCallback cb(layerMask, impl_->HitTriggers(triggers), origin, dir, dist, &hits);
-  impl_->world.rayTest(physics_detail::ToBt(origin), physics_detail::ToBt(origin + dir * dist), cb);
+  RayQuery q{ToBt(origin), ToBt(dir), dist, layerMask, impl_->HitTriggers(triggers), &hits, {}, false, Inverse(dir)};
+  impl_->tree.Ray(origin, dir, q.length, [&](uint32_t i) { q.Test(impl_->queryLeaves[i]); });
   std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
   size_t n = std::min(hits.size(), out.size());
   std::copy(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(n), out.begin());
@@ -1031,12 +1247,17 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, fl
 size_t PhysicsWorld::OverlapSphere(Vec3 center, float radius, std::span<Collider*> out, int32_t layerMask,
                                    QueryTriggers triggers) {
   if (out.empty() || !(radius >= 0)) return 0;
-  impl_->querySphere.setUnscaledRadius(std::max(radius, 1e-4f));
-  impl_->queryObject.setWorldTransform(btTransform(btQuaternion::getIdentity(), physics_detail::ToBt(center)));
-  OverlapCallback cb(&impl_->queryObject, layerMask, impl_->HitTriggers(triggers), out);
-  impl_->world.contactTest(&impl_->queryObject, cb);
-  return cb.count;
+  impl_->PrepareQueries();
+  SphereQuery q{ToBt(center), radius, layerMask, impl_->HitTriggers(triggers), out};
+  physics_detail::TreeBox box{center - Vec3(radius), center + Vec3(radius)};
+  impl_->tree.Overlap(box, [&](uint32_t i) {
+    q.Test(impl_->queryLeaves[i]);
+    return q.count < out.size();
+  });
+  return q.count;
 }
+
+void PhysicsWorld::SyncTransforms() { impl_->SyncScene(); }
 
 void PhysicsWorld::Simulate(float dt) { impl_->Step(dt); }
 uint64_t PhysicsWorld::StepCount() const { return impl_->steps; }

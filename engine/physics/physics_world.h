@@ -66,6 +66,10 @@ class PhysicsWorld final : public EngineService {
   size_t OverlapSphere(Vec3 center, float radius, std::span<Collider*> out, int32_t layerMask = kAllLayers,
                        QueryTriggers triggers = QueryTriggers::UseGlobal);
 
+  // Queries see nodes as they were at the frame's first query (or the last step);
+  // call this after moving colliders to query them again in the same frame.
+  void SyncTransforms();
+
   // One fixed step of `dt` seconds; the engine calls it from Phase::FixedStep.
   void Simulate(float dt);
   uint64_t StepCount() const;
