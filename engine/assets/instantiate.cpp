@@ -5,6 +5,8 @@
 #include "engine/assets/internal.h"
 #include "engine/assets/template.h"
 #include "engine/core/log.h"
+#include <unordered_map>
+
 #include "engine/reflect/copy.h"
 #include "engine/scene/component.h"
 #include "engine/scene/engine.h"
@@ -16,10 +18,36 @@ namespace assets_detail {
 namespace {
 
 struct Pair {
-  const reflect::TypeInfo* type;
+  const reflect::FlatLayout* layout;
   const Component* src;
   Component* dst;
 };
+
+// Per registered component type: its layout and where Component sits in it.
+struct ComponentType {
+  const reflect::TypeInfo* type = nullptr;
+  const reflect::FlatLayout* layout = nullptr;
+  std::ptrdiff_t objectToComponent = 0;
+};
+
+const ComponentType* ComponentTypeOf(const Component& c) {
+  static std::unordered_map<const std::type_info*, ComponentType> cache;
+  const std::type_info* key = &typeid(c);
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second.type ? &it->second : nullptr;
+  ComponentType ct;
+  ct.type = reflect::Registry::Get().TypeOf(c);
+  if (ct.type && ct.type->createObject && ct.type->mostDerived) {
+    auto& obj = const_cast<Component&>(c);
+    ct.layout = &reflect::LayoutOf(*ct.type, obj);
+    ct.objectToComponent = reinterpret_cast<char*>(&obj) - reinterpret_cast<char*>(static_cast<Object*>(&obj));
+  } else {
+    ct.type = nullptr;
+  }
+  // Types registered later get another chance: only successes are cached.
+  if (!ct.type) return nullptr;
+  return &cache.emplace(key, ct).first->second;
+}
 
 struct Cloner {
   CloneMap& map;
@@ -38,17 +66,19 @@ struct Cloner {
     n->SetLocalRotation(src.LocalRotation());
     n->SetLocalScale(src.LocalScale());
     if (!src.ActiveSelf()) n->SetActive(false);
-    map.map.emplace(&src, n);
+    map.Insert(&src, n);
     if (parent)
       parent->AddChild(std::move(owned));
     else
       *rootOut = std::move(owned);
-    auto& registry = reflect::Registry::Get();
     for (auto& c : src.Components()) {
       if (!c->IsAlive() || c->IsDestroyPending()) continue;
-      const reflect::TypeInfo* type = registry.TypeOf(*c);
-      std::unique_ptr<Object> made = type && type->createObject ? type->createObject() : nullptr;
-      auto* comp = dynamic_cast<Component*>(made.get());
+      const ComponentType* ct = ComponentTypeOf(*c);
+      const reflect::TypeInfo* type = ct ? ct->type : reflect::Registry::Get().TypeOf(*c);
+      std::unique_ptr<Object> made = ct ? ct->type->createObject() : nullptr;
+      // The created object's dynamic type is the type itself, so the cached offset applies.
+      auto* comp = made ? reinterpret_cast<Component*>(reinterpret_cast<char*>(made.get()) + ct->objectToComponent)
+                        : nullptr;
       if (!comp) {
         if (ok && error)
           *error = type ? fmt::format("cannot copy the component '{}' on '{}': its type cannot be created", type->name,
@@ -61,8 +91,8 @@ struct Cloner {
       made.release();
       comp->SetEnabled(c->Enabled());
       n->Attach(std::unique_ptr<Component>(comp));
-      map.map.emplace(c.get(), comp);
-      pairs.push_back({type, c.get(), comp});
+      map.Insert(c.get(), comp);
+      pairs.push_back({ct->layout, c.get(), comp});
     }
     for (auto& child : src.Children())
       if (child->IsAlive() && !child->IsDestroyPending()) Build(*child, n, nullptr);
@@ -91,9 +121,41 @@ bool CloneTrees(const Node* const* roots, size_t count, std::vector<std::unique_
     return false;
   }
   reflect::Remap remap{&RemapThrough, &map};
-  for (auto& p : cloner.pairs)
-    reflect::CopyFields(*p.type, p.type->mostDerived(p.dst), p.type->mostDerived(const_cast<Component*>(p.src)), remap);
+  for (auto& p : cloner.pairs) {
+    auto self = [&](const Component* c) {
+      return reinterpret_cast<char*>(const_cast<Object*>(static_cast<const Object*>(c))) + p.layout->objectToSelf;
+    };
+    reflect::CopyFields(*p.layout, self(p.dst), self(p.src), remap);
+  }
   return true;
+}
+
+void CloneMap::Reserve(size_t n) {
+  size_t want = 16;
+  while (want < n * 2) want <<= 1;
+  if (want <= slots_.size()) return;
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(want, Slot{});
+  size_ = 0;
+  for (auto& s : old)
+    if (s.from) Insert(s.from, s.to);
+}
+
+void CloneMap::Insert(const Object* from, Object* to) {
+  if ((size_ + 1) * 2 > slots_.size()) Reserve(size_ + 1 > 32 ? (size_ + 1) * 2 : 32);
+  size_t mask = slots_.size() - 1;
+  for (size_t i = Hash(from) & mask;; i = (i + 1) & mask) {
+    Slot& s = slots_[i];
+    if (s.from == from) {
+      s.to = to;
+      return;
+    }
+    if (!s.from) {
+      s = {from, to};
+      ++size_;
+      return;
+    }
+  }
 }
 
 }  // namespace assets_detail

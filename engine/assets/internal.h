@@ -44,13 +44,39 @@ struct TemplateAccess {
   static void SetScene(Template& t, bool scene);
 };
 
-// Maps each copied node and component to its copy.
-struct CloneMap {
-  std::unordered_map<const Object*, Object*> map;
+// Maps each copied node and component to its copy: open addressing on the
+// pointer, since a copy looks up every reference it holds.
+class CloneMap {
+ public:
+  void Reserve(size_t n);
+  void Insert(const Object* from, Object* to);
   Object* Find(const Object* o) const {
-    auto it = map.find(o);
-    return it == map.end() ? nullptr : it->second;
+    if (slots_.empty()) return nullptr;
+    size_t mask = slots_.size() - 1;
+    for (size_t i = Hash(o) & mask;; i = (i + 1) & mask) {
+      const Slot& s = slots_[i];
+      if (s.from == o) return s.to;
+      if (!s.from) return nullptr;
+    }
   }
+  size_t Size() const { return size_; }
+  template <class F>
+  void ForEach(F&& f) const {
+    for (auto& s : slots_)
+      if (s.from) f(s.from, s.to);
+  }
+
+ private:
+  struct Slot {
+    const Object* from = nullptr;
+    Object* to = nullptr;
+  };
+  static size_t Hash(const Object* o) {
+    auto v = reinterpret_cast<uintptr_t>(o);
+    return static_cast<size_t>((v >> 4) * 0x9E3779B97F4A7C15ull >> 16);
+  }
+  std::vector<Slot> slots_;
+  size_t size_ = 0;
 };
 
 // Copies detached trees of `roots` (structure first, then every field through

@@ -4,7 +4,11 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -17,7 +21,85 @@
 
 namespace engine::assets_detail {
 
-using json = nlohmann::json;
+// --- the parsed document ---------------------------------------------------------
+//
+// A parsed file is read once and dropped, so its DOM lives in an arena: nodes are
+// bumped from large blocks while parsing and freed all at once with the file's
+// work, instead of one malloc and one free per JSON value.
+
+class Arena {
+ public:
+  void* Allocate(size_t bytes, size_t align) {
+    size_t at = (used_ + align - 1) & ~(align - 1);
+    if (blocks_.empty() || at + bytes > size_) {
+      size_ = std::max<size_t>(bytes + align, blocks_.empty() ? 64 * 1024 : size_ * 2);
+      if (size_ > 8 * 1024 * 1024) size_ = std::max<size_t>(bytes + align, 8 * 1024 * 1024);
+      blocks_.emplace_back(new std::byte[size_]);  // not zeroed: every byte is written before it is read
+      at = (reinterpret_cast<uintptr_t>(blocks_.back().get()) % align) ? align - reinterpret_cast<uintptr_t>(blocks_.back().get()) % align : 0;
+    }
+    used_ = at + bytes;
+    return blocks_.back().get() + at;
+  }
+
+ private:
+  std::vector<std::unique_ptr<std::byte[]>> blocks_;
+  size_t size_ = 0, used_ = 0;
+};
+
+// The arena that documents being parsed allocate from (set around each parse).
+Arena*& CurrentArena() {
+  static Arena* current = nullptr;
+  return current;
+}
+
+// Every block carries a header saying where it came from, so a value made outside a
+// parse (from the heap) is freed while arena blocks are left to their arena.
+struct alignas(std::max_align_t) BlockHeader {
+  uint64_t fromHeap;
+};
+
+template <class T>
+struct ArenaAllocator {
+  using value_type = T;
+  ArenaAllocator() = default;
+  template <class U>
+  ArenaAllocator(const ArenaAllocator<U>&) {}
+  T* allocate(size_t n) {
+    size_t bytes = sizeof(BlockHeader) + n * sizeof(T);
+    BlockHeader* h;
+    if (Arena* a = CurrentArena()) {
+      h = static_cast<BlockHeader*>(a->Allocate(bytes, alignof(BlockHeader)));
+      h->fromHeap = 0;
+    } else {
+      h = static_cast<BlockHeader*>(std::malloc(bytes));
+      if (!h) throw std::bad_alloc();
+      h->fromHeap = 1;
+    }
+    return reinterpret_cast<T*>(h + 1);
+  }
+  void deallocate(T* p, size_t) {
+    if (!p) return;
+    BlockHeader* h = reinterpret_cast<BlockHeader*>(p) - 1;
+    if (h->fromHeap) std::free(h);
+  }
+  template <class U>
+  bool operator==(const ArenaAllocator<U>&) const { return true; }
+};
+
+using json = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t, std::uint64_t, double,
+                                  ArenaAllocator>;
+
+// Parses with `arena` as the current arena, restoring the previous one (parses nest
+// when a file being built requires another).
+json ParseInArena(Arena& arena, std::string_view text) {
+  Arena* previous = CurrentArena();
+  CurrentArena() = &arena;
+  struct Restore {
+    Arena* p;
+    ~Restore() { CurrentArena() = p; }
+  } restore{previous};
+  return json::parse(text.data(), text.data() + text.size(), nullptr, true, /*ignore_comments=*/true);
+}
 using reflect::FieldInfo;
 using reflect::FieldKind;
 using reflect::TypeInfo;
@@ -81,6 +163,7 @@ struct PendingEvent {
 
 struct FileEntry::Work {
   std::string text;
+  Arena arena;  // declared before the document, so the document goes first
   json doc;
   struct Fields {
     const json* j;
@@ -984,7 +1067,7 @@ void Loader::Build(FileEntry& e) {
   } pop{stack_};
   auto& work = *e.work;
   try {
-    work.doc = json::parse(work.text, nullptr, true, /*ignore_comments=*/true);
+    work.doc = ParseInArena(work.arena, work.text);
   } catch (const json::exception& ex) {
     std::string what = ex.what();
     if (size_t close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
@@ -1181,7 +1264,8 @@ void Loader::ReadInto(Object& object, std::string_view text, std::string_view la
   if (auto* comp = dynamic_cast<Component*>(&object)) {
     // "enabled" is the component's own flag, not a registered field.
     try {
-      json j = json::parse(text.begin(), text.end(), nullptr, true, true);
+      Arena arena;
+      json j = ParseInArena(arena, text);
       if (auto en = j.find("enabled"); en != j.end() && en->is_boolean()) comp->SetEnabled(en->get<bool>());
     } catch (const json::exception&) {
     }
@@ -1193,7 +1277,7 @@ void Loader::ReadRecordInto(const TypeInfo& type, void* record, std::string_view
   scratch.path = std::string(label);
   scratch.work = std::make_unique<FileEntry::Work>();
   try {
-    scratch.work->doc = json::parse(text.begin(), text.end(), nullptr, true, true);
+    scratch.work->doc = ParseInArena(scratch.work->arena, text);
   } catch (const json::exception& ex) {
     AddError(scratch.path, "", std::string("invalid JSON: ") + ex.what());
     return;

@@ -36,7 +36,7 @@ void InstallSceneLoader(Engine& engine, AssetDatabase& db) {
     protos.reserve(file->Roots().size());
     for (auto& r : file->Roots()) protos.push_back(r.get());
     assets_detail::CloneMap map;
-    map.map.reserve(protos.size() * 8);
+    
     if (!assets_detail::CloneTrees(protos.data(), protos.size(), roots, map, &error)) {
       roots.clear();
       return false;

@@ -128,6 +128,7 @@ struct MethodTraits<M> {
   static constexpr ArgKind kArg = ArgKind::None;
   using ArgType = void;
   static void Invoke(void* self, const Value&) { (static_cast<C*>(self)->*M)(); }
+  static void InvokeRaw(void* self, const void*) { (static_cast<C*>(self)->*M)(); }
 };
 template <class C, class R, R (C::*M)() const>
 struct MethodTraits<M> {
@@ -135,6 +136,7 @@ struct MethodTraits<M> {
   static constexpr ArgKind kArg = ArgKind::None;
   using ArgType = void;
   static void Invoke(void* self, const Value&) { (static_cast<C*>(self)->*M)(); }
+  static void InvokeRaw(void* self, const void*) { (static_cast<C*>(self)->*M)(); }
 };
 template <class C, class R, class A, R (C::*M)(A)>
 struct MethodTraits<M> {
@@ -142,6 +144,7 @@ struct MethodTraits<M> {
   static constexpr ArgKind kArg = ArgKindOf<A>();
   using ArgType = std::remove_cvref_t<A>;
   static void Invoke(void* self, const Value& v) { (static_cast<C*>(self)->*M)(FromValue<A>(v)); }
+  static void InvokeRaw(void* self, const void* a) { (static_cast<C*>(self)->*M)(FromCanonical<A>(a)); }
 };
 
 }  // namespace detail
@@ -181,6 +184,9 @@ class TypeBuilder {
     if constexpr (Traits::kArg == ArgKind::Object) m.argObjectType = &typeid(std::remove_pointer_t<typename Traits::ArgType>);
     m.invoke = [](void* self, const Value& v) {
       Traits::Invoke(static_cast<typename Traits::Class*>(static_cast<C*>(self)), v);
+    };
+    m.invokeRaw = [](void* self, const void* a) {
+      Traits::InvokeRaw(static_cast<typename Traits::Class*>(static_cast<C*>(self)), a);
     };
     type_.methods.push_back(std::move(m));
     return *this;

@@ -1,6 +1,8 @@
 #include "engine/reflect/copy.h"
 
+#include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "engine/core/curve.h"
 #include "engine/reflect/event.h"
@@ -74,6 +76,32 @@ Record* CloneRecord(const Record& record, const Remap& remap) {
   Record* copy = t->createRecord();
   CopyFields(*t, t->asRecordAddress(copy), t->asRecordAddress(const_cast<Record*>(&record)), remap);
   return copy;
+}
+
+const FlatLayout& LayoutOf(const TypeInfo& type, Object& object) {
+  static std::unordered_map<const TypeInfo*, std::unique_ptr<FlatLayout>> cache;
+  auto& slot = cache[&type];
+  if (slot && slot->base == type.base) return *slot;
+  slot = std::make_unique<FlatLayout>();
+  slot->type = &type;
+  slot->base = type.base;
+  char* self = static_cast<char*>(type.mostDerived(&object));
+  slot->objectToSelf = self - reinterpret_cast<char*>(&object);
+  std::vector<const TypeInfo*> chain;
+  for (const TypeInfo* t = &type; t; t = t->base) chain.push_back(t);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    char* part = static_cast<char*>(type.AddressAs(self, *it));
+    if (!part) continue;
+    for (auto& f : (*it)->fields)
+      slot->fields.push_back({&f, static_cast<char*>(f.address(part)) - self});
+  }
+  return *slot;
+}
+
+void CopyFields(const FlatLayout& layout, void* dst, const void* src, const Remap& remap) {
+  char* d = static_cast<char*>(dst);
+  const char* s = static_cast<const char*>(src);
+  for (const FlatField& f : layout.fields) CopyField(*f.field, d + f.offset, s + f.offset, remap);
 }
 
 bool CopyObjectFields(Object& dst, const Object& src, const Remap& remap) {

@@ -3,6 +3,9 @@
 // field by field through the registry. Template instantiation and live-subtree
 // copies are built on it.
 
+#include <cstddef>
+#include <vector>
+
 #include "engine/reflect/type.h"
 
 namespace engine::reflect {
@@ -29,5 +32,24 @@ Record* CloneRecord(const Record& record, const Remap& remap = {});
 // Copies the registered fields of `src` into `dst`; false if their dynamic types
 // differ or are not registered.
 bool CopyObjectFields(Object& dst, const Object& src, const Remap& remap = {});
+
+// Every field of a type (bases first) with its byte offset from the address of
+// an object of exactly that type, computed once per type from a first object.
+// Copies and loaders that handle many objects of one type walk this instead of
+// the upcast chain (no virtual inheritance among registered types).
+struct FlatField {
+  const FieldInfo* field;
+  std::ptrdiff_t offset;
+};
+struct FlatLayout {
+  const TypeInfo* type = nullptr;
+  const TypeInfo* base = nullptr;   // the base it was built with (rebuilt if the registry resolved a new one)
+  std::ptrdiff_t objectToSelf = 0;  // from the Object* of an object of this dynamic type to its own address
+  std::vector<FlatField> fields;
+};
+// The layout of `type`, built from `object` (of exactly that dynamic type) the first time.
+const FlatLayout& LayoutOf(const TypeInfo& type, Object& object);
+// Copies through a layout: `dst` and `src` are addresses of objects of exactly layout.type.
+void CopyFields(const FlatLayout& layout, void* dst, const void* src, const Remap& remap = {});
 
 }  // namespace engine::reflect

@@ -44,6 +44,40 @@ class EventBase {
 
  protected:
   void InvokePersistent(const reflect::Value& eventArg);
+  // The dispatch of Event<T>: the event's own argument goes to the method without
+  // boxing when T is its kind's canonical type (see MethodInfo::invokeRaw).
+  template <class T>
+  void InvokePersistentTyped(const T* value) {
+    // Calls added while dispatching wait for the next raise; removed ones are not reached.
+    size_t n = calls_.size();
+    for (size_t i = 0; i < n && i < calls_.size(); ++i) {
+      const PersistentCall& c = calls_.data()[i];
+      const reflect::MethodInfo* m = c.resolved;
+      if (!m) continue;
+      Object* target = c.target.Get();
+      if (!target) continue;
+      void* self = reinterpret_cast<char*>(target) + c.offset;
+      if constexpr (!std::is_void_v<T>) {
+        if constexpr (reflect::detail::IsCanonicalArg<T>()) {
+          // The common case first: the event's own argument, passed as it is.
+          if (c.mode == PersistentCall::Mode::EventArgument && m->invokeRaw) {
+            m->invokeRaw(self, value);
+            continue;
+          }
+        }
+      }
+      if (c.mode == PersistentCall::Mode::Constant) {
+        m->invoke(self, c.constant);
+      } else if (c.mode == PersistentCall::Mode::NoArgument || !value) {
+        if (m->invokeRaw)
+          m->invokeRaw(self, nullptr);
+        else
+          m->invoke(self, reflect::Value{});
+      } else if constexpr (!std::is_void_v<T>) {
+        m->invoke(self, reflect::detail::ToValue(*value));
+      }
+    }
+  }
   std::vector<PersistentCall> calls_;
   struct Slot {
     ListenerId id;
@@ -70,7 +104,8 @@ class Event<> : public EventBase {
     return nextId_++;
   }
   void Invoke() {
-    if (!calls_.empty()) InvokePersistent(reflect::Value{});
+    if (!calls_.empty()) InvokePersistentTyped<void>(nullptr);
+    if (slots_.empty()) return;
     ++dispatching_;
     struct Guard {
       Event* e;
@@ -110,7 +145,8 @@ class Event<T> : public EventBase {
     return nextId_++;
   }
   void Invoke(const T& value) {
-    if (!calls_.empty()) InvokePersistent(reflect::detail::ToValue(value));
+    if (!calls_.empty()) InvokePersistentTyped<T>(&value);
+    if (slots_.empty()) return;
     ++dispatching_;
     struct Guard {
       Event* e;

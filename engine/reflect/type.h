@@ -87,6 +87,10 @@ struct MethodInfo {
   const TypeInfo* argType = nullptr;              // resolved by Finalize when registered
   // `self` is the address of an object of the declaring type.
   void (*invoke)(void* self, const Value& arg) = nullptr;
+  // The same without boxing: `arg` points at the argument in its canonical C++ type
+  // (bool, int32_t, float, std::string, Vec2, Vec3, Quat, Color; Object* for objects;
+  // ignored for none). Events use it to pass their own argument straight through.
+  void (*invokeRaw)(void* self, const void* arg) = nullptr;
 };
 
 struct Enumerator {

@@ -27,6 +27,47 @@ constexpr ArgKind ArgKindOf() {
   }
 }
 
+// The C++ type an argument kind is passed as without boxing (MethodInfo::invokeRaw).
+template <ArgKind K>
+struct Canonical {
+  using Type = void;
+};
+template <> struct Canonical<ArgKind::Bool> { using Type = bool; };
+template <> struct Canonical<ArgKind::Int> { using Type = int32_t; };
+template <> struct Canonical<ArgKind::Float> { using Type = float; };
+template <> struct Canonical<ArgKind::String> { using Type = std::string; };
+template <> struct Canonical<ArgKind::Vec2> { using Type = Vec2; };
+template <> struct Canonical<ArgKind::Vec3> { using Type = Vec3; };
+template <> struct Canonical<ArgKind::Quat> { using Type = Quat; };
+template <> struct Canonical<ArgKind::Color> { using Type = Color; };
+template <> struct Canonical<ArgKind::Object> { using Type = Object*; };
+
+// True when an argument of type T is already in its kind's canonical type, so an
+// event of T can hand its argument to invokeRaw as it is.
+template <class T>
+constexpr bool IsCanonicalArg() {
+  using U = std::remove_cvref_t<T>;
+  if constexpr (std::is_pointer_v<U> || std::is_enum_v<U>) return false;
+  else return std::is_same_v<U, typename Canonical<ArgKindOf<U>()>::Type>;
+}
+
+// Converts a canonical argument to the parameter type A of a method.
+template <class A>
+inline decltype(auto) FromCanonical(const void* p) {
+  using T = std::remove_cvref_t<A>;
+  constexpr ArgKind K = ArgKindOf<A>();
+  if constexpr (K == ArgKind::Object) {
+    Object* o = *static_cast<Object* const*>(p);
+    return o ? dynamic_cast<std::remove_pointer_t<T>*>(o) : static_cast<std::remove_pointer_t<T>*>(nullptr);
+  } else if constexpr (std::is_enum_v<T>) {
+    return static_cast<T>(*static_cast<const int32_t*>(p));
+  } else if constexpr (std::is_same_v<T, std::string_view>) {
+    return std::string_view(*static_cast<const std::string*>(p));
+  } else {
+    return *static_cast<const typename Canonical<K>::Type*>(p);
+  }
+}
+
 template <class A>
 inline decltype(auto) FromValue(const Value& v) {
   using T = std::remove_cvref_t<A>;
