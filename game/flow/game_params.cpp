@@ -1,0 +1,96 @@
+#include "game/flow/game_params.h"
+
+#include "engine/reflect/builder.h"
+#include "engine/render/render_settings.h"
+#include "game/weapons/weapon_type.h"
+
+namespace Game {
+
+bool LevelCollection::GetNextLevel(const LevelInfo* current, bool returnFirstLevelIfEndReached, LevelInfo*& next) const {
+  next = nullptr;
+  for (size_t i = 0; i < m_levels.size(); ++i) {
+    if (m_levels[i] != current) continue;
+    for (size_t j = i + 1; j < m_levels.size(); ++j)
+      if (m_levels[j]) {
+        next = m_levels[j];
+        return true;
+      }
+    if (i + 1 == m_levels.size() && returnFirstLevelIfEndReached) next = m_levels.front();
+    return next != nullptr;
+  }
+  return false;
+}
+
+LevelTheme* GameParams::GetLevelTheme(int32_t levelIndex) const {
+  if (levelThemes.empty() || levelIndex < 0) return nullptr;
+  const int32_t count = static_cast<int32_t>(levelThemes.size());
+  const int32_t block = levelsPerTheme > 0 ? levelIndex / levelsPerTheme : 0;
+  return levelThemes[static_cast<size_t>(block % count)];
+}
+
+engine::Asset* GameParams::GetEnemySkin(EnemyBehaviourType behaviourType) const {
+  if (!overrideEnemies) return nullptr;
+  for (auto& e : enemyOverrides)
+    if (e.behaviourType == behaviourType) return e.skin;
+  return nullptr;
+}
+
+LevelTheme* GameParams::GetLevelThemeByWeapon(const WeaponType* weaponType) const {
+  if (!overrideLevelThemeByWeapon) return nullptr;
+  for (auto& e : levelThemesByWeapon)
+    if (e.weaponType == weaponType) return e.levelTheme;
+  return nullptr;
+}
+
+using engine::reflect::TypeBuilder;
+
+void WeaponType::Reflect(TypeBuilder<WeaponType>& t) { t.Base<engine::Asset>(); }
+void LevelInfo::Reflect(TypeBuilder<LevelInfo>& t) { t.Base<engine::Asset>().Field<&LevelInfo::m_sceneName>("m_sceneName"); }
+void LevelCollection::Reflect(TypeBuilder<LevelCollection>& t) {
+  t.Base<engine::Asset>().Field<&LevelCollection::m_levels>("m_levels");
+}
+void LevelTheme::Reflect(TypeBuilder<LevelTheme>& t) {
+  t.Base<engine::Asset>()
+      .Field<&LevelTheme::skybox>("skybox")
+      .Field<&LevelTheme::useFog>("useFog")
+      .Field<&LevelTheme::fogColor>("fogColor");
+}
+void GameParams::EnemyOverrideData::Reflect(TypeBuilder<EnemyOverrideData>& t) {
+  t.Field<&EnemyOverrideData::behaviourType>("behaviourType").Field<&EnemyOverrideData::skin>("skin");
+}
+void GameParams::LevelThemeByWeapon::Reflect(TypeBuilder<LevelThemeByWeapon>& t) {
+  t.Field<&LevelThemeByWeapon::weaponType>("weaponType").Field<&LevelThemeByWeapon::levelTheme>("levelTheme");
+}
+void GameParams::Reflect(TypeBuilder<GameParams>& t) {
+  using P = GameParams;
+  t.Base<engine::Asset>()
+      .Field<&P::levelCollection>("levelCollection")
+      .Field<&P::levelThemes>("levelThemes")
+      .Field<&P::levelsPerTheme>("levelsPerTheme")
+      .Field<&P::playerWeapons>("playerWeapons")
+      .Field<&P::closeCombatDistance>("closeCombatDistance")
+      .Field<&P::closeCombatWeaponDistance>("closeCombatWeaponDistance")
+      .Field<&P::waitDurationAfterBattle>("waitDurationAfterBattle")
+      .Field<&P::moneyGainPerKill>("moneyGainPerKill")
+      .Field<&P::overrideEnemies>("overrideEnemies")
+      .Field<&P::enemyOverrides>("enemyOverrides")
+      .Field<&P::overrideLevelThemeByWeapon>("overrideLevelThemeByWeapon")
+      .Field<&P::levelThemesByWeapon>("levelThemesByWeapon")
+      .Method<&P::Init>("Init");
+}
+
+void RegisterGameParamsTypes(engine::reflect::Registry& r) {
+  using engine::reflect::Add;
+  using B = EnemyBehaviourType;
+  engine::reflect::AddEnum<B>(r, "EnemyBehaviourType",
+                              {{"CloseCombat", B::CloseCombat}, {"ThrowKnife", B::ThrowKnife}, {"Rifle", B::Rifle}});
+  Add<WeaponType>(r, "WeaponType");
+  Add<LevelInfo>(r, "LevelInfo");
+  Add<LevelCollection>(r, "LevelCollection");
+  Add<LevelTheme>(r, "LevelTheme");
+  Add<GameParams::EnemyOverrideData>(r, "GameParams.EnemyOverrideData");
+  Add<GameParams::LevelThemeByWeapon>(r, "GameParams.LevelThemeByWeapon");
+  Add<GameParams>(r, "GameParams");
+}
+
+}  // namespace Game

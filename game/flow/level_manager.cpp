@@ -1,0 +1,107 @@
+#include "game/flow/level_manager.h"
+
+#include "engine/core/log.h"
+#include "engine/reflect/builder.h"
+#include "engine/render/render_settings.h"
+#include "engine/scene/scene.h"
+#include "game/flow/game_params.h"
+#include "game/flow/level.h"
+#include "game/foundation/helpers/scene_helpers.h"
+#include "game/kit/loading.h"
+
+namespace Game {
+
+int32_t LevelIndexFor(int32_t counter, int32_t levelCount) {
+  if (levelCount <= 0) return -1;
+  const int32_t r = counter % levelCount;
+  return r < 0 ? r + levelCount : r;
+}
+
+Level* LevelManager::CurrentLevel() const { return currentLevel_.Get(); }
+void LevelManager::SetCurrentLevel(Level* level) { currentLevel_ = level; }
+
+LevelTheme* LevelManager::CurrentTheme() const {
+  GameParams* params = GameParams::Instance();
+  if (!params) return nullptr;
+  return params->GetLevelTheme(currentLevel ? currentLevel->Value() : 0);
+}
+
+void LevelManager::OnMenuEnter() {
+  StopAllRoutines();
+  StartRoutine(LoadCurrentLevel());
+}
+
+engine::Routine LevelManager::LoadCurrentLevel() {
+  engine::SceneManager& scenes = GetEngine().Scenes();
+
+  // The old level scene goes, and its memory with it, before the new one comes.
+  if (scenes.SceneCount() >= 2) {
+    std::vector<engine::Handle<engine::Scene>> snapshot;
+    for (engine::Scene* s : scenes.LoadedScenes()) snapshot.emplace_back(s);
+    for (auto& h : snapshot) {
+      engine::Scene* s = h.Get();
+      if (!s || !s->IsLoaded() || s->Name() == "Main") continue;
+      co_await scenes.UnloadScene(s);
+      co_await Kit::UnloadUnusedAssets(GetEngine());
+    }
+  }
+
+  GameParams* params = GameParams::Instance();
+  Game::LevelCollection* collection = params ? params->LevelCollection() : nullptr;
+  if (!collection || collection->Levels().empty()) {
+    engine::log::Error("LevelManager: the game parameters have no level list (levelCollection is {}); no level is loaded",
+                       collection ? "empty" : "not set");
+    co_return;
+  }
+  const auto& levels = collection->Levels();
+  const int32_t counter = currentLevel ? currentLevel->Value() : 0;
+  const int32_t index = LevelIndexFor(counter, static_cast<int32_t>(levels.size()));
+  LevelInfo* info = levels[static_cast<size_t>(index)];
+  if (!info || info->SceneName().empty()) {
+    engine::log::Error("LevelManager: entry {} of the level list '{}' names no scene; no level is loaded", index,
+                       collection->Name());
+    co_return;
+  }
+
+  engine::SceneOperation op = scenes.LoadScene(info->SceneName(), engine::LoadMode::Additive);
+  co_await op;
+  if (!op.Succeeded()) co_return;  // the scene manager has logged why
+
+  auto loaded = scenes.LoadedScenes();
+  engine::Scene* last = loaded.empty() ? nullptr : loaded.back();
+  currentLevel_ = last ? Utils::FindInScene<Level>(*last) : nullptr;
+  loadedIndex_ = index;
+  loadedScene_ = info->SceneName();
+  ++loadCount_;
+  if (currentLevel_) {
+    ApplyLevelTheme();
+    if (onLevelLoaded) onLevelLoaded->Invoke();
+  }
+}
+
+void LevelManager::ApplyLevelTheme() { SetLevelTheme(CurrentTheme()); }
+
+void LevelManager::SetLevelTheme(LevelTheme* levelTheme) {
+  if (!levelTheme) return;
+  engine::RenderSettings& rs = engine::GetRenderSettings(GetEngine());
+  if (levelTheme->skybox)
+    rs.SetSkyboxCopy(levelTheme->skybox->Clone());
+  else
+    rs.SetSkybox(nullptr);
+  rs.fog.enabled = levelTheme->useFog;
+  rs.fog.color = levelTheme->fogColor;
+}
+
+void Level::Reflect(engine::reflect::TypeBuilder<Level>& t) { t.Base<GameListener>(); }
+
+void LevelManager::Reflect(engine::reflect::TypeBuilder<LevelManager>& t) {
+  t.Base<engine::Component>()
+      .Field<&LevelManager::keepAlive>("keepAlive")
+      .Field<&LevelManager::currentLevel>("currentLevel")
+      .Field<&LevelManager::onLevelLoaded>("onLevelLoaded")
+      .Method<&LevelManager::OnMenuEnter>("OnMenuEnter")
+      .Method<&LevelManager::ApplyLevelTheme>("ApplyLevelTheme")
+      .Method<&LevelManager::SetLevelTheme>("SetLevelTheme");
+}
+
+}  // namespace Game

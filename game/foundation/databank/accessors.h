@@ -1,0 +1,73 @@
+#pragma once
+// Accessors: plain objects that reach the bank by a text key given in code, and
+// so share their value with every name-keyed asset of that name and type.
+
+#include <stdexcept>
+#include <string>
+
+#include "engine/core/math.h"
+#include "game/foundation/databank/bank.h"
+
+namespace Data {
+
+template <class T>
+class DataAccessor {
+ public:
+  using ChangeCallback = Callback<const T&>;
+  explicit DataAccessor(std::string dataKey) : key_(std::move(dataKey)) {}
+
+  const std::string& DataKey() const { return key_; }
+  // Unlike an asset, reading a key that was never written is an error, not a default.
+  T Value() const {
+    T out;
+    if (!DataProvider<T>::TryGetValue(KeyView{key_, 0}, out))
+      throw std::out_of_range("the data bank holds no value under the key '" + key_ + "'");
+    return out;
+  }
+  void SetValue(T value) { DataProvider<T>::SetValue(KeyView{key_, 0}, std::move(value)); }
+  bool TryGetValue(T& out) const { return DataProvider<T>::TryGetValue(KeyView{key_, 0}, out); }
+  bool AddOnValueChange(const ChangeCallback& cb) { return EventProvider<T>::RegisterEvent(KeyView{key_, 0}, cb); }
+  bool RemoveOnValueChange(const ChangeCallback& cb) { return EventProvider<T>::UnregisterEvent(KeyView{key_, 0}, cb); }
+
+ private:
+  std::string key_;
+};
+
+using IntDataAccessor = DataAccessor<int32_t>;
+using BoolDataAccessor = DataAccessor<bool>;
+using FloatDataAccessor = DataAccessor<float>;
+using DoubleDataAccessor = DataAccessor<double>;
+using StringDataAccessor = DataAccessor<std::string>;
+using Vector2DataAccessor = DataAccessor<engine::Vec2>;
+using Vector3DataAccessor = DataAccessor<engine::Vec3>;
+using QuaternionDataAccessor = DataAccessor<engine::Quat>;
+
+template <class T = void>
+class EventAccessor {
+ public:
+  using InvokedCallback = Callback<const T&>;
+  explicit EventAccessor(std::string eventKey) : key_(std::move(eventKey)) {}
+  const std::string& EventKey() const { return key_; }
+  void Invoke(const T& value) { EventProvider<T>::Invoke(KeyView{key_, 0}, value); }
+  bool AddOnInvoked(const InvokedCallback& cb) { return EventProvider<T>::RegisterEvent(KeyView{key_, 0}, cb); }
+  bool RemoveOnInvoked(const InvokedCallback& cb) { return EventProvider<T>::UnregisterEvent(KeyView{key_, 0}, cb); }
+
+ private:
+  std::string key_;
+};
+
+template <>
+class EventAccessor<void> {
+ public:
+  using InvokedCallback = Callback<>;
+  explicit EventAccessor(std::string eventKey) : key_(std::move(eventKey)) {}
+  const std::string& EventKey() const { return key_; }
+  void Invoke() { EventProvider<>::Invoke(KeyView{key_, 0}); }
+  bool AddOnInvoked(const InvokedCallback& cb) { return EventProvider<>::RegisterEvent(KeyView{key_, 0}, cb); }
+  bool RemoveOnInvoked(const InvokedCallback& cb) { return EventProvider<>::UnregisterEvent(KeyView{key_, 0}, cb); }
+
+ private:
+  std::string key_;
+};
+
+}  // namespace Data

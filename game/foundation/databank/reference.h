@@ -1,0 +1,48 @@
+#pragma once
+// Base of every data and event asset: the key its value and subscribers live under.
+
+#include <string>
+
+#include "engine/assets/asset.h"
+#include "game/foundation/databank/bank.h"
+
+namespace engine::reflect {
+template <class C>
+class TypeBuilder;
+}
+
+namespace Data {
+
+class ReferenceBase : public engine::Asset {
+ public:
+  // True: assets of the same name (and value type) share one value; false: this asset alone.
+  bool UseNameAsKey = true;
+
+  // The asset's name, or the asset itself when UseNameAsKey is false.
+  KeyView Key() const {
+    return UseNameAsKey ? KeyView{Name(), 0} : KeyView{Name(), Id().Packed()};
+  }
+  // Event subscriptions always go by name.
+  KeyView NameKey() const { return {Name(), 0}; }
+  const std::string& KeyName() const { return Name(); }
+
+  static void Reflect(engine::reflect::TypeBuilder<ReferenceBase>& t);
+
+ protected:
+  // Cached channel lookups stay valid while the name, the key mode and the registries do.
+  struct CacheStamp {
+    uint64_t epoch = ~0ull;
+    std::string name;
+    bool useName = true;
+    bool Matches(const ReferenceBase& r) const {
+      return epoch == detail::g_epoch && useName == r.UseNameAsKey && name == r.Name();
+    }
+    void Take(const ReferenceBase& r) {
+      epoch = detail::g_epoch;
+      name = r.Name();
+      useName = r.UseNameAsKey;
+    }
+  };
+};
+
+}  // namespace Data

@@ -1,0 +1,51 @@
+// Every game type, registered bases first, after the engine's own.
+#include "engine/reflect/builder.h"
+#include "engine/physics/register.h"
+#include "engine/reflect/engine_types.h"
+#include "engine/render/render_types.h"
+#include "engine/ui/ui_types.h"
+#include "game/flow/default_frame_rate.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/game_params.h"
+#include "game/flow/level.h"
+#include "game/flow/level_helper.h"
+#include "game/flow/level_manager.h"
+#include "game/flow/level_transition.h"
+#include "game/flow/splash_screen_controller.h"
+#include "game/flow/state_machine.h"
+#include "game/foundation/databank/databank_types.h"
+#include "game/foundation/helpers/scene_helpers.h"
+#include "game/foundation/save/save_data.h"
+#include "game/foundation/singletons/singletons.h"
+#include "game/game.h"
+#include "game/kit/curtain_animation.h"
+#include "game/kit/loading.h"
+
+namespace Game {
+
+void RegisterGameTypes(engine::reflect::Registry& r) {
+  using engine::reflect::Add;
+  engine::reflect::RegisterSceneTypes(r);
+  engine::reflect::RegisterRenderTypes(r);
+  engine::reflect::RegisterPhysicsTypes(r);
+  engine::reflect::RegisterUiTypes(r);
+
+  Data::RegisterDataBankTypes(r);
+  Data::RegisterSaveTypes(r);
+  Utils::RegisterSingletonTypes(r);
+  Utils::RegisterHelperTypes(r);
+
+  Add<Kit::CurtainAnimation>(r, "CurtainAnimation");
+  Kit::RegisterLoadingTypes(r);
+
+  RegisterStateMachineTypes(r);
+  RegisterGameManagerTypes(r);
+  Add<Level>(r, "Level");
+  Add<LevelTransition>(r, "LevelTransition");
+  RegisterGameParamsTypes(r);
+  Add<LevelManager>(r, "LevelManager");
+  Add<SplashScreenController>(r, "SplashScreenController");
+  Add<LevelHelper>(r, "LevelHelper");
+}
+
+}  // namespace Game
