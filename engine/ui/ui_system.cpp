@@ -66,7 +66,10 @@ struct UiSystem::State {
 };
 
 UiSystem::UiSystem(Engine& engine) : engine_(engine), state_(std::make_unique<State>()) {
-  inputHook_ = engine_.AddPhaseHook(Phase::Input, kInputOrder, [this](float) { ProcessPointers(); });
+  inputHook_ = engine_.AddPhaseHook(Phase::Input, kInputOrder, [this](float) {
+    UpdateLayout();
+    ProcessPointers();
+  });
   drawHook_ = engine_.AddPhaseHook(Phase::Draw, kDrawOrder, [this](float) {
     RenderSystem* r = FindRenderSystem(engine_);
     if (!r || !r->HasGraphics()) return;
@@ -116,8 +119,12 @@ void UiSystem::UpdateLayout() {
 }
 
 void UiSystem::Raycast(Vec2 p, std::vector<RaycastResult>& out) {
-  out.clear();
   UpdateLayout();
+  RaycastLaidOut(p, out);
+}
+
+void UiSystem::RaycastLaidOut(Vec2 p, std::vector<RaycastResult>& out) {
+  out.clear();
   std::vector<Canvas*> roots = state_->RootCanvases();
   std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder > b->sortingOrder; });
   for (Canvas* c : roots) {
@@ -148,7 +155,12 @@ void UiSystem::Raycast(Vec2 p, std::vector<RaycastResult>& out) {
 }
 
 Node* UiSystem::RaycastTopmost(Vec2 p) {
-  Raycast(p, state_->hits);
+  UpdateLayout();
+  return TopmostLaidOut(p);
+}
+
+Node* UiSystem::TopmostLaidOut(Vec2 p) {
+  RaycastLaidOut(p, state_->hits);
   return state_->hits.empty() ? nullptr : state_->hits.front().node.Get();
 }
 
@@ -169,7 +181,7 @@ void UiSystem::ProcessPointers() {
       d.position = d.pressPosition = e.position;
       d.eligibleForClick = true;
       d.clickCount = 1;
-      Node* hit = RaycastTopmost(e.position);
+      Node* hit = TopmostLaidOut(e.position);
       d.pointerCurrentRaycast = hit;
       d.rawPointerPress = hit;
       pointers[e.fingerId] = d;
@@ -188,7 +200,7 @@ void UiSystem::ProcessPointers() {
     PointerEventData& d = it->second;
     d.delta = e.position - d.position;
     d.position = e.position;
-    d.pointerCurrentRaycast = RaycastTopmost(e.position);
+    d.pointerCurrentRaycast = TopmostLaidOut(e.position);
     if (e.phase == TouchPhase::Moved || e.phase == TouchPhase::Stationary) {
       Node* drag = d.pointerDrag.Get();
       if (!d.dragging && drag) {

@@ -45,7 +45,7 @@ class UiSystem : public EngineService {
 
   // Places every canvas and rectangle for the current screen (both hooks do it).
   void UpdateLayout();
-  // Applies this frame's touch events (the Input hook calls it).
+  // Applies this frame's touch events to the laid-out interface (the Input hook calls it).
   void ProcessPointers();
   // Builds the interface geometry into `list` (the Draw hook draws it).
   void BuildDrawList(OverlayDrawList& list);
@@ -56,6 +56,8 @@ class UiSystem : public EngineService {
   void Remove(Canvas* c);
 
  private:
+  void RaycastLaidOut(Vec2 screenPoint, std::vector<RaycastResult>& out);
+  Node* TopmostLaidOut(Vec2 screenPoint);
   struct State;
   Engine& engine_;
   int inputHook_ = 0;

@@ -1,0 +1,124 @@
+#include "tests/engine/ui/ui_fixture.h"
+
+#include <cmath>
+
+#include "engine/ui/ui_utility.h"
+
+namespace {
+
+using namespace engine;
+using engine::test::UiFixture;
+
+class CanvasTest : public UiFixture {};
+
+TEST_F(CanvasTest, OverlayCanvasesScaleFromTheReferenceResolutionToTheScreen) {
+  struct Case {
+    int w, h;
+    CanvasScaleMode mode;
+    ScreenMatchMode match;
+    float weight;
+    float scale;
+  } cases[] = {
+      {1080, 1920, CanvasScaleMode::ScaleWithScreenSize, ScreenMatchMode::MatchWidthOrHeight, 0, 1},
+      {540, 960, CanvasScaleMode::ScaleWithScreenSize, ScreenMatchMode::MatchWidthOrHeight, 0, 0.5f},
+      {720, 1280, CanvasScaleMode::ScaleWithScreenSize, ScreenMatchMode::MatchWidthOrHeight, 1, 2.0f / 3.0f},
+      {1080, 2400, CanvasScaleMode::ScaleWithScreenSize, ScreenMatchMode::MatchWidthOrHeight, 0, 1},
+      {1080, 2400, CanvasScaleMode::ScaleWithScreenSize, ScreenMatchMode::MatchWidthOrHeight, 1, 1.25f},
+      {1440, 1920, CanvasScaleMode::ScaleWithScreenSize, ScreenMatchMode::MatchWidthOrHeight, 0.5f, std::sqrt(4.0f / 3.0f)},
+      {1440, 1920, CanvasScaleMode::ScaleWithScreenSize, ScreenMatchMode::Expand, 0, 1},
+      {1440, 1920, CanvasScaleMode::ScaleWithScreenSize, ScreenMatchMode::Shrink, 0, 4.0f / 3.0f},
+      {800, 600, CanvasScaleMode::ConstantPixelSize, ScreenMatchMode::MatchWidthOrHeight, 0, 2},
+  };
+  Canvas* c = MakeCanvas();
+  c->scaleFactor = 2;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.w << "x" << k.h << " weight " << k.weight);
+    GetScreen(engine).SetSize(k.w, k.h);
+    c->scaleMode = k.mode;
+    c->screenMatchMode = k.match;
+    c->matchWidthOrHeight = k.weight;
+    EXPECT_NEAR(c->ScaleFactor(), k.scale, 1e-5f);
+    EXPECT_NEAR(c->CanvasSize().x * k.scale, float(k.w), 1e-2f);
+    // The canvas covers the screen: its node sits at the centre, scaled.
+    Frame();
+    EXPECT_EQ(c->GetNode()->Position(), Vec3(k.w * 0.5f, k.h * 0.5f, 0));
+    EXPECT_NEAR(c->GetNode()->LocalScale().x, k.scale, 1e-5f);
+  }
+}
+
+TEST_F(CanvasTest, AnAnchoredRectangleLandsOnTheSamePartOfEveryScreen) {
+  Canvas* c = MakeCanvas();
+  RectTransform* corner = MakeRect(c->GetNode(), "corner", {1, 1}, {-50, -100}, {200, 100});
+  corner->SetPivot({1, 1});
+  for (Vec2 screen : {Vec2(1080, 1920), Vec2(540, 960), Vec2(1080, 2400)}) {
+    GetScreen(engine).SetSize(int(screen.x), int(screen.y));
+    Frame();
+    float s = c->ScaleFactor();
+    Vec3 corners[4];
+    corner->GetWorldCorners(corners);
+    // Top right corner: 50 and 100 reference pixels in from the screen's top right.
+    EXPECT_NEAR(corners[2].x, screen.x - 50 * s, 1e-2f);
+    EXPECT_NEAR(corners[2].y, screen.y - 100 * s, 1e-2f);
+    EXPECT_NEAR(corners[0].x, screen.x - 250 * s, 1e-2f);
+    EXPECT_NEAR(corners[0].y, screen.y - 200 * s, 1e-2f);
+    EXPECT_EQ(corner->AnchoredPosition(), Vec2(-50, -100));
+  }
+}
+
+TEST_F(CanvasTest, StretchedAnchorsSpanTheParentLessTheSizeDelta) {
+  Canvas* c = MakeCanvas();
+  RectTransform* panel = MakeRect(c->GetNode(), "panel", {0, 0}, {0, 0}, {0, 0});
+  panel->SetAnchors({0, 0}, {1, 0.5f});
+  panel->SetSizeDelta({-100, -40});
+  EXPECT_EQ(panel->Size(), Vec2(980, 920));
+  RectTransform* inner = MakeRect(panel->GetNode(), "inner", {0.5f, 0.5f}, {0, 0}, {10, 10});
+  inner->SetAnchors({0, 0}, {1, 1});
+  inner->SetSizeDelta({0, 0});
+  EXPECT_EQ(inner->Size(), Vec2(980, 920));
+  Vec3 corners[4];
+  inner->GetWorldCorners(corners);
+  EXPECT_NEAR(corners[0].x, 50, 1e-3f);
+  EXPECT_NEAR(corners[0].y, 20, 1e-3f);
+  EXPECT_NEAR(corners[2].y, 940, 1e-3f);
+}
+
+TEST_F(CanvasTest, ANodeMovedInCodeStaysWhereItWasPutAndThenFollowsItsAnchors) {
+  Canvas* c = MakeCanvas();
+  RectTransform* marker = MakeRect(c->GetNode(), "marker", {0.5f, 0.5f}, {0, 0}, {10, 10});
+  marker->GetNode()->SetPosition({300, 400, 0});  // a pool placing a spawned text, say
+  Frame();
+  EXPECT_EQ(marker->GetNode()->Position(), Vec3(300, 400, 0));
+  EXPECT_EQ(marker->AnchoredPosition(), Vec2(300 - 540, 400 - 960));
+  // A new parent keeps the world position.
+  RectTransform* box = MakeRect(c->GetNode(), "box", {0, 0}, {100, 100}, {50, 50});
+  marker->GetNode()->SetParent(box->GetNode(), true);
+  Frame();
+  EXPECT_NEAR(marker->GetNode()->Position().x, 300, 1e-3f);
+  // A smaller screen keeps the anchored position, so the node moves with the canvas.
+  GetScreen(engine).SetSize(540, 960);
+  marker->GetNode()->SetParent(c->GetNode(), true);
+  Frame();
+  Vec2 before = marker->AnchoredPosition();
+  GetScreen(engine).SetSize(1080, 1920);
+  Frame();
+  EXPECT_EQ(marker->AnchoredPosition(), before);
+}
+
+TEST_F(CanvasTest, ScreenPointsConvertToRectanglePointsAndBack) {
+  GetScreen(engine).SetSize(540, 960);
+  Canvas* c = MakeCanvas();
+  RectTransform* r = MakeRect(c->GetNode(), "r", {0, 0}, {100, 200}, {100, 100});
+  Vec2 local;
+  ASSERT_TRUE(ScreenPointToLocalPointInRectangle(*r, {50, 100}, nullptr, local));
+  EXPECT_NEAR(local.x, 0, 1e-3f);  // the pivot, at anchored (100, 200) * scale 0.5
+  EXPECT_NEAR(local.y, 0, 1e-3f);
+  ASSERT_TRUE(ScreenPointToLocalPointInRectangle(*r, {60, 90}, nullptr, local));
+  EXPECT_NEAR(local.x, 20, 1e-3f);
+  EXPECT_NEAR(local.y, -20, 1e-3f);
+  EXPECT_TRUE(RectangleContainsScreenPoint(*r, {70, 120}));
+  EXPECT_FALSE(RectangleContainsScreenPoint(*r, {80, 100}));
+  Vec2 screen = WorldToScreenPoint(nullptr, r->GetNode()->Position());
+  EXPECT_EQ(screen, Vec2(50, 100));
+}
+
+}  // namespace
