@@ -19,6 +19,15 @@ int ValidateContent(const std::filesystem::path& dir, std::ostream& out, const T
   std::string finalizeError;
   std::vector<LoadError> errors;
   if (!registry.Finalize(&finalizeError)) errors.push_back({"(type registry)", "", finalizeError});
+  // Keys the format uses for itself cannot also be fields.
+  for (const reflect::TypeInfo* t : registry.All()) {
+    for (const auto& f : t->fields) {
+      bool reserved = f.name == "type" || (t->category == reflect::Category::Component && (f.name == "id" || f.name == "enabled"));
+      if (reserved)
+        errors.push_back({"(type registry)", "",
+                          "'" + t->name + "' registers a field named '" + f.name + "', a key the content format reserves"});
+    }
+  }
 
   std::error_code ec;
   if (!std::filesystem::is_directory(dir, ec)) {
