@@ -6,10 +6,17 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/assets/asset_database.h"
+#include "engine/assets/scene_loader.h"
 #include "engine/input/input.h"
+#include "engine/reflect/type.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/ui_types.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/screen.h"
+#include "engine/render/camera.h"
 #include "engine/render/image.h"
+#include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screenshot.h"
 #include "engine/scene/engine.h"
@@ -54,6 +61,31 @@ TEST(Headless, AnInjectedTapClicksTheDemoButtonWithoutAWindow) {
   engine.Step(1.0f / 60.0f);
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(demo.title->text, "CLICKS: 1");
+}
+
+TEST(Headless, TheDemoSceneFileLoadsWithItsLookAndItsButtonWiredInData) {
+  reflect::RegisterUiTypes(reflect::Registry::Get());
+  std::string error;
+  ASSERT_TRUE(reflect::Registry::Get().Finalize(&error)) << error;
+  AssetDatabase db(AssetDatabase::ContentRootFromEnvironment());
+  Engine engine;
+  InstallSceneLoader(engine, db);
+  SetupHeadless(engine);
+  Scene* scene = engine.Scenes().LoadSceneNow("Demo", LoadMode::Single, &error);
+  ASSERT_TRUE(scene) << error;
+  engine.Step(1.0f / 60.0f);
+  ASSERT_TRUE(GetRenderSettings(engine).Skybox());
+  EXPECT_TRUE(GetRenderSettings(engine).fog.enabled);
+  EXPECT_TRUE(Camera::Main(engine));
+  Node* button = scene->Find("Canvas/PlayButton");
+  ASSERT_TRUE(button);
+  Vec2 centre(button->Position());
+  EXPECT_NEAR(centre.x, 540, 1e-3f);
+  EXPECT_NEAR(centre.y, 320, 1e-3f);
+  GetInput(engine).InjectTouch(0, TouchPhase::Began, centre);
+  GetInput(engine).InjectTouch(0, TouchPhase::Ended, centre);
+  engine.Step(1.0f / 60.0f);
+  EXPECT_EQ(scene->Find("Canvas/Title")->GetComponent<Text>()->text, "GO!");
 }
 
 // A real window through SDL's offscreen driver (set by the test's environment).
