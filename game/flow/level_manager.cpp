@@ -34,6 +34,10 @@ void LevelManager::OnMenuEnter() {
 engine::Routine LevelManager::LoadCurrentLevel() {
   engine::SceneManager& scenes = GetEngine().Scenes();
 
+  // A load that an earlier, stopped run had queued still completes; wait for it so
+  // the step below unloads that scene too, instead of leaving two levels loaded.
+  if (pendingLoad_ && !pendingLoad_.IsDone()) co_await pendingLoad_;
+
   // The old level scene goes, and its memory with it, before the new one comes.
   if (scenes.SceneCount() >= 2) {
     std::vector<engine::Handle<engine::Scene>> snapshot;
@@ -64,6 +68,7 @@ engine::Routine LevelManager::LoadCurrentLevel() {
   }
 
   engine::SceneOperation op = scenes.LoadScene(info->SceneName(), engine::LoadMode::Additive);
+  pendingLoad_ = op;
   co_await op;
   if (!op.Succeeded()) co_return;  // the scene manager has logged why
 

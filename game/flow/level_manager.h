@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/routines/routine.h"
+#include "engine/scene/scene.h"
 #include "game/foundation/databank/scriptable_data.h"
 #include "game/foundation/databank/scriptable_event.h"
 #include "game/foundation/singletons/singletons.h"
@@ -45,6 +46,7 @@ class LevelManager : public Utils::MonoSingleton<LevelManager> {
   int32_t loadedIndex_ = -1;
   std::string loadedScene_;
   uint64_t loadCount_ = 0;
+  engine::SceneOperation pendingLoad_;
 };
 
 // Level index of a counter value: the counter modulo the number of levels, never negative.
