@@ -2,24 +2,42 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
 #include <string>
 
+#include "app/content_root.h"
+#include "engine/assets/asset_database.h"
+#include "engine/assets/validate.h"
 #include "engine/core/log.h"
+#include "engine/platform/platform.h"
+#include "engine/reflect/type.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene.h"
 #include "engine/storage/data_directory.h"
 #include "engine/storage/settings_store.h"
+#include "engine/ui/demo_scene.h"
+#include "game/game.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 struct Options {
   bool headless = false;
   int frames = 0;
   float frameTime = 1.0f / 65.0f;
   std::string dataDir;
+  std::string contentDir;
   uint64_t seed = 1;
   std::string logLevel = "info";
   bool resetProgress = false;
+  bool quiet = false;
+  std::string scene;
+  std::string screenshot;
+  bool fullscreen = false;
+  int width = 540, height = 960;
 };
 
 // The stored settings live in the data folder for the whole run.
@@ -32,18 +50,54 @@ void InstallSettings(engine::Engine& engine, const Options& o) {
   }
 }
 
-int RunHeadless(const Options& o) {
+// Sets up the game (or a single scene) on `engine`; false if there is nothing to run.
+bool Start(engine::Engine& engine, engine::AssetDatabase& db, const Options& o) {
+  InstallSettings(engine, o);
+  Game::BootOptions boot;
+  boot.trace = o.headless && !o.quiet;
+  if (!o.scene.empty()) {
+    if (!fs::exists(db.ContentRoot() / engine::AssetDatabase::ScenePath(o.scene))) {
+      if (o.scene == "Demo") {
+        engine::BuildDemoScene(engine);
+        return true;
+      }
+      std::fprintf(stderr, "--scene: no scene '%s' in %s\n", o.scene.c_str(), db.ContentRoot().string().c_str());
+      return false;
+    }
+    boot.firstScene = o.scene;
+  }
+  Game::Boot(engine, db, boot);
+  return true;
+}
+
+int RunHeadless(const Options& o, const fs::path& content) {
+  engine::AssetDatabase db(content);  // before the engine: components point at assets
   engine::EngineDef def;
   def.seed = o.seed;
   engine::Engine engine(def);
-  InstallSettings(engine, o);
-  engine.Scenes().CreateScene("Main");
+  engine::SetupHeadless(engine);
+  if (!Start(engine, db, o)) return 2;
   int frames = o.frames > 0 ? o.frames : 650;
   for (int i = 0; i < frames && !engine.QuitRequested(); ++i) engine.Step(o.frameTime);
   const auto& t = engine.GetTime();
-  std::printf("railstrike headless: %llu frames, %.3f s of game time, %zu scene(s) loaded\n",
-              static_cast<unsigned long long>(t.frameCount), t.time, engine.Scenes().SceneCount());
+  std::string scenes;
+  for (engine::Scene* s : engine.Scenes().LoadedScenes()) scenes += (scenes.empty() ? "" : ", ") + s->Name();
+  std::printf("railstrike headless: %llu frames, %.3f s of game time, scenes loaded: %s\n",
+              static_cast<unsigned long long>(t.frameCount), t.time, scenes.empty() ? "none" : scenes.c_str());
   return 0;
+}
+
+int RunWindow(const Options& o, const fs::path& content) {
+  engine::AssetDatabase db(content);
+  engine::EngineDef def;
+  def.seed = o.seed;
+  engine::Engine engine(def);
+  if (!Start(engine, db, o)) return 2;
+  engine::WindowDef window;
+  window.fullscreen = o.fullscreen;
+  window.width = o.width;
+  window.height = o.height;
+  return engine::RunWindowed(engine, window, o.frames, o.screenshot);
 }
 
 }  // namespace
@@ -51,12 +105,23 @@ int RunHeadless(const Options& o) {
 int main(int argc, char** argv) {
   CLI::App app{"Railstrike: a first-person action game for phones"};
   Options o;
+  std::string validateDir;
   app.add_flag("--headless", o.headless, "Run without a window, at a fixed frame time");
-  app.add_option("--frames", o.frames, "Number of frames to run, then exit (headless default 650)")->check(CLI::NonNegativeNumber);
+  app.add_option("--frames", o.frames, "Frames to run, then exit (headless default 650; window: until closed)")
+      ->check(CLI::NonNegativeNumber);
   app.add_option("--frame-time", o.frameTime, "Fixed frame time in seconds for headless runs")->check(CLI::PositiveNumber);
   app.add_option("--data-dir", o.dataDir, "Folder of the stored settings (default $XDG_DATA_HOME/railstrike)");
+  app.add_option("--content", o.contentDir, "Content folder (default: ./content or the one beside the build)");
+  app.add_option("--scene", o.scene, "Open this scene instead of the game (Demo shows the engine)");
+  app.add_option("--screenshot", o.screenshot, "Save the last frame to this PNG file (window only)");
+  app.add_flag("--fullscreen", o.fullscreen, "Open the window full screen");
+  app.add_option("--width", o.width, "Window width")->check(CLI::PositiveNumber);
+  app.add_option("--height", o.height, "Window height")->check(CLI::PositiveNumber);
+  auto* validate = app.add_option("--validate", validateDir, "Check every content file under DIR (default: the content folder) and exit")
+                       ->expected(0, 1);
   app.add_option("--seed", o.seed, "Seed of the run's random source");
   app.add_flag("--reset-progress", o.resetProgress, "Forget the stored progress before starting");
+  app.add_flag("--quiet", o.quiet, "Headless: print only the summary, not the flow of the run");
   app.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error, critical or off");
   CLI11_PARSE(app, argc, argv);
 
@@ -66,5 +131,21 @@ int main(int argc, char** argv) {
     return 2;
   }
   engine::log::SetLevel(level);
-  return RunHeadless(o);
+
+  Game::RegisterGameTypes(engine::reflect::Registry::Get());
+  fs::path content = app::ResolveContentRoot(o.contentDir, argv[0]);
+
+  if (*validate) {
+    fs::path dir = validateDir.empty() ? content : fs::path(validateDir);
+    if (!fs::is_directory(dir)) {
+      std::fprintf(stderr, "--validate: %s is not a folder\n", dir.string().c_str());
+      return 2;
+    }
+    return engine::ValidateContent(dir, std::cout, &Game::RegisterGameTypes) == 0 ? 0 : 1;
+  }
+  if (content.empty()) {
+    std::fprintf(stderr, "no content folder found: pass --content DIR or set RAILSTRIKE_CONTENT_DIR\n");
+    return 2;
+  }
+  return o.headless ? RunHeadless(o, content) : RunWindow(o, content);
 }
