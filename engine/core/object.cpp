@@ -5,16 +5,19 @@
 #include "engine/core/assert.h"
 
 namespace engine {
+
+detail::ObjectTable detail::g_objects;
+
 namespace {
 
-struct Slot {
-  Object* object = nullptr;
-  uint32_t generation = 1;
-  uint32_t nextFree = 0;
-};
+using Slot = detail::ObjectSlot;
 
 struct SlotTable {
-  std::vector<Slot> slots{1};  // slot 0 is the null id
+  std::vector<Slot> slots;  // slot 0 is the null id
+  SlotTable() {
+    slots.emplace_back();
+    detail::g_objects = {slots.data(), 1};
+  }
   uint32_t freeHead = 0;
   size_t live = 0;
 
@@ -26,6 +29,7 @@ struct SlotTable {
     } else {
       index = static_cast<uint32_t>(slots.size());
       slots.emplace_back();
+      detail::g_objects = {slots.data(), static_cast<uint32_t>(slots.size())};
     }
     slots[index].object = object;
     ++live;
@@ -58,13 +62,6 @@ void Object::ReleaseId() {
   if (!alive_) return;
   alive_ = false;
   Table().Release(id_);
-}
-
-Object* Object::Find(ObjectId id) {
-  auto& slots = Table().slots;
-  if (id.index == 0 || id.index >= slots.size()) return nullptr;
-  const Slot& slot = slots[id.index];
-  return slot.generation == id.generation ? slot.object : nullptr;
 }
 
 size_t Object::LiveCount() { return Table().live; }

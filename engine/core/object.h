@@ -17,6 +17,22 @@ struct ObjectId {
   uint64_t Packed() const { return (uint64_t(generation) << 32) | index; }
 };
 
+class Object;
+
+namespace detail {
+// The slot table behind every handle, visible here so that resolving a handle inlines.
+struct ObjectSlot {
+  Object* object = nullptr;
+  uint32_t generation = 1;
+  uint32_t nextFree = 0;
+};
+struct ObjectTable {
+  ObjectSlot* slots = nullptr;
+  uint32_t size = 0;
+};
+extern ObjectTable g_objects;
+}  // namespace detail
+
 // Base of nodes, components, scenes and assets: an id in the process-wide
 // slot table and a name. Once released, every handle to it reads as null.
 class Object {
@@ -33,7 +49,12 @@ class Object {
   bool IsAlive() const { return alive_; }
 
   // Resolves an id; null if that object is gone.
-  static Object* Find(ObjectId id);
+  static Object* Find(ObjectId id) {
+    const detail::ObjectTable& t = detail::g_objects;
+    if (id.index == 0 || id.index >= t.size) return nullptr;
+    const detail::ObjectSlot& slot = t.slots[id.index];
+    return slot.generation == id.generation ? slot.object : nullptr;
+  }
   // Number of live objects in the process; for leak checks in tests.
   static size_t LiveCount();
 
