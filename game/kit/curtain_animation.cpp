@@ -3,12 +3,14 @@
 #include "engine/core/math.h"
 #include "engine/reflect/builder.h"
 #include "engine/scene/engine.h"
+#include "engine/ui/graphic.h"
 
 namespace Kit {
 
 void CurtainAnimation::SetNormalizedTime(float t) {
   time_ = engine::Clamp01(t);
   if (engine::Node* n = curtain.Get()) n->SetActive(time_ > 0);
+  if (engine::Graphic* g = fade.Get()) g->color.a = time_;
   onTimeChanged.Invoke(time_);
 }
 
@@ -41,6 +43,7 @@ void CurtainAnimation::Reflect(engine::reflect::TypeBuilder<CurtainAnimation>& t
   t.Base<engine::Component>()
       .Field<&CurtainAnimation::duration>("duration")
       .Field<&CurtainAnimation::curtain>("curtain")
+      .Field<&CurtainAnimation::fade>("fade")
       .Field<&CurtainAnimation::onTimeChanged>("onTimeChanged")
       .Method<&CurtainAnimation::SetNormalizedTime>("SetNormalizedTime");
 }

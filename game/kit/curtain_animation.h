@@ -7,6 +7,9 @@
 #include "engine/reflect/event.h"
 #include "engine/scene/component.h"
 
+namespace engine {
+class Graphic;
+}
 namespace engine::reflect {
 template <class C>
 class TypeBuilder;
@@ -18,6 +21,7 @@ class CurtainAnimation : public engine::Component {
  public:
   float duration = 0.35f;             // seconds for a full close or open
   engine::Handle<engine::Node> curtain;  // optional: active while the curtain is not fully open
+  engine::Handle<engine::Graphic> fade;   // optional: its alpha follows the normalised time
   engine::Event<float> onTimeChanged;    // the normalised time after each change (for interface bindings)
 
   float NormalizedTime() const { return time_; }

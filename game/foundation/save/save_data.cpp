@@ -63,7 +63,7 @@ engine::SettingsStore* SaveData::Store() {
   engine::SettingsStore* store = e ? e->GetService<engine::SettingsStore>() : nullptr;
   if (!store && !S().warned) {
     S().warned = true;
-    engine::log::Error("SaveData: no settings store is installed; saved values are neither read nor kept");
+    engine::log::Warn("SaveData: no settings store is installed; saved values are neither read nor kept");
   }
   return store;
 }
