@@ -118,10 +118,18 @@ class ScriptableData : public ScriptableData<void> {
   }
 
  private:
-  void MirrorRaw(const T& value) { DataProvider<BoxedValue>::SetValue(Key(), BoxedValue::Box(value)); }
+  void MirrorRaw(const T& value) {
+    if (!rawChannel_ || !rawStamp_.Matches(*this)) {
+      rawChannel_ = &DataProvider<BoxedValue>::ChannelFor(Key());
+      rawStamp_.Take(*this);
+    }
+    DataProvider<BoxedValue>::Write(*rawChannel_, BoxedValue::Box(value));
+  }
 
   mutable detail::Channel<T>* channel_ = nullptr;
   mutable CacheStamp stamp_;
+  detail::Channel<BoxedValue>* rawChannel_ = nullptr;
+  CacheStamp rawStamp_;
 };
 
 // A freed asset takes its preprocessors and its mirror out of the shared registry,

@@ -1,0 +1,121 @@
+// The data bank's writes and a full change of level through the level manager.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "bench/support/alloc_counter.h"
+#include "engine/assets/asset_database.h"
+#include "engine/assets/scene_loader.h"
+#include "engine/core/log.h"
+#include "engine/reflect/type.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/scene.h"
+#include "game/flow/game_params.h"
+#include "game/flow/level_manager.h"
+#include "game/foundation/databank/scriptable_data.h"
+#include "game/game.h"
+
+namespace {
+
+struct Ear {
+  int64_t sum = 0;
+  void On(const int32_t& v) { sum += v; }
+};
+
+std::unique_ptr<Data::IntScriptableData> MakeInt(const std::string& name) {
+  auto d = std::make_unique<Data::IntScriptableData>();
+  d->SetName(name);
+  d->OnEnable();
+  return d;
+}
+
+// Per-frame values are written every frame; an unchanged one must cost next to nothing.
+void UnchangedWrite(benchmark::State& state) {
+  auto data = MakeInt("playerPositionX");
+  Ear ears[10];
+  for (auto& e : ears) data->AddOnValueChange<&Ear::On>(&e);
+  data->SetValue(7);
+  for (auto _ : state) {
+    data->SetValue(7);
+    benchmark::ClobberMemory();
+  }
+  for (auto& e : ears) data->RemoveOnValueChange<&Ear::On>(&e);  // the bank outlives this run
+}
+BENCHMARK(UnchangedWrite)->Name("DataBank/WriteUnchanged");
+
+void WriteWithSubscribers(benchmark::State& state) {
+  auto data = MakeInt("enemiesKilled");
+  std::vector<Ear> ears(static_cast<size_t>(state.range(0)));
+  for (auto& e : ears) data->AddOnValueChange<&Ear::On>(&e);
+  int32_t v = 0;
+  uint64_t writes = 0;
+  uint64_t allocs = bench::AllocationCount();
+  for (auto _ : state) {
+    data->SetValue(++v);
+    ++writes;
+  }
+  state.counters["allocs_per_write"] = double(bench::AllocationCount() - allocs) / double(writes ? writes : 1);
+  benchmark::DoNotOptimize(ears[0].sum);
+  for (auto& e : ears) data->RemoveOnValueChange<&Ear::On>(&e);
+}
+BENCHMARK(WriteWithSubscribers)->Name("DataBank/WriteWithSubscribers")->Arg(10);
+
+// Two level scenes of `nodes` nodes each, written as content files.
+std::filesystem::path WriteLevels(int nodes) {
+  auto root = std::filesystem::temp_directory_path() / ("rs_game_bench_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "scenes");
+  std::filesystem::create_directories(root / "data");
+  std::ofstream(root / "data/look.json") << R"({"assets": {"stone": {"type": "Material", "color": [0.6, 0.6, 0.6, 1]}}})";
+  for (const char* name : {"LevelA", "LevelB"}) {
+    std::ofstream f(root / "scenes" / (std::string(name) + ".scene.json"));
+    f << R"({"nodes": [{"name": ")" << name << R"(", "components": [{"type": "Level"}], "children": [)";
+    for (int i = 1; i < nodes; ++i) {
+      f << (i > 1 ? "," : "") << R"({"name": "Block", "transform": {"position": [)" << (i % 20) << ", 0, " << (i / 20)
+        << R"(]}, "components": [{"type": "MeshRenderer", "mesh": "Cube", "material": "data/look.json#stone"}]})";
+    }
+    f << "]}]}";
+  }
+  return root;
+}
+
+// One menu entry's work: unload the old level scene, free, load the next one and find its Level.
+void LevelChange(benchmark::State& state) {
+  Game::RegisterGameTypes(engine::reflect::Registry::Get());
+  engine::reflect::Registry::Get().Finalize();
+  engine::log::SetLevel(engine::log::Level::Warn);
+  const auto root = WriteLevels(int(state.range(0)));
+  {
+    engine::AssetDatabase db(root);
+    engine::Engine engine;
+    engine::InstallSceneLoader(engine, db);
+    Game::LevelInfo a, b;
+    a.m_sceneName = "LevelA";
+    b.m_sceneName = "LevelB";
+    Game::LevelCollection levels;
+    levels.m_levels = {&a, &b};
+    Game::GameParams params;
+    params.levelCollection = &levels;
+    params.Init();
+    auto counter = MakeInt("currentLevel");
+    auto* manager = engine.Scenes().CreateScene("Main")->CreateNode("LevelManager")->AddComponent<Game::LevelManager>();
+    manager->currentLevel = counter.get();
+    auto change = [&] {
+      counter->SetValue(counter->Value() + 1);
+      const uint64_t before = manager->LoadCount();
+      manager->OnMenuEnter();
+      while (manager->LoadCount() == before) engine.Step(1.f / 65.f);
+    };
+    change();  // the first load parses the files; measured changes copy the parsed scenes
+    change();
+    for (auto _ : state) change();
+    state.counters["nodes"] = double(state.range(0));
+  }
+  std::filesystem::remove_all(root);
+}
+BENCHMARK(LevelChange)->Name("Flow/LevelChange")->Arg(500)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
