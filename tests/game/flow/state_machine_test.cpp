@@ -42,12 +42,13 @@ class StateMachine : public GameTest {
   // Records every named enter, exit and transition event of these states.
   void Listen(std::initializer_list<State*> states) {
     for (State* s : states)
-      for (const char* what : {"Enter", "Exit"})
+      for (const char* what : {"Enter", "Exit"}) {
+        const std::string& key = keys.emplace_back("On" + s->Name() + what);
         Data::EventProvider<std::string>::RegisterEvent(
-            Data::KeyView{keys.emplace_back("On" + s->Name() + what), 0},
+            Data::KeyView{key, 0},
             Data::Callback<const std::string&>::Function(
-                [](void* j, const std::string& n) { static_cast<gametest::Journal*>(j)->Add(n); }, &journal,
-                &keys.back()));
+                [](void* j, const std::string& n) { static_cast<gametest::Journal*>(j)->Add(n); }, &journal, &key));
+      }
     Data::EventProvider<const StateTransition*>::RegisterEvent(
         Data::KeyView{"OnGameFlowTransition", 0},
         Data::Callback<const StateTransition* const&>::Function(

@@ -57,6 +57,7 @@ TEST_F(LoadingService, RunsItsStagesInOrderBehindTheScreenAndReplacesEveryScene)
   engine::Node* screenNode = splash->CreateNode("Screen");
   auto* screen = screenNode->AddComponent<NotingScreen>();
   screen->log = &log;
+  engine::Handle<NotingScreen> screenHandle(screen);
   LoadingSettings settings;
   settings.LoadingScreen = screen;
   settings.LoadingStarted = [] { return OneFrame(); };
@@ -73,7 +74,7 @@ TEST_F(LoadingService, RunsItsStagesInOrderBehindTheScreenAndReplacesEveryScene)
   EXPECT_EQ(names, (std::vector<std::string>{"Main"}));
   EXPECT_EQ(LoadingManager::Get(*engine).CurrentLevel(), main);
   Step();
-  EXPECT_FALSE(engine::Handle<NotingScreen>(screen));  // the screen went with the load that took it along
+  EXPECT_FALSE(screenHandle);  // the screen went with the load that took it along
 }
 
 TEST_F(LoadingService, ReportsAMissingLevelAMissingSceneNameAndAFailedLoadWithItsFixedTexts) {

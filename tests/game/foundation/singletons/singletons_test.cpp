@@ -67,12 +67,13 @@ TEST_F(Singletons, AKeptAliveInstanceSurvivesASceneLoadAndTheNewSceneCopyGoes) {
     roots.push_back(std::make_unique<engine::Node>("radio"));
     roots.back()->AddComponent<Radio>();
   });
+  engine::Handle<engine::Scene> first(scene);
   engine->Scenes().LoadScene("Next");
   Step(2);
   EXPECT_EQ(Radio::Instance(), kept);
   ASSERT_TRUE(engine->Scenes().FindScene("Next"));
   EXPECT_EQ(engine->Scenes().FindScene("Next")->Find("radio"), nullptr);
-  EXPECT_EQ(scene->IsLoaded(), false);
+  EXPECT_FALSE(first);  // the scene it came from is gone
 }
 
 TEST_F(Singletons, AnAssetSingletonExistsOnlyOnceInitialised) {
