@@ -115,12 +115,24 @@ Vec3 AnimationClip::Sample(const std::vector<Vec3Key>& keys, float time, Vec3 fa
   return SampleKeys(keys, time, [](Vec3 a, Vec3 b, float f) { return a + (b - a) * f; });
 }
 
+Quat AnimationClip::Nlerp(Quat a, Quat b, float t) {
+  float d = glm::dot(a, b);
+  if (d < 0) {
+    b = -b;
+    d = -d;
+  }
+  // Nlerp with its parameter bent to follow slerp's constant speed (after Arseny
+  // Kapoulkine's fit): within 0.08 degrees of slerp at any angle.
+  float A = 1.0904f + d * (-3.2452f + d * (3.55645f - d * 1.43519f));
+  float B = 0.848013f + d * (-1.06021f + d * 0.215638f);
+  float k = A * (t - 0.5f) * (t - 0.5f) + B;
+  float u = t + t * (t - 0.5f) * (t - 1) * k;
+  return glm::normalize(a * (1 - u) + b * u);
+}
+
 Quat AnimationClip::Sample(const std::vector<QuatKey>& keys, float time, Quat fallback) {
   if (keys.empty()) return fallback;
-  return SampleKeys(keys, time, [](Quat a, Quat b, float f) {
-    if (glm::dot(a, b) < 0) b = -b;
-    return glm::slerp(a, b, f);
-  });
+  return SampleKeys(keys, time, [](Quat a, Quat b, float f) { return Nlerp(a, b, f); });
 }
 
 }  // namespace engine

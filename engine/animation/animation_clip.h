@@ -75,6 +75,8 @@ class AnimationClip : public Asset {
   // Seconds of one pass; never 0 (an empty clip lasts one second, as an empty state does).
   float Length() const;
 
+  // Spherical blend without trigonometry, within 0.08 degrees of slerp.
+  static Quat Nlerp(Quat a, Quat b, float t);
   static Vec3 Sample(const std::vector<Vec3Key>& keys, float time, Vec3 fallback);
   static Quat Sample(const std::vector<QuatKey>& keys, float time, Quat fallback);
   static void Reflect(reflect::TypeBuilder<AnimationClip>& t);

@@ -494,10 +494,7 @@ struct Player {
       }
       if (!track.rotation.empty()) {
         Quat v = AnimationClip::Sample(track.rotation, t, rt.rot[k]);
-        if (!full) {
-          if (glm::dot(rt.rot[k], v) < 0) v = -v;
-          v = glm::slerp(rt.rot[k], v, weight);
-        }
+        if (!full) v = AnimationClip::Nlerp(rt.rot[k], v, weight);
         rt.rot[k] = v;
       }
       if (!track.scale.empty()) {

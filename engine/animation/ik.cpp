@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/animation/animation_clip.h"
 #include "engine/animation/animation_system.h"
 #include "engine/reflect/builder.h"
 
@@ -70,11 +71,11 @@ void AimIK::Solve() {
         if (!b) continue;
         float share = Clamp01(bones[i].weight) / float(n - i);
         Quat delta = FromTo(aim->Rotation() * axis, goal - aim->Position());
-        b->SetRotation(glm::slerp(Quat(1, 0, 0, 0), delta, share) * b->Rotation());
+        b->SetRotation(AnimationClip::Nlerp(Quat(1, 0, 0, 0), delta, share) * b->Rotation());
       }
     if (w < 1)
       for (size_t i = 0; i < n; ++i)
-        if (Node* b = bones[i].node.Get()) b->SetLocalRotation(glm::slerp(input_[i], b->LocalRotation(), w));
+        if (Node* b = bones[i].node.Get()) b->SetLocalRotation(AnimationClip::Nlerp(input_[i], b->LocalRotation(), w));
   }
   for (size_t i = 0; i < n; ++i)
     if (Node* b = bones[i].node.Get()) output_[i] = b->LocalRotation();
@@ -109,7 +110,7 @@ void LimbIK::Solve() {
       b->SetRotation(FromTo(c->Position() - pb2, pa + dir * d - pb2) * b->Rotation());
     }
   }
-  if (rw > 0) c->SetRotation(glm::slerp(c->Rotation(), goalRotation, rw));
+  if (rw > 0) c->SetRotation(AnimationClip::Nlerp(c->Rotation(), goalRotation, rw));
   for (int i = 0; i < 3; ++i) output_[i] = nodes[i]->LocalRotation();
   solved_ = true;
 }

@@ -51,7 +51,7 @@ class AimIK final : public IKSolver {
   Vec3 axis{0, 0, 1};           // in aimTransform's local space
   std::vector<AimBone> bones;   // the chain that turns, root first
   float positionWeight = 1;     // the aim weight
-  int32_t iterations = 4;
+  int32_t iterations = 2;
 
   void Solve() override;
   static void Reflect(reflect::TypeBuilder<AimIK>& t);
