@@ -32,6 +32,8 @@ namespace {
 
 using namespace engine;
 
+extern Node* g_canvas;
+
 struct BusyScene {
   Material materials[6];
   SkyMaterial sky;
@@ -76,7 +78,7 @@ struct BusyScene {
       ps->endColor = {1, 0.2f, 0.1f, 0};
     }
     // 200 interface elements: 120 images, 50 texts, 30 buttons.
-    Node* canvas = s->CreateNode("canvas");
+    Node* canvas = g_canvas = s->CreateNode("canvas");
     canvas->AddComponent<Canvas>();
     canvas->AddComponent<RectTransform>();
     for (int i = 0; i < 200; ++i) {
@@ -106,10 +108,12 @@ struct BusyScene {
 };
 
 Engine* g_engine = nullptr;
+Node* g_canvas = nullptr;
 
-void Frame(benchmark::State& state, bool instancing) {
+void Frame(benchmark::State& state, bool instancing, bool withInterface = true) {
   RenderSystem& r = GetRenderSystem(*g_engine);
   r.SetInstancing(instancing);
+  g_canvas->SetActive(withInterface);
   for (int i = 0; i < 3; ++i) g_engine->Step(1.0f / 60.0f);  // particles up to speed, atlases built
   glFinish();
   for (auto _ : state) {
@@ -158,6 +162,11 @@ int main(int argc, char** argv) {
       ->UseRealTime()
       ->MinTime(2);
   benchmark::RegisterBenchmark("Frame/oneCallPerMesh", [](benchmark::State& s) { Frame(s, false); })
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime()
+      ->MinTime(2);
+  // The same frame without the interface, to tell the scene's share from the interface's.
+  benchmark::RegisterBenchmark("Frame/instanced/sceneOnly", [](benchmark::State& s) { Frame(s, true, false); })
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime()
       ->MinTime(2);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <glm/geometric.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <map>
 #include <unordered_map>
 
 #include "engine/core/log.h"
@@ -86,7 +87,7 @@ out vec2 vNdc;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
   vNdc = p;
-  gl_Position = vec4(p, 0.0, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn after the opaque meshes, only where none is
 }
 )";
 
@@ -271,18 +272,27 @@ class GlGpu final : public RenderSystem::Gpu {
     for (int k = 0; k < kMeshKindCount; ++k) {
       const MeshData& data = GetPrimitiveMesh(static_cast<MeshKind>(k));
       MeshBuffers& m = meshes_[size_t(k)];
+      // Shading needs no normals, so corners shared by faces become one vertex: far fewer to transform.
+      std::vector<Vec3> positions;
+      std::vector<uint32_t> indices;
+      std::map<std::array<float, 3>, uint32_t> unique;
+      for (uint32_t i : data.indices) {
+        Vec3 p = data.positions[i];
+        auto [it, added] = unique.try_emplace({p.x, p.y, p.z}, uint32_t(positions.size()));
+        if (added) positions.push_back(p);
+        indices.push_back(it->second);
+      }
       glGenVertexArrays(1, &m.vao);
       glBindVertexArray(m.vao);
       glGenBuffers(1, &m.vbo);
       glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.positions.size() * sizeof(Vec3)), data.positions.data(), GL_STATIC_DRAW);
+      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(positions.size() * sizeof(Vec3)), positions.data(), GL_STATIC_DRAW);
       glEnableVertexAttribArray(0);
       glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
       glGenBuffers(1, &m.ebo);
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)), data.indices.data(),
-                   GL_STATIC_DRAW);
-      m.indexCount = GLsizei(data.indices.size());
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
+      m.indexCount = GLsizei(indices.size());
       m.center = data.bounds.center;
       m.radius = glm::length(data.bounds.extents);
       glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
@@ -381,7 +391,7 @@ class GlGpu final : public RenderSystem::Gpu {
     const Vec3 camForward = cam.GetNode()->Forward();
     (void)screen;
 
-    Clear(cam, settings, viewProj, camPos);
+    Clear(cam);
 
     // Visible meshes, culled by bounding sphere against the frustum.
     ExtractPlanes(viewProj);
@@ -403,7 +413,10 @@ class GlGpu final : public RenderSystem::Gpu {
       else
         opaque_.push_back({r, depth});
     }
-    std::stable_sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) { return a.renderer->mesh < b.renderer->mesh; });
+    // By mesh for instancing, then near to far so the depth test rejects hidden pixels early.
+    std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
+      return a.renderer->mesh != b.renderer->mesh ? a.renderer->mesh < b.renderer->mesh : a.depth < b.depth;
+    });
     std::stable_sort(blended_.begin(), blended_.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
 
     instances_.clear();
@@ -431,6 +444,8 @@ class GlGpu final : public RenderSystem::Gpu {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     DrawRuns(opaque_, 0, instancing, stats);
+    DrawSky(cam, settings, viewProj);
+    glUseProgram(mesh_);
     if (!blended_.empty()) {
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -580,8 +595,7 @@ class GlGpu final : public RenderSystem::Gpu {
     glUniform2f(range, f.start, f.end);
   }
 
-  void Clear(const Camera& cam, const RenderSettings& settings, const Mat4& viewProj, Vec3 camPos) {
-    (void)camPos;
+  void Clear(const Camera& cam) {
     glDepthMask(GL_TRUE);
     switch (cam.clearFlags) {
       case CameraClearFlags::Skybox:
@@ -592,6 +606,10 @@ class GlGpu final : public RenderSystem::Gpu {
       case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
       case CameraClearFlags::Nothing: break;
     }
+  }
+
+  // The sky fills what the opaque meshes left: it sits on the far plane and the depth test keeps it behind.
+  void DrawSky(const Camera& cam, const RenderSettings& settings, const Mat4& viewProj) {
     const SkyMaterial* sky = settings.Skybox();
     if (cam.clearFlags != CameraClearFlags::Skybox || !sky) return;
     glUseProgram(sky_);
@@ -604,13 +622,15 @@ class GlGpu final : public RenderSystem::Gpu {
                 sky->sun && glm::length(sky->sunDirection) > 0 ? 1.0f : 0.0f);
     glUniform3f(uSkySunColor_, sky->sunColor.r, sky->sunColor.g, sky->sunColor.b);
     glUniform1f(uSkySunSize_, sky->sunSize);
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
   }
 
   void DrawEffects(const Camera& cam, RenderSystem::Lists& lists, const RenderSettings& settings, const Mat4& viewProj,
