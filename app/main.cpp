@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/content_root.h"
+#include "app/physics_demo.h"
 #include "engine/assets/asset_database.h"
 #include "engine/assets/validate.h"
 #include "engine/core/log.h"
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
   CLI::App app{"Railstrike: a first-person action game for phones"};
   Options o;
   std::string validateDir;
+  std::string demo;
   app.add_flag("--headless", o.headless, "Run without a window, at a fixed frame time");
   app.add_option("--frames", o.frames, "Frames to run, then exit (headless default 650; window: until closed)")
       ->check(CLI::NonNegativeNumber);
@@ -119,6 +121,8 @@ int main(int argc, char** argv) {
   app.add_option("--height", o.height, "Window height")->check(CLI::PositiveNumber);
   auto* validate = app.add_option("--validate", validateDir, "Check every content file under DIR (default: the content folder) and exit")
                        ->expected(0, 1);
+  app.add_option("--demo", demo, "Run an engine demo headless and print what happened: physics")
+      ->check(CLI::IsMember({"physics"}));
   app.add_option("--seed", o.seed, "Seed of the run's random source");
   app.add_flag("--reset-progress", o.resetProgress, "Forget the stored progress before starting");
   app.add_flag("--quiet", o.quiet, "Headless: print only the summary, not the flow of the run");
@@ -131,6 +135,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   engine::log::SetLevel(level);
+
+  if (demo == "physics") return RunPhysicsDemo(o.frames > 0 ? o.frames : 600);
 
   Game::RegisterGameTypes(engine::reflect::Registry::Get());
   fs::path content = app::ResolveContentRoot(o.contentDir, argv[0]);
