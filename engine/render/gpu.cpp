@@ -382,14 +382,13 @@ class GlGpu final : public RenderSystem::Gpu {
     }
   }
 
-  void RenderCamera(Camera& cam, RenderSystem::Lists& lists, const RenderSettings& settings, Vec2 screen, bool instancing,
+  void RenderCamera(Camera& cam, RenderSystem::Lists& lists, const RenderSettings& settings, Vec2, bool instancing,
                     RenderStats& stats) override {
     const Mat4 view = cam.ViewMatrix();
     const Mat4 proj = cam.ProjectionMatrix();
     const Mat4 viewProj = proj * view;
     const Vec3 camPos = cam.GetNode()->Position();
     const Vec3 camForward = cam.GetNode()->Forward();
-    (void)screen;
 
     Clear(cam);
 
@@ -460,8 +459,7 @@ class GlGpu final : public RenderSystem::Gpu {
     glBindVertexArray(0);
   }
 
-  void DrawOverlay(const OverlayDrawList& list, Vec2 screen, RenderStats& stats) override {
-    (void)screen;
+  void DrawOverlay(const OverlayDrawList& list, Vec2, RenderStats& stats) override {
     glBindVertexArray(overlayVao_);
     glBindBuffer(GL_ARRAY_BUFFER, overlayVbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.Vertices().size() * sizeof(OverlayVertex)), list.Vertices().data(),

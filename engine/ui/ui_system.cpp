@@ -176,23 +176,19 @@ void UiSystem::ProcessPointers() {
   for (const TouchEvent& e : events) {
     auto& pointers = state_->pointers;
     if (e.phase == TouchPhase::Began) {
-      PointerEventData d;
+      Node* hit = TopmostLaidOut(e.position);
+      // Map entries stay put, so the handlers below see the live data of this pointer.
+      PointerEventData& d = pointers[e.fingerId] = PointerEventData{};
       d.pointerId = e.fingerId;
       d.position = d.pressPosition = e.position;
       d.eligibleForClick = true;
       d.clickCount = 1;
-      Node* hit = TopmostLaidOut(e.position);
       d.pointerCurrentRaycast = hit;
       d.rawPointerPress = hit;
-      pointers[e.fingerId] = d;
       Node* press = FindHandler<IPointerDownHandler>(hit);
-      // The data may be read by the handlers; keep it in the map while they run.
-      PointerEventData& live = pointers[e.fingerId];
-      Execute<IPointerDownHandler>(press, [&](IPointerDownHandler& h) { h.OnPointerDown(live); });
-      if (!press) press = FindHandler<IPointerClickHandler>(hit);
-      PointerEventData& after = pointers[e.fingerId];
-      after.pointerPress = press;
-      after.pointerDrag = FindHandler<IDragHandler>(hit);
+      Execute<IPointerDownHandler>(press, [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
+      d.pointerPress = press ? press : FindHandler<IPointerClickHandler>(hit);
+      d.pointerDrag = FindHandler<IDragHandler>(hit);
       continue;
     }
     auto it = pointers.find(e.fingerId);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/render/camera.h"
 #include "engine/ui/ui_utility.h"
 
 namespace {
@@ -119,6 +120,26 @@ TEST_F(CanvasTest, ScreenPointsConvertToRectanglePointsAndBack) {
   EXPECT_FALSE(RectangleContainsScreenPoint(*r, {80, 100}));
   Vec2 screen = WorldToScreenPoint(nullptr, r->GetNode()->Position());
   EXPECT_EQ(screen, Vec2(50, 100));
+}
+
+TEST_F(CanvasTest, AWorldSpaceRectangleIsFoundUnderAScreenPointThroughTheCamera) {
+  Node* camNode = scene->CreateNode("cam");
+  auto* cam = camNode->AddComponent<Camera>();
+  Canvas* panel = MakeCanvas("Panel");
+  panel->renderMode = CanvasRenderMode::WorldSpace;
+  Node* n = panel->GetNode();
+  n->SetLocalPosition({0, 0, 10});
+  n->SetLocalScale(Vec3(0.01f));  // 100 canvas units to a metre
+  n->GetComponent<RectTransform>()->SetSizeDelta({200, 100});
+  Frame();
+  EXPECT_EQ(n->Position(), Vec3(0, 0, 10));  // a world-space canvas is not moved over the screen
+  Vec2 local;
+  ASSERT_TRUE(ScreenPointToLocalPointInRectangle(*n->GetComponent<RectTransform>(), {540, 960}, cam, local));
+  EXPECT_NEAR(local.x, 0, 1e-2f);
+  EXPECT_NEAR(local.y, 0, 1e-2f);
+  Vec2 corner = WorldToScreenPoint(cam, n->TransformPoint({100, 50, 0}));
+  EXPECT_TRUE(RectangleContainsScreenPoint(*n->GetComponent<RectTransform>(), corner - Vec2(1), cam));
+  EXPECT_FALSE(RectangleContainsScreenPoint(*n->GetComponent<RectTransform>(), corner + Vec2(2), cam));
 }
 
 }  // namespace
