@@ -2,6 +2,7 @@
 // pointer; the world keeps Bullet's objects in step with the nodes at the
 // start of each step, copies dynamic bodies back to their nodes after it,
 // then turns Bullet's contact manifolds into begin events and delivers them.
+// Queries do not use Bullet: they walk a collider tree of our own (query_tree.h).
 
 #include "engine/physics/physics_world.h"
 
@@ -34,7 +35,7 @@ enum ObjectKind : int { kStaticObject = 1, kTriggerObject = 2, kBodyObject = 3 }
 
 // A contact counts as begun at this separation; it then lasts while Bullet keeps any point.
 constexpr float kBeginSlop = 0.005f;
-constexpr float kLongestRay = 1e5f;  // Bullet's float precision gives out beyond this
+constexpr float kLongestRay = 1e5f;  // float precision gives out beyond this
 
 btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
 Vec3 ToVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -204,6 +205,7 @@ struct WorldImpl {
   // Brings the query tree up to date: nodes once a frame, then the tree.
   void PrepareQueries();
   void PullBodies();
+  static Vec3 Velocity(const ColliderState* st);
   void CollectContacts();
   void Deliver();
   void Step(float dt);
@@ -216,7 +218,6 @@ struct WorldImpl {
   int MaskOf(int layer) const { return static_cast<int>(masks[static_cast<size_t>(layer)]); }
   static int GroupOf(int layer) { return static_cast<int>(1u << layer); }
   static ColliderState* ColliderOf(const btCollisionObject* o, int index);
-  static bool Queryable(const btCollisionObject* o, int32_t mask, bool triggers);
   bool HitTriggers(QueryTriggers q) const {
     return q == QueryTriggers::Collide || (q == QueryTriggers::UseGlobal && owner.queriesHitTriggers);
   }
@@ -326,16 +327,6 @@ ColliderState* WorldImpl::ColliderOf(const btCollisionObject* o, int index) {
       return b->children[static_cast<size_t>(index)];
     }
     default: return nullptr;
-  }
-}
-
-bool WorldImpl::Queryable(const btCollisionObject* o, int32_t mask, bool triggers) {
-  switch (o->getUserIndex()) {
-    case kStaticObject: return (uint32_t(mask) >> static_cast<ColliderState*>(o->getUserPointer())->layer) & 1u;
-    case kTriggerObject:
-      return triggers && ((uint32_t(mask) >> static_cast<ColliderState*>(o->getUserPointer())->layer) & 1u);
-    case kBodyObject: return !static_cast<BodyState*>(o->getUserPointer())->children.empty();
-    default: return false;
   }
 }
 
@@ -748,6 +739,12 @@ void WorldImpl::PullBodies() {
   }
 }
 
+// A side's speed going into the step: dynamic bodies as they were, kinematic ones as their node moved.
+Vec3 WorldImpl::Velocity(const ColliderState* st) {
+  if (!st->body) return Vec3(0);
+  return st->body->kinematic ? ToVec(st->body->body->getLinearVelocity()) : st->body->preVelocity;
+}
+
 void WorldImpl::CollectContacts() {
   touches.clear();
   int manifolds = dispatcher.getNumManifolds();
@@ -804,8 +801,8 @@ void WorldImpl::CollectContacts() {
     e.bodyA = a->body ? a->body->rb : nullptr;
     e.bodyB = b->body ? b->body->rb : nullptr;
     e.trigger = a->trigger || b->trigger;
-    e.velocityA = a->body && !a->body->kinematic ? a->body->preVelocity : Vec3(0);
-    e.velocityB = b->body && !b->body->kinematic ? b->body->preVelocity : Vec3(0);
+    e.velocityA = Velocity(a);
+    e.velocityB = Velocity(b);
     e.count = t.count;
     std::copy(t.points, t.points + t.count, e.points);
     events.push_back(e);

@@ -152,3 +152,36 @@ TEST_F(PhysicsContacts, LayersThatDoNotCollideNeitherTouchNorReport) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace engine;
+using test::ContactRecorder;
+using test::PhysicsTest;
+
+class PhysicsTriggers : public PhysicsTest {};
+
+TEST_F(PhysicsTriggers, AKinematicProjectileTellsItsBodyNodeAndNeverHitsItself) {
+  Node* projectile = scene->CreateNode("projectile");
+  auto* body = projectile->AddComponent<Rigidbody>();
+  body->isKinematic = true;
+  auto* tip = projectile->AddComponent<SphereCollider>();
+  tip->isTrigger = true;
+  tip->radius = 0.2f;
+  Box("shaft", {0, 0, -0.3f}, {0.05f, 0.05f, 0.4f}, projectile);  // a solid part of the same body
+  auto* ear = projectile->AddComponent<ContactRecorder>();
+  BoxCollider* enemy = Box("enemy", {0, 0, 4}, {1, 2, 0.5f});
+  auto* enemyEar = enemy->GetNode()->AddComponent<ContactRecorder>();
+  for (int i = 0; i < 40; ++i) {
+    projectile->SetPosition({0, 0, 0.15f * float(i)});
+    Steps(1);
+  }
+  ASSERT_EQ(ear->triggers.size(), 1u) << "its own shaft is not an entry";
+  EXPECT_EQ(ear->triggers[0].Get(), enemy);
+  ASSERT_EQ(enemyEar->triggers.size(), 1u);
+  EXPECT_EQ(enemyEar->triggers[0].Get(), tip);
+  ASSERT_EQ(enemyEar->collisions.size(), 1u) << "the shaft touches the enemy too";
+  EXPECT_NEAR(enemyEar->collisions[0].relativeVelocity.z, -7.5f, 0.1f) << "the kinematic body moved 0.15 a step";
+}
+
+}  // namespace

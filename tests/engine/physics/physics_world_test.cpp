@@ -1,6 +1,7 @@
 // Queries: ray casts and sphere overlaps against masks, trigger rules and buffers.
 #include <array>
 
+#include "engine/physics/debug_draw.h"
 #include "physics_fixture.h"
 
 namespace {
@@ -128,6 +129,29 @@ TEST_F(PhysicsQueries, OverlapSphereNeverWritesMoreThanTheBufferHolds) {
   EXPECT_EQ(buffer[64], nullptr);
   std::sort(buffer.begin(), buffer.begin() + 64);
   EXPECT_EQ(std::adjacent_find(buffer.begin(), buffer.begin() + 64), buffer.begin() + 64) << "each collider once";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace engine;
+
+class DebugLines : public test::PhysicsTest {};
+
+TEST_F(DebugLines, CollidersAndRaysAreDrawnOnlyWhileEnabledAndClearedEachFrame) {
+  Box("box", {0, 0, 5});
+  DebugDraw& dd = GetDebugDraw(engine);
+  size_t seen = 0;
+  engine.AddPhaseHook(Phase::Draw, 0, [&](float) { seen = dd.Lines().size(); });  // where a renderer reads them
+  Steps(1);
+  EXPECT_EQ(seen, 0u);
+  dd.enabled = true;
+  RaycastHit hit;
+  world.Raycast({0, 0, 0}, {0, 0, 1}, hit);
+  Steps(1);
+  EXPECT_EQ(seen, 1u + 12u) << "the ray and the box's twelve edges";
+  EXPECT_TRUE(dd.Lines().empty()) << "cleared at the end of the frame";
 }
 
 }  // namespace
