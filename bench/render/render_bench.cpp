@@ -45,20 +45,20 @@ struct BusyScene {
     for (int i = 0; i < 6; ++i) materials[i].color = colors[i];
     RenderSettings& rs = GetRenderSettings(engine);
     rs.SetSkybox(&sky);
-    rs.fog = {true, sky.horizonColor, 20, 80};
+    rs.fog = {true, sky.horizonColor, 40, 120};
 
     Node* cam = s->CreateNode("cam");
     cam->SetTag(Camera::kMainCameraTag);
-    cam->SetLocalPosition({0, 34, -14});
-    cam->SetLocalEulerAngles({50, 0, 0});
+    cam->SetLocalPosition({0, 40, -22});
+    cam->SetLocalEulerAngles({48, 0, 0});
     cam->AddComponent<Camera>()->farClipPlane = 200;
     s->CreateNode("sun")->AddComponent<Light>()->GetNode()->SetLocalEulerAngles({50, -30, 0});
 
     // 2,000 meshes on a field the camera sees whole, mostly cubes as a level is.
     for (int i = 0; i < 2000; ++i) {
       Node* n = s->CreateNode("m");
-      int row = i / 40, col = i % 40;
-      n->SetLocalPosition({float(col) * 0.9f - 17.5f, 0.5f + float(i % 3) * 0.4f, float(row) * 0.9f + 2});
+      int row = i / 25, col = i % 25;
+      n->SetLocalPosition({float(col) * 0.9f - 10.8f, 0.5f + float(i % 3) * 0.4f, float(row) * 0.9f + 2});
       n->SetLocalEulerAngles({0, float(i * 37 % 360), 0});
       auto* r = n->AddComponent<MeshRenderer>();
       r->mesh = i % 10 < 7 ? MeshKind::Cube : i % 10 < 9 ? MeshKind::Sphere : MeshKind::Cylinder;
