@@ -1,5 +1,6 @@
 // Every game type, registered bases first, after the engine's own.
 #include "engine/reflect/builder.h"
+#include "engine/animation/register.h"
 #include "engine/physics/register.h"
 #include "engine/reflect/engine_types.h"
 #include "engine/render/render_types.h"
@@ -14,6 +15,8 @@
 #include "game/flow/splash_screen_controller.h"
 #include "game/flow/state_machine.h"
 #include "game/foundation/databank/databank_types.h"
+#include "game/foundation/helpers/physics_helpers.h"
+#include "game/foundation/helpers/scene_components.h"
 #include "game/foundation/helpers/scene_helpers.h"
 #include "game/foundation/save/save_data.h"
 #include "game/foundation/singletons/singletons.h"
@@ -29,11 +32,14 @@ void RegisterGameTypes(engine::reflect::Registry& r) {
   engine::reflect::RegisterRenderTypes(r);
   engine::reflect::RegisterPhysicsTypes(r);
   engine::reflect::RegisterUiTypes(r);
+  engine::reflect::RegisterAnimationTypes(r);
 
   Data::RegisterDataBankTypes(r);
   Data::RegisterSaveTypes(r);
   Utils::RegisterSingletonTypes(r);
   Utils::RegisterHelperTypes(r);
+  Utils::RegisterSceneComponentTypes(r);
+  Utils::RegisterPhysicsHelperTypes(r);
 
   Add<Kit::CurtainAnimation>(r, "CurtainAnimation");
   Kit::RegisterLoadingTypes(r);

@@ -304,7 +304,7 @@ void RegisterStateMachineTypes(engine::reflect::Registry& r) {
                 {{"Automatic", Mode::Automatic}, {"Manual", Mode::Manual}, {"AutomaticAndManual", Mode::AutomaticAndManual}});
   AddEnum<Cmp>(r, "ConditionData.Comparison",
                {{"Greater", Cmp::Greater}, {"Less", Cmp::Less}, {"Equals", Cmp::Equals}, {"NotEqual", Cmp::NotEqual}});
-  Add<StateBehaviour>(r, "StateBehaviour");
+  Add<StateBehaviour>(r, "IStateBehaviour");
   Add<BasicStateBehaviour>(r, "BasicStateBehaviour");
   Add<EventStateBehaviour>(r, "EventStateBehaviour");
   Add<NestedState>(r, "NestedState");
