@@ -15,6 +15,7 @@
 #include "game/flow/splash_screen_controller.h"
 #include "game/flow/state_machine.h"
 #include "game/foundation/databank/databank_types.h"
+#include "game/foundation/databank/raycast_hit_data.h"
 #include "game/foundation/helpers/physics_helpers.h"
 #include "game/foundation/helpers/scene_components.h"
 #include "game/foundation/helpers/scene_helpers.h"
@@ -35,6 +36,7 @@ void RegisterGameTypes(engine::reflect::Registry& r) {
   engine::reflect::RegisterAnimationTypes(r);
 
   Data::RegisterDataBankTypes(r);
+  Data::RegisterRayCastHitDataTypes(r);
   Data::RegisterSaveTypes(r);
   Utils::RegisterSingletonTypes(r);
   Utils::RegisterHelperTypes(r);
