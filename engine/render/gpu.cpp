@@ -82,34 +82,36 @@ void main() {
 }
 )";
 
+// The view ray of each pixel comes from the corners' unprojected points, interpolated
+// as homogeneous vectors (exact under perspective), so a pixel costs no matrix work.
 const char* kSkyVs = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+out vec4 vNear;
+out vec4 vFar;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vNdc = p;
+  vNear = uInvViewProj * vec4(p, -1.0, 1.0);
+  vFar = uInvViewProj * vec4(p, 1.0, 1.0);
   gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn after the opaque meshes, only where none is
 }
 )";
 
 // Kept in step with SkyMaterial::Evaluate.
 const char* kSkyFs = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec4 vNear;
+in vec4 vFar;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
-uniform vec4 uSun;      // direction towards the sun, w = 1 when shown
+uniform vec4 uSun;      // direction towards the sun (unit), w = 1 when shown
 uniform vec3 uSunColor;
-uniform float uSunSize;
+uniform vec2 uSunCos;   // cosines of the disc's inner and outer edge
 out vec4 oColor;
 void main() {
-  vec4 n = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-  vec4 f = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 d = normalize(f.xyz / f.w - n.xyz / n.w);
+  vec3 d = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
   vec3 c = d.y >= 0.0 ? mix(uHorizon, uTop, sqrt(min(1.0, d.y))) : mix(uHorizon, uBottom, sqrt(min(1.0, -d.y)));
   if (uSun.w > 0.5) {
-    float inner = cos(uSunSize * 0.75), outer = cos(uSunSize);
-    float t = clamp((dot(d, normalize(uSun.xyz)) - outer) / max(1e-6, inner - outer), 0.0, 1.0);
+    float t = clamp((dot(d, uSun.xyz) - uSunCos.y) / max(1e-6, uSunCos.x - uSunCos.y), 0.0, 1.0);
     c = mix(c, uSunColor, t * t * (3.0 - 2.0 * t));
   }
   oColor = vec4(c, 1.0);
@@ -518,7 +520,7 @@ class GlGpu final : public RenderSystem::Gpu {
     uSkyBottom_ = glGetUniformLocation(sky_, "uBottom");
     uSkySun_ = glGetUniformLocation(sky_, "uSun");
     uSkySunColor_ = glGetUniformLocation(sky_, "uSunColor");
-    uSkySunSize_ = glGetUniformLocation(sky_, "uSunSize");
+    uSkySunCos_ = glGetUniformLocation(sky_, "uSunCos");
     uParticleViewProj_ = glGetUniformLocation(particle_, "uViewProj");
     uParticleCamera_ = glGetUniformLocation(particle_, "uCameraPos");
     uParticleFog_ = glGetUniformLocation(particle_, "uFog");
@@ -616,10 +618,11 @@ class GlGpu final : public RenderSystem::Gpu {
     glUniform3f(uSkyTop_, sky->topColor.r, sky->topColor.g, sky->topColor.b);
     glUniform3f(uSkyHorizon_, sky->horizonColor.r, sky->horizonColor.g, sky->horizonColor.b);
     glUniform3f(uSkyBottom_, sky->bottomColor.r, sky->bottomColor.g, sky->bottomColor.b);
-    glUniform4f(uSkySun_, sky->sunDirection.x, sky->sunDirection.y, sky->sunDirection.z,
-                sky->sun && glm::length(sky->sunDirection) > 0 ? 1.0f : 0.0f);
+    const bool sun = sky->sun && glm::length(sky->sunDirection) > 0;
+    const Vec3 toSun = sun ? glm::normalize(sky->sunDirection) : Vec3(0, 1, 0);
+    glUniform4f(uSkySun_, toSun.x, toSun.y, toSun.z, sun ? 1.0f : 0.0f);
     glUniform3f(uSkySunColor_, sky->sunColor.r, sky->sunColor.g, sky->sunColor.b);
-    glUniform1f(uSkySunSize_, sky->sunSize);
+    glUniform2f(uSkySunCos_, std::cos(sky->sunSize * 0.75f), std::cos(sky->sunSize));
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
@@ -771,7 +774,7 @@ class GlGpu final : public RenderSystem::Gpu {
   GLint uMeshViewProj_ = -1, uMeshCamera_ = -1, uMeshAmbient_ = -1, uMeshLightCount_ = -1, uMeshLightDir_ = -1,
         uMeshLightColor_ = -1, uMeshFog_ = -1, uMeshFogRange_ = -1;
   GLint uSkyInv_ = -1, uSkyTop_ = -1, uSkyHorizon_ = -1, uSkyBottom_ = -1, uSkySun_ = -1, uSkySunColor_ = -1,
-        uSkySunSize_ = -1;
+        uSkySunCos_ = -1;
   GLint uParticleViewProj_ = -1, uParticleCamera_ = -1, uParticleFog_ = -1, uParticleFogRange_ = -1;
   GLint uOverlayViewProj_ = -1, uOverlayTexture_ = -1;
 
