@@ -19,7 +19,7 @@ void TransformTrack::Reflect(reflect::TypeBuilder<TransformTrack>& t) {
 
 void PropertyTrack::Reflect(reflect::TypeBuilder<PropertyTrack>& t) {
   t.Field<&PropertyTrack::path>("path")
-      .Field<&PropertyTrack::type>("type")
+      .Field<&PropertyTrack::type>("componentType")
       .Field<&PropertyTrack::field>("field")
       .Field<&PropertyTrack::curve>("curve");
 }

@@ -128,7 +128,7 @@ struct Binder {
     const reflect::Registry& reg = reflect::Registry::Get();
     const reflect::TypeInfo* want = reg.Find(track.type);
     if (!want) {
-      Warn(fmt::format("{}.type: no registered type '{}'", where, track.type));
+      Warn(fmt::format("{}.componentType: no registered type '{}'", where, track.type));
       return -1;
     }
     for (auto& c : n->Components()) {
@@ -158,7 +158,7 @@ struct Binder {
       rt.props.push_back(s);
       return static_cast<int>(rt.props.size() - 1);
     }
-    Warn(fmt::format("{}.type: no {} on '{}'", where, track.type, n->Name()));
+    Warn(fmt::format("{}.componentType: no {} on '{}'", where, track.type, n->Name()));
     return -1;
   }
   int ClipBinding(const AnimationClip* clip) {

@@ -9,7 +9,7 @@ namespace engine {
 
 void AnimatorParameter::Reflect(reflect::TypeBuilder<AnimatorParameter>& t) {
   t.Field<&AnimatorParameter::name>("name")
-      .Field<&AnimatorParameter::type>("type")
+      .Field<&AnimatorParameter::type>("parameterType")
       .Field<&AnimatorParameter::defaultFloat>("defaultFloat")
       .Field<&AnimatorParameter::defaultInt>("defaultInt")
       .Field<&AnimatorParameter::defaultBool>("defaultBool");
