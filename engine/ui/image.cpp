@@ -102,7 +102,7 @@ void Image::Populate(UiMesh& mesh, const Rect& rect, Color finalColor, float) {
 void Image::Reflect(reflect::TypeBuilder<Image>& t) {
   t.Base<Graphic>()
       .Field<&Image::sprite>("sprite")
-      .Field<&Image::type>("type")
+      .Field<&Image::type>("imageType")
       .Field<&Image::fillMethod>("fillMethod")
       .Field<&Image::fillAmount>("fillAmount")
       .Field<&Image::fillClockwise>("fillClockwise")
