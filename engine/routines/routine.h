@@ -162,6 +162,28 @@ struct ConditionAwaiter {
   void await_resume() const noexcept {}
 };
 
+// Waits on an object the routine owns (a named local); nothing is copied.
+template <class T>
+struct ConditionRefAwaiter {
+  RoutinePromiseBase* p;
+  T* object;
+  static bool Test(void* self) { return static_cast<bool>(static_cast<ConditionRefAwaiter*>(self)->object->IsDone()); }
+  bool await_ready() { return static_cast<bool>(object->IsDone()); }
+  void await_suspend(coro::coroutine_handle<>) { SetConditionWait(*p, &Test, this); }
+  void await_resume() const noexcept {}
+};
+
+template <class T>
+struct IsConditionWait : std::false_type {};
+template <class F>
+struct IsConditionWait<WaitUntil<F>> : std::true_type {
+  static constexpr bool kTrivialFn = std::is_trivially_destructible_v<F>;
+};
+template <class F>
+struct IsConditionWait<WaitWhile<F>> : std::true_type {
+  static constexpr bool kTrivialFn = std::is_trivially_destructible_v<F>;
+};
+
 struct HandleAwaiter {
   RoutinePromiseBase* p;
   RoutineHandle handle;
@@ -200,7 +222,16 @@ decltype(auto) Routine::promise_type::await_transform(A&& a) {
     return detail::ChildAwaiter{this, std::move(a)};
   } else if constexpr (std::is_same_v<T, RoutineHandle>) {
     return detail::HandleAwaiter{this, a};
+  } else if constexpr (DoneTestable<T> && std::is_lvalue_reference_v<A>) {
+    return detail::ConditionRefAwaiter<std::remove_reference_t<A>>{this, &a};
   } else if constexpr (DoneTestable<T>) {
+    if constexpr (detail::IsConditionWait<T>::value) {
+      // g++ 12 destroys a lambda temporary written inside co_await more than once;
+      // harmless for captures by reference or of plain values, fatal for owning ones.
+      static_assert(detail::IsConditionWait<T>::kTrivialFn,
+                    "this condition owns what it captures: bind the WaitUntil/WaitWhile to a named local, "
+                    "then co_await that local");
+    }
     return detail::ConditionAwaiter<T>{this, std::forward<A>(a)};
   } else {
     static_assert(DoneTestable<T>, "a routine can only wait for the engine's waits, routines or IsDone() objects");

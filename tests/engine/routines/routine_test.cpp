@@ -50,6 +50,21 @@ TEST_F(RoutineTest, EachWaitResumesOnTheFrameItIsMet) {
   EXPECT_EQ(marks, (Marks{"start@0", "next@1", "seconds@4", "until@6", "while@7", "end of frame@7"}));
 }
 
+TEST_F(RoutineTest, ANamedConditionMayOwnWhatItCaptures) {
+  std::string wanted = "go";
+  std::string said;
+  auto r = [&]() -> Routine {
+    auto heard = WaitUntil{[&said, wanted] { return said == wanted; }};
+    co_await heard;
+    Mark("heard " + wanted);
+  };
+  engine.Routines().Start(r());
+  Frames(2);
+  said = "go";
+  Frames(1);
+  EXPECT_EQ(marks, (Marks{"heard go@3"}));
+}
+
 TEST_F(RoutineTest, GameTimeWaitsFreezeWithTheTimeScaleAndRealTimeWaitsDoNot) {
   auto game = [&]() -> Routine {
     co_await WaitForSeconds{0.15f};
