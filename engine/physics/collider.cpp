@@ -39,7 +39,7 @@ ColliderShape Collider::WorldShape() const {
   return s;
 }
 
-Bounds Collider::WorldBounds() const {
+Aabb Collider::WorldBounds() const {
   ColliderShape s = WorldShape();
   Vec3 e(0);
   switch (s.kind) {

@@ -35,13 +35,13 @@ struct ColliderShape {
   Axis direction = Axis::Y;       // capsule axis in the shape's frame
 };
 
-// World-space axis-aligned box.
-struct Bounds {
+// World-space axis-aligned box by its corners (render has the centre-and-extents Bounds).
+struct Aabb {
   Vec3 min{0};
   Vec3 max{0};
   Vec3 Center() const { return (min + max) * 0.5f; }
   Vec3 Size() const { return max - min; }
-  bool Intersects(const Bounds& o) const {
+  bool Intersects(const Aabb& o) const {
     return min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y && min.z <= o.max.z &&
            max.z >= o.min.z;
   }
@@ -57,7 +57,7 @@ class Collider : public Component {
   virtual ShapeKind Kind() const = 0;
   // The shape in world space, from the node's current transform.
   ColliderShape WorldShape() const;
-  Bounds WorldBounds() const;
+  Aabb WorldBounds() const;
   // The nearest enabled Rigidbody on this node or an ancestor; null for a static collider.
   Rigidbody* AttachedRigidbody() const;
   // True while the collider takes part in the world (enabled on an active node).
