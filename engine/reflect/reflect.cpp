@@ -126,7 +126,12 @@ Registry& Registry::Get() {
 TypeInfo& Registry::Insert(std::unique_ptr<TypeInfo> type) {
   Index& index = TheIndex();
   if (index.byName.count(type->name)) {
-    // Registering twice is harmless (several executables share start-up code); keep the first.
+    // Registering the same type twice is harmless (start-up code is shared); keep the first.
+    // Two different types under one name would make the data ambiguous.
+    const TypeInfo* existing = index.byName[type->name];
+    if (*existing->cppType != *type->cppType)
+      log::Error("type registry: '{}' is already the name of another type; the second one is not registered",
+                 type->name);
     return const_cast<TypeInfo&>(*index.byName[type->name]);
   }
   TypeInfo& ref = *type;
