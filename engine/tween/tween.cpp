@@ -313,7 +313,8 @@ bool TweenManager::Start(Record& r) {
   uint32_t generation = r.generation;
   r.state = Record::State::Running;
   r.delayLeft = 0;
-  Node* node = static_cast<Node*>(r.target.Get());
+  // Float tweens may target any object; only the node kinds read it as a node.
+  Node* node = r.kind == Kind::Float ? nullptr : static_cast<Node*>(r.target.Get());
   switch (r.kind) {
     case Kind::Float:
       if (r.readStart) r.from.x = r.getter();
@@ -339,7 +340,7 @@ bool TweenManager::Start(Record& r) {
 
 // Writes the value at eased progress `u`, `t` being the share of time run (the jump's hops).
 void TweenManager::Apply(Record& r, float u, float t) {
-  Node* node = static_cast<Node*>(r.target.Get());
+  Node* node = r.kind == Kind::Float ? nullptr : static_cast<Node*>(r.target.Get());
   switch (r.kind) {
     case Kind::Float: r.setter(Lerp(r.from.x, r.to.x, u)); break;
     case Kind::Position: node->SetPosition(Lerp(r.from, r.to, u)); break;
