@@ -19,6 +19,7 @@
 #include "engine/storage/data_directory.h"
 #include "engine/storage/settings_store.h"
 #include "engine/ui/demo_scene.h"
+#include "game/foundation/save/save_data.h"
 #include "game/game.h"
 
 namespace {
@@ -147,7 +148,12 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "--validate: %s is not a folder\n", dir.string().c_str());
       return 2;
     }
-    return engine::ValidateContent(dir, std::cout, &Game::RegisterGameTypes) == 0 ? 0 : 1;
+    // Persistent values read the store as they load; a throwaway one keeps real progress untouched.
+    engine::SettingsStore scratch;
+    Data::SaveData::SetStore(&scratch);
+    int errors = engine::ValidateContent(dir, std::cout, &Game::RegisterGameTypes);
+    Data::SaveData::SetStore(nullptr);
+    return errors == 0 ? 0 : 1;
   }
   if (content.empty()) {
     std::fprintf(stderr, "no content folder found: pass --content DIR or set RAILSTRIKE_CONTENT_DIR\n");
