@@ -24,6 +24,7 @@
 #include "game/game.h"
 #include "game/kit/curtain_animation.h"
 #include "game/kit/loading.h"
+#include "game/waypoints/waypoint_types.h"
 
 namespace Game {
 
@@ -54,6 +55,8 @@ void RegisterGameTypes(engine::reflect::Registry& r) {
   Add<LevelManager>(r, "LevelManager");
   Add<SplashScreenController>(r, "SplashScreenController");
   Add<LevelHelper>(r, "LevelHelper");
+
+  RegisterWaypointTypes(r);
 }
 
 }  // namespace Game
