@@ -22,6 +22,7 @@
 #include "game/foundation/save/save_data.h"
 #include "game/foundation/singletons/singletons.h"
 #include "game/game.h"
+#include "game/weapons/controls/ui_screen_input.h"
 #include "game/kit/curtain_animation.h"
 #include "game/kit/loading.h"
 #include "game/waypoints/waypoint_types.h"
@@ -57,6 +58,7 @@ void RegisterGameTypes(engine::reflect::Registry& r) {
   Add<LevelHelper>(r, "LevelHelper");
 
   RegisterWaypointTypes(r);
+  Add<UI::UIScreenInput>(r, "UIScreenInput");
 }
 
 }  // namespace Game
