@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/autoplay.h"
 #include "app/content_root.h"
 #include "app/physics_demo.h"
 #include "engine/assets/asset_database.h"
@@ -36,6 +37,7 @@ struct Options {
   std::string logLevel = "info";
   bool resetProgress = false;
   bool quiet = false;
+  bool autoplay = false;
   std::string scene;
   std::string screenshot;
   bool fullscreen = false;
@@ -69,6 +71,7 @@ bool Start(engine::Engine& engine, engine::AssetDatabase& db, const Options& o) 
     boot.firstScene = o.scene;
   }
   Game::Boot(engine, db, boot);
+  if (o.autoplay) app::InstallAutoplay(engine);
   return true;
 }
 
@@ -126,6 +129,7 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"physics"}));
   app.add_option("--seed", o.seed, "Seed of the run's random source");
   app.add_flag("--reset-progress", o.resetProgress, "Forget the stored progress before starting");
+  app.add_flag("--autoplay", o.autoplay, "Let the bot play, through injected touches only");
   app.add_flag("--quiet", o.quiet, "Headless: print only the summary, not the flow of the run");
   app.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error, critical or off");
   CLI11_PARSE(app, argc, argv);
