@@ -90,73 +90,31 @@ class EventBase {
   void Compact();
 };
 
-template <class... A>
-class Event;
-
-template <>
-class Event<> : public EventBase {
+// The listeners added in code, dispatched on a snapshot: listeners added during a
+// raise wait for the next one, removed ones are skipped.
+template <class Fn>
+class ListenerList : public EventBase {
  public:
-  static constexpr reflect::ArgKind kArg = reflect::ArgKind::None;
-
-  ListenerId AddListener(std::function<void()> fn) {
+  ListenerId AddListener(Fn fn) {
     fns_.push_back(std::move(fn));
     slots_.push_back({nextId_, true});
     return nextId_++;
   }
-  void Invoke() {
-    if (!calls_.empty()) InvokePersistentTyped<void>(nullptr);
+
+ protected:
+  template <class... A>
+  void Dispatch(const A&... args) {
     if (slots_.empty()) return;
     ++dispatching_;
     struct Guard {
-      Event* e;
-      ~Guard() {
-        if (--e->dispatching_ == 0 && e->holes_) e->CompactFns();
-      }
-    } guard{this};
-    size_t n = slots_.size();  // listeners added meanwhile wait for the next raise
-    for (size_t i = 0; i < n; ++i)
-      if (slots_[i].live) fns_[i]();
-  }
-
- private:
-  void CompactFns() {
-    size_t w = 0;
-    for (size_t i = 0; i < slots_.size(); ++i)
-      if (slots_[i].live) {
-        slots_[w] = slots_[i];
-        fns_[w] = std::move(fns_[i]);
-        ++w;
-      }
-    slots_.resize(w);
-    fns_.resize(w);
-    holes_ = false;
-  }
-  std::vector<std::function<void()>> fns_;
-};
-
-template <class T>
-class Event<T> : public EventBase {
- public:
-  static constexpr reflect::ArgKind kArg = reflect::detail::ArgKindOf<T>();
-
-  ListenerId AddListener(std::function<void(const T&)> fn) {
-    fns_.push_back(std::move(fn));
-    slots_.push_back({nextId_, true});
-    return nextId_++;
-  }
-  void Invoke(const T& value) {
-    if (!calls_.empty()) InvokePersistentTyped<T>(&value);
-    if (slots_.empty()) return;
-    ++dispatching_;
-    struct Guard {
-      Event* e;
+      ListenerList* e;
       ~Guard() {
         if (--e->dispatching_ == 0 && e->holes_) e->CompactFns();
       }
     } guard{this};
     size_t n = slots_.size();
     for (size_t i = 0; i < n; ++i)
-      if (slots_[i].live) fns_[i](value);
+      if (slots_[i].live) fns_[i](args...);
   }
 
  private:
@@ -172,7 +130,32 @@ class Event<T> : public EventBase {
     fns_.resize(w);
     holes_ = false;
   }
-  std::vector<std::function<void(const T&)>> fns_;
+  std::vector<Fn> fns_;
+};
+
+template <class... A>
+class Event;
+
+template <>
+class Event<> : public ListenerList<std::function<void()>> {
+ public:
+  static constexpr reflect::ArgKind kArg = reflect::ArgKind::None;
+
+  void Invoke() {
+    if (!calls_.empty()) InvokePersistentTyped<void>(nullptr);
+    Dispatch();
+  }
+};
+
+template <class T>
+class Event<T> : public ListenerList<std::function<void(const T&)>> {
+ public:
+  static constexpr reflect::ArgKind kArg = reflect::detail::ArgKindOf<T>();
+
+  void Invoke(const T& value) {
+    if (!this->calls_.empty()) this->template InvokePersistentTyped<T>(&value);
+    this->Dispatch(value);
+  }
 };
 
 namespace reflect::detail {
