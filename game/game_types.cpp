@@ -25,6 +25,7 @@
 #include "game/weapons/controls/ui_screen_input.h"
 #include "game/kit/curtain_animation.h"
 #include "game/kit/loading.h"
+#include "game/player/player_types.h"
 #include "game/waypoints/waypoint_types.h"
 
 namespace Game {
@@ -57,6 +58,7 @@ void RegisterGameTypes(engine::reflect::Registry& r) {
   Add<SplashScreenController>(r, "SplashScreenController");
   Add<LevelHelper>(r, "LevelHelper");
 
+  RegisterPlayerTypes(r);
   RegisterWaypointTypes(r);
   Add<UI::UIScreenInput>(r, "UIScreenInput");
 }

@@ -97,8 +97,6 @@ void LevelManager::SetLevelTheme(LevelTheme* levelTheme) {
   rs.fog.color = levelTheme->fogColor;
 }
 
-void Level::Reflect(engine::reflect::TypeBuilder<Level>& t) { t.Base<GameListener>(); }
-
 void LevelManager::Reflect(engine::reflect::TypeBuilder<LevelManager>& t) {
   t.Base<engine::Component>()
       .Field<&LevelManager::keepAlive>("keepAlive")

@@ -1,0 +1,67 @@
+#include "game/player/player.h"
+
+#include "engine/physics/collider.h"
+#include "engine/reflect/builder.h"
+#include "game/flow/level.h"
+#include "game/flow/level_manager.h"
+#include "game/player/fpv_controller.h"
+
+namespace Game {
+
+engine::Vec3 Player::Position() const { return GetNode()->Position(); }
+
+void Player::EnableCollisions(bool enabled) {
+  if (engine::Collider* c = col.Get()) c->SetEnabled(enabled);
+}
+
+void Player::Warp(engine::Node* point) {
+  if (!point) return;
+  if (FPVController* c = controller.Get()) c->Halt();
+  GetNode()->SetPositionAndRotation(point->Position(), point->Rotation());
+}
+
+engine::Routine Player::JumpTo(engine::Node* destination, engine::Ease ease) {
+  FPVController* c = controller.Get();
+  return c ? c->JumpTo(destination, ease) : engine::Routine{};
+}
+
+engine::Routine Player::MoveTo(engine::Node* destination, engine::Ease ease) {
+  FPVController* c = controller.Get();
+  return c ? c->MoveTo(destination, ease) : engine::Routine{};
+}
+
+engine::Routine Player::TurnTowards(engine::Quat rotation, engine::Ease ease) {
+  FPVController* c = controller.Get();
+  return c ? c->TurnTowards(rotation, ease) : engine::Routine{};
+}
+
+void Player::Awake() {
+  GameListener::Awake();
+  _instance = this;
+}
+
+void Player::OnLevelLoaded() {
+  LevelManager* manager = LevelManager::Instance();
+  Level* level = manager ? manager->CurrentLevel() : nullptr;
+  if (level) Warp(level->PlayerSpawn());
+}
+
+void Player::OnMenuEnter() {
+  if (FPVController* c = controller.Get()) c->active = false;
+  EnableCollisions(false);
+}
+
+void Player::OnGameEnter() {
+  if (FPVController* c = controller.Get()) c->active = true;
+  EnableCollisions(true);
+}
+
+void Player::Reflect(engine::reflect::TypeBuilder<Player>& t) {
+  t.Base<GameListener>()
+      .Field<&Player::controller>("controller")
+      .Field<&Player::col>("col")
+      .Method<&Player::EnableCollisions>("EnableCollisions")
+      .Method<&Player::Warp>("Warp");
+}
+
+}  // namespace Game

@@ -1,0 +1,49 @@
+#pragma once
+// The scene-level face of the player: its one instance, placement, collisions and
+// the game phases. Moves, jumps and turns are routines the caller waits for,
+// carried out by the first-person controller.
+
+#include "engine/core/math.h"
+#include "engine/tween/ease.h"
+#include "game/flow/game_manager.h"
+
+namespace engine {
+class Collider;
+}
+
+namespace Game {
+
+class FPVController;
+
+class Player : public GameListener {
+ public:
+  engine::Handle<FPVController> controller;
+  engine::Handle<engine::Collider> col;
+
+  // The player; set at creation, null once it is gone.
+  static Player* Instance() { return _instance.Get(); }
+
+  engine::Vec3 Position() const;
+  void EnableCollisions(bool enabled);
+  // Places the player exactly on the point (position and rotation); motion still under
+  // way from before stops, so it cannot drag the player off afterwards.
+  void Warp(engine::Node* point);
+  engine::Routine JumpTo(engine::Node* destination, engine::Ease ease);
+  engine::Routine MoveTo(engine::Node* destination, engine::Ease ease);
+  engine::Routine TurnTowards(engine::Quat rotation, engine::Ease ease);
+
+  void Awake() override;
+  // Onto the current level's start waypoint.
+  void OnLevelLoaded() override;
+  // Controls off (forced idle) and the collider off.
+  void OnMenuEnter() override;
+  // Controls and collider on.
+  void OnGameEnter() override;
+
+  static void Reflect(engine::reflect::TypeBuilder<Player>& t);
+
+ private:
+  static inline engine::Handle<Player> _instance;
+};
+
+}  // namespace Game

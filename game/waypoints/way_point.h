@@ -1,0 +1,60 @@
+#pragma once
+// The chain the level run carries the player along: waypoints grouped under
+// platforms. A waypoint is passive until the run reaches it; then its action runs
+// and the run moves on to its first next waypoint.
+
+#include <vector>
+
+#include "engine/reflect/event.h"
+#include "game/flow/game_manager.h"
+
+namespace Game {
+
+class Level;
+class Platform;
+
+class WayPoint : public GameListener {
+ public:
+  std::vector<engine::Handle<WayPoint>> next;  // the run follows the first
+
+  // The waypoints that may follow; empty entries are left out.
+  virtual std::vector<WayPoint*> GetNext();
+  bool HasNext() { return !GetNext().empty(); }
+  bool IsLast() { return GetNext().empty(); }
+  // The nearest platform at or above this waypoint, found on first use.
+  Game::Platform* Platform();
+
+  // Called with the level's new current platform whenever its current waypoint changes.
+  virtual void OnCurrentPlatformChanged(Game::Platform* platform) { (void)platform; }
+  // The player has arrived, before Execute.
+  virtual void OnReached() = 0;
+  // The waypoint's action; the level run waits for it.
+  virtual engine::Routine Execute() = 0;
+  // Ends the action early (the game was won or lost).
+  virtual void Stop() = 0;
+
+  // Hears the current level's platform changes from the game's start to its end.
+  void OnGameEnter() override;
+  void OnWinEnter() override { Unsubscribe(); }
+  void OnLoseEnter() override { Unsubscribe(); }
+  void OnDestroy() override;
+
+  static void Reflect(engine::reflect::TypeBuilder<WayPoint>& t);
+
+ private:
+  void Unsubscribe();
+  engine::Handle<Game::Platform> _platform;
+  engine::Handle<Level> _subscribedLevel;
+  engine::EventBase::ListenerId _platformListener = 0;
+};
+
+// A waypoint the player passes through.
+class DefaultWayPoint : public WayPoint {
+ public:
+  void OnReached() override {}
+  engine::Routine Execute() override;
+  void Stop() override {}
+  static void Reflect(engine::reflect::TypeBuilder<DefaultWayPoint>& t);
+};
+
+}  // namespace Game
