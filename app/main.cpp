@@ -22,6 +22,7 @@
 #include "engine/ui/demo_scene.h"
 #include "game/foundation/save/save_data.h"
 #include "game/game.h"
+#include "game/waypoints/run_trace.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ struct Options {
   bool resetProgress = false;
   bool quiet = false;
   bool autoplay = false;
+  bool trace = false;
   std::string scene;
   std::string screenshot;
   bool fullscreen = false;
@@ -71,6 +73,7 @@ bool Start(engine::Engine& engine, engine::AssetDatabase& db, const Options& o) 
     boot.firstScene = o.scene;
   }
   Game::Boot(engine, db, boot);
+  if (o.trace || (o.headless && !o.quiet)) Game::EnableRunTrace(engine);
   if (o.autoplay) app::InstallAutoplay(engine);
   return true;
 }
@@ -130,6 +133,7 @@ int main(int argc, char** argv) {
   app.add_option("--seed", o.seed, "Seed of the run's random source");
   app.add_flag("--reset-progress", o.resetProgress, "Forget the stored progress before starting");
   app.add_flag("--autoplay", o.autoplay, "Let the bot play, through injected touches only");
+  app.add_flag("--trace", o.trace, "Print the level run (waypoints, states, times); on by default headless");
   app.add_flag("--quiet", o.quiet, "Headless: print only the summary, not the flow of the run");
   app.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error, critical or off");
   CLI11_PARSE(app, argc, argv);
