@@ -114,17 +114,20 @@ class LevelRig : public PlayerRig {
   // The state entries reach the game manager's handlers, as the main scene wires them.
   void WireStates() {
     engine::Node* events = mainScene->CreateNode("StateEvents");
-    auto wire = [&](Game::State* state, void (Game::GameManager::*handler)()) {
-      auto* l = events->AddComponent<Game::StateEventListener>();
-      l->SetEnabled(false);
-      l->state = state;
-      l->onEnterState.AddListener([this, handler](const std::string&) { (manager->*handler)(); });
-      l->SetEnabled(true);
-    };
-    wire(menu, &Game::GameManager::OnMenuEnter);
-    wire(game, &Game::GameManager::OnGameEnter);
-    wire(win, &Game::GameManager::OnWinScreen);
-    wire(lose, &Game::GameManager::OnLoseScreen);
+    Wire(events, menu, &Game::GameManager::OnMenuEnter);
+    Wire(events, game, &Game::GameManager::OnGameEnter);
+    Wire(events, win, &Game::GameManager::OnWinScreen);
+    Wire(events, lose, &Game::GameManager::OnLoseScreen);
+  }
+  void Wire(engine::Node* events, Game::State* state, void (Game::GameManager::*handler)()) {
+    auto* l = events->AddComponent<Game::StateEventListener>();
+    l->SetEnabled(false);
+    l->state = state;
+    engine::Handle<Game::GameManager> gm(manager);
+    l->onEnterState.AddListener([gm, handler](const std::string&) {
+      if (Game::GameManager* m = gm.Get()) (m->*handler)();
+    });
+    l->SetEnabled(true);
   }
 };
 
