@@ -13,6 +13,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/assets/asset_database.h"
+#include "engine/navigation/nav_mesh_surface.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
@@ -119,6 +120,10 @@ TEST_F(LevelRunOnContent, TheFirstLevelsChainCarriesThePlayerToItsEndOnTheCourse
   EXPECT_EQ(player->Position(), start->Position());
   EXPECT_LT(engine::AngleBetween(player->GetNode()->Rotation(), start->Rotation()), 0.01f);
   EXPECT_EQ(GameManager::Instance()->State(), GameManager::GameState::Menu);
+  // The level built its navigation data from the platforms at its creation.
+  auto* surface = level->GetNode()->GetComponent<engine::NavMeshSurface>();
+  ASSERT_TRUE(surface);
+  EXPECT_TRUE(surface->HasData());
 
   auto* touching = db->Load<Data::BoolScriptableData>("data/bank.json#isTouchingScreen");
   touching->SetValue(true);  // tap to play
