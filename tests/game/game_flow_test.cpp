@@ -122,7 +122,12 @@ TEST_F(GameFlow, StartsThroughTheSplashIntoTheFirstLevelThenChangesLevelsAndResu
   ASSERT_TRUE(StepUntilTraced("level Level1 loaded (index 0)"));
   EXPECT_EQ(Trace(), (std::vector<std::string>{"state Menu entered", "level Level1 loaded (index 0)"}));
   EXPECT_EQ(run->heard.lines, (std::vector<std::string>{"probe menu", "probe level loaded"}));
-  EXPECT_EQ(GameManager::Instance()->ListenerCount(), 2u);  // the probe and the level's Level
+  // Every listener of the loaded scenes registered once: the probe, the player, the level and its content.
+  size_t listeners = 0;
+  for (auto* s : run->engine->Scenes().LoadedScenes())
+    for (auto& root : s->Roots()) listeners += root->GetComponentsInChildren<IGameListener>().size();
+  EXPECT_GE(listeners, 3u);
+  EXPECT_EQ(GameManager::Instance()->ListenerCount(), listeners);
   ASSERT_TRUE(GameParams::Instance());
   std::vector<std::string> names;
   for (auto* s : run->engine->Scenes().LoadedScenes()) names.push_back(s->Name());
