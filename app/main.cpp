@@ -39,6 +39,7 @@ struct Options {
   bool resetProgress = false;
   bool quiet = false;
   bool autoplay = false;
+  bool idle = false;
   bool trace = false;
   std::string scene;
   std::string screenshot;
@@ -74,7 +75,8 @@ bool Start(engine::Engine& engine, engine::AssetDatabase& db, const Options& o) 
   }
   Game::Boot(engine, db, boot);
   if (o.trace || (o.headless && !o.quiet)) Game::EnableRunTrace(engine);
-  if (o.autoplay) app::InstallAutoplay(engine);
+  // Headless runs have no player but the bot, so it plays unless asked not to.
+  if (o.autoplay || (o.headless && !o.idle)) app::InstallAutoplay(engine);
   return true;
 }
 
@@ -85,7 +87,7 @@ int RunHeadless(const Options& o, const fs::path& content) {
   engine::Engine engine(def);
   engine::SetupHeadless(engine);
   if (!Start(engine, db, o)) return 2;
-  int frames = o.frames > 0 ? o.frames : 650;
+  int frames = o.frames > 0 ? o.frames : 1560;  // 24 s: the first level's whole chain
   for (int i = 0; i < frames && !engine.QuitRequested(); ++i) engine.Step(o.frameTime);
   const auto& t = engine.GetTime();
   std::string scenes;
@@ -116,7 +118,7 @@ int main(int argc, char** argv) {
   std::string validateDir;
   std::string demo;
   app.add_flag("--headless", o.headless, "Run without a window, at a fixed frame time");
-  app.add_option("--frames", o.frames, "Frames to run, then exit (headless default 650; window: until closed)")
+  app.add_option("--frames", o.frames, "Frames to run, then exit (headless default 1560; window: until closed)")
       ->check(CLI::NonNegativeNumber);
   app.add_option("--frame-time", o.frameTime, "Fixed frame time in seconds for headless runs")->check(CLI::PositiveNumber);
   app.add_option("--data-dir", o.dataDir, "Folder of the stored settings (default $XDG_DATA_HOME/railstrike)");
@@ -132,7 +134,8 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"physics"}));
   app.add_option("--seed", o.seed, "Seed of the run's random source");
   app.add_flag("--reset-progress", o.resetProgress, "Forget the stored progress before starting");
-  app.add_flag("--autoplay", o.autoplay, "Let the bot play, through injected touches only");
+  app.add_flag("--autoplay", o.autoplay, "Let the bot play, through injected touches only (always on headless)");
+  app.add_flag("--idle", o.idle, "Headless: keep the bot's hands off (the game waits in the menu)");
   app.add_flag("--trace", o.trace, "Print the level run (waypoints, states, times); on by default headless");
   app.add_flag("--quiet", o.quiet, "Headless: print only the summary, not the flow of the run");
   app.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error, critical or off");
