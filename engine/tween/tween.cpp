@@ -256,47 +256,35 @@ bool CheckNode(const Node* node, const char* what) {
 }
 }  // namespace
 
-Tween TweenManager::MoveTo(Node* node, Vec3 position, float duration) {
-  if (!CheckNode(node, "move")) return {};
-  Tween t = Create(Kind::Position, node, duration);
-  At(t.index_).to = position;
+Tween TweenManager::CreateNodeTween(Kind kind, Node* node, float duration, const char* what, Vec3 to, Quat qTo) {
+  if (!CheckNode(node, what)) return {};
+  Tween t = Create(kind, node, duration);
+  Record& r = At(t.index_);
+  r.to = to;
+  r.qTo = glm::normalize(qTo);
   return t;
+}
+
+Tween TweenManager::MoveTo(Node* node, Vec3 position, float duration) {
+  return CreateNodeTween(Kind::Position, node, duration, "move", position);
 }
 Tween TweenManager::LocalMoveTo(Node* node, Vec3 position, float duration) {
-  if (!CheckNode(node, "local move")) return {};
-  Tween t = Create(Kind::LocalPosition, node, duration);
-  At(t.index_).to = position;
-  return t;
+  return CreateNodeTween(Kind::LocalPosition, node, duration, "local move", position);
 }
 Tween TweenManager::RotateTo(Node* node, Quat rotation, float duration) {
-  if (!CheckNode(node, "rotate")) return {};
-  Tween t = Create(Kind::Rotation, node, duration);
-  At(t.index_).qTo = glm::normalize(rotation);
-  return t;
+  return CreateNodeTween(Kind::Rotation, node, duration, "rotate", Vec3(0), rotation);
 }
 Tween TweenManager::LocalRotateTo(Node* node, Quat rotation, float duration) {
-  if (!CheckNode(node, "local rotate")) return {};
-  Tween t = Create(Kind::LocalRotation, node, duration);
-  At(t.index_).qTo = glm::normalize(rotation);
-  return t;
+  return CreateNodeTween(Kind::LocalRotation, node, duration, "local rotate", Vec3(0), rotation);
 }
 Tween TweenManager::RotateToEuler(Node* node, Vec3 degrees, float duration) {
-  if (!CheckNode(node, "rotate")) return {};
-  Tween t = Create(Kind::Euler, node, duration);
-  At(t.index_).to = degrees;
-  return t;
+  return CreateNodeTween(Kind::Euler, node, duration, "rotate", degrees);
 }
 Tween TweenManager::LocalRotateToEuler(Node* node, Vec3 degrees, float duration) {
-  if (!CheckNode(node, "local rotate")) return {};
-  Tween t = Create(Kind::LocalEuler, node, duration);
-  At(t.index_).to = degrees;
-  return t;
+  return CreateNodeTween(Kind::LocalEuler, node, duration, "local rotate", degrees);
 }
 Tween TweenManager::ScaleTo(Node* node, Vec3 localScale, float duration) {
-  if (!CheckNode(node, "scale")) return {};
-  Tween t = Create(Kind::Scale, node, duration);
-  At(t.index_).to = localScale;
-  return t;
+  return CreateNodeTween(Kind::Scale, node, duration, "scale", localScale);
 }
 Tween TweenManager::JumpTo(Node* node, Vec3 destination, float height, int hops, float duration) {
   if (!CheckNode(node, "jump")) return {};

@@ -119,6 +119,8 @@ class TweenManager final : public EngineService {
   enum class Kind : uint8_t;
 
   Tween Create(Kind kind, Node* node, float duration);
+  // A node tween of `kind` ending at `to` (or `qTo` for rotations); `what` names it in errors.
+  Tween CreateNodeTween(Kind kind, Node* node, float duration, const char* what, Vec3 to, Quat qTo = Quat(1, 0, 0, 0));
   Record* Resolve(uint32_t index, uint32_t generation) const;
   Record& At(uint32_t index) const;
   void Kill(Record& r, bool complete);
