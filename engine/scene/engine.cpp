@@ -39,29 +39,45 @@ Engine* Engine::Current() { return g_current; }
 int Engine::AddPhaseHook(Phase phase, int order, PhaseHook hook) {
   int id = nextHookId_++;
   Hook h{id, phase, order, std::move(hook)};
+  // Never grow the list under a running hook: that would move the callable being run.
+  if (hookRunDepth_ > 0) {
+    addedHooks_.push_back(std::move(h));
+    return id;
+  }
+  InsertHook(std::move(h));
+  return id;
+}
+
+void Engine::InsertHook(Hook h) {
   auto pos = std::upper_bound(hooks_.begin(), hooks_.end(), h, [](const Hook& a, const Hook& b) {
     return a.phase != b.phase ? a.phase < b.phase : a.order < b.order;
   });
   hooks_.insert(pos, std::move(h));
-  return id;
 }
 
 void Engine::RemovePhaseHook(int id) {
   for (auto& h : hooks_)
-    if (h.id == id) h.fn = nullptr;
+    if (h.id == id) h.removed = true;
+  std::erase_if(addedHooks_, [id](const Hook& h) { return h.id == id; });
+  if (hookRunDepth_ == 0) std::erase_if(hooks_, [](const Hook& h) { return h.removed; });
 }
 
 void Engine::RunHooks(Phase phase, float dt) {
+  ++hookRunDepth_;
   for (size_t i = 0; i < hooks_.size(); ++i) {
-    if (hooks_[i].phase != phase || !hooks_[i].fn) continue;
-    PhaseHook fn = hooks_[i].fn;  // the hook may remove itself
+    Hook& h = hooks_[i];
+    if (h.phase != phase || h.removed) continue;
     try {
-      fn(dt);
+      h.fn(dt);  // a hook that removes itself is only marked, so its callable outlives the call
     } catch (const std::exception& e) {
       log::Error("engine system failed: {}", e.what());
     }
   }
-  std::erase_if(hooks_, [](const Hook& h) { return !h.fn; });
+  if (--hookRunDepth_ > 0) return;
+  std::erase_if(hooks_, [](const Hook& h) { return h.removed; });
+  auto added = std::move(addedHooks_);
+  addedHooks_.clear();
+  for (auto& h : added) InsertHook(std::move(h));
 }
 
 void Engine::Register(Component* c) {

@@ -118,6 +118,8 @@ class Engine {
   friend struct Lifecycle;
 
   void RunHooks(Phase phase, float dt);
+  struct Hook;
+  void InsertHook(Hook h);
   void RunStarts();
   void RunUpdates(int which);
   void FlushDestroyed();
@@ -138,8 +140,11 @@ class Engine {
     Phase phase;
     int order;
     PhaseHook fn;
+    bool removed = false;
   };
   std::vector<Hook> hooks_;
+  std::vector<Hook> addedHooks_;  // added while hooks run; joined after the run
+  int hookRunDepth_ = 0;
   int nextHookId_ = 1;
   float fixedAccumulator_ = 0;
   int maxFixedSteps_ = 8;

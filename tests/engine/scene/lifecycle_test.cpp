@@ -118,3 +118,24 @@ TEST_F(Lifecycle, AFailingHookIsLoggedAndTheFrameGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PhaseHooks, AHookMayRemoveItselfAndAddAnotherWhileHooksRun) {
+  engine::Engine engine;
+  std::vector<std::string> ran;
+  int added = 0;
+  int self = 0;
+  self = engine.AddPhaseHook(engine::Phase::Input, 0, [&](float) {
+    ran.push_back("first");
+    engine.RemovePhaseHook(self);
+    added = engine.AddPhaseHook(engine::Phase::Input, 1, [&](float) { ran.push_back("second"); });
+  });
+  engine.Step(0.01f);
+  engine.Step(0.01f);
+  engine.RemovePhaseHook(added);  // the id given during the run still names the hook
+  engine.Step(0.01f);
+  EXPECT_EQ(ran, (std::vector<std::string>{"first", "second"}));
+}
+
+}  // namespace
