@@ -22,7 +22,7 @@
 #include "engine/ui/demo_scene.h"
 #include "game/foundation/save/save_data.h"
 #include "game/game.h"
-#include "game/waypoints/run_trace.h"
+#include "game/foundation/helpers/run_trace.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "game/player/player.h"
 #include "game/weapons/weapon_type.h"
 #include "game/waypoints/platform.h"
-#include "game/waypoints/run_trace.h"
+#include "game/foundation/helpers/run_trace.h"
 #include "game/waypoints/way_point.h"
 #include "game/waypoints/way_point_event.h"
 
@@ -49,6 +49,13 @@ void Level::SetCurrentWayPoint(WayPoint* wayPoint) {
 Platform* Level::CurrentPlatform() const {
   WayPoint* w = _currentWayPoint.Get();
   return w ? w->Platform() : nullptr;
+}
+
+Player* Level::RunPlayer() const { return Player::Instance(); }
+
+float Level::WaitDurationAfterBattle() const {
+  GameParams* params = GameParams::Instance();
+  return params ? params->WaitDurationAfterBattle() : 0.f;
 }
 
 engine::Node* Level::PlayerSpawn() const {
@@ -111,6 +118,8 @@ void Level::Awake() {
   GameListener::Awake();
   _navMeshSurface = GetNode()->GetComponent<engine::NavMeshSurface>();
   if (engine::NavMeshSurface* surface = _navMeshSurface.Get()) surface->BuildNavMesh();
+  // The waypoints below the level belong to its run.
+  for (WayPoint* w : GetNode()->GetComponentsInChildren<WayPoint>(true)) w->SetRun(this, this);
   engine::Handle<Level> self(this);
   _killedListener = Enemy::Killed().AddListener([self](Enemy* const& enemy) {
     if (Level* level = self.Get()) level->OnEnemyKilled(enemy);
@@ -128,6 +137,7 @@ void Level::OnLevelLoaded() {
   if (enemiesKilled) enemiesKilled->SetValue(0);
   if (canControlWeapons) canControlWeapons->SetValue(false);
   SetCurrentWayPoint(startWayPoint.Get());
+  if (Player* player = Player::Instance()) player->Warp(PlayerSpawn());
   Enemies.clear();
   for (Enemy* enemy : GetNode()->GetComponentsInChildren<Enemy>()) Enemies.emplace_back(enemy);
 }

@@ -9,6 +9,7 @@
 
 #include "engine/reflect/event.h"
 #include "game/flow/game_manager.h"
+#include "game/waypoints/way_point.h"
 
 namespace engine {
 class NavMeshSurface;
@@ -28,7 +29,7 @@ class WayPoint;
 class WayPointScriptableEvent;
 class WeaponType;
 
-class Level : public GameListener {
+class Level : public GameListener, public WayPointRun {
  public:
   Data::IntScriptableData* currentLevel = nullptr;      // the persistent level counter
   Data::IntScriptableData* enemiesKilled = nullptr;     // kills of this run
@@ -55,7 +56,10 @@ class Level : public GameListener {
   WayPoint* CurrentWayPoint() const;
   // Stores it, then raises onCurrentWayPointChanged and CurrentPlatformChanged (also for none).
   void SetCurrentWayPoint(WayPoint* wayPoint);
-  Platform* CurrentPlatform() const;
+  Platform* CurrentPlatform() const override;
+  engine::Event<Platform*>& PlatformChanged() override { return CurrentPlatformChanged; }
+  Player* RunPlayer() const override;
+  float WaitDurationAfterBattle() const override;
   engine::Node* PlayerSpawn() const;
 
   // Counts the kill; asks for the win when every enemy of the level is dead.

@@ -4,7 +4,7 @@
 #include "engine/reflect/builder.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
-#include "game/flow/level_info.h"
+#include "game/kit/level_info.h"
 
 namespace Kit {
 

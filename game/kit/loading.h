@@ -9,7 +9,7 @@
 #include "engine/routines/routine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/engine.h"
-#include "game/flow/level_info.h"
+#include "game/kit/level_info.h"
 
 namespace engine::reflect {
 template <class C>

@@ -15,7 +15,7 @@
 #include "game/player/node_velocity.h"
 #include "game/player/states/jump_state.h"
 #include "game/player/states/move_state.h"
-#include "game/waypoints/run_trace.h"
+#include "game/foundation/helpers/run_trace.h"
 
 namespace Game {
 

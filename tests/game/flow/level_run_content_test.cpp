@@ -27,7 +27,7 @@
 #include "game/player/fpv_controller.h"
 #include "game/player/player.h"
 #include "game/player/states/land_state.h"
-#include "game/waypoints/run_trace.h"
+#include "game/foundation/helpers/run_trace.h"
 #include "game/waypoints/way_point.h"
 
 namespace {

@@ -137,7 +137,7 @@ TEST_F(WayPointTest, ABattleWayPointFacesEachBattleInTurnAndWaitsUntilItIsWon) {
   EXPECT_TRUE(right->IsBattling());
   Step(65);
   EXPECT_FALSE(Traced("battle Right won"));
-  right->Enemies()[0]->Kill();
+  EnemiesOf(*right)[0]->Kill();
   ASSERT_TRUE(StepUntil([&] { return Traced("chain ended"); }, 65 * 4));
   EXPECT_NEAR(Between("turn to battle Behind", "battle Behind begun"), 180.f / 90.f, 2 * kDt);
   EXPECT_LE(Between("battle Behind begun", "battle Behind won"), kDt);

@@ -9,6 +9,7 @@
 namespace engine::reflect {
 template <class C>
 class TypeBuilder;
+class Registry;
 }
 
 namespace Game {
@@ -29,5 +30,7 @@ class LevelCollection : public engine::Asset {
   bool GetNextLevel(const LevelInfo* current, bool returnFirstLevelIfEndReached, LevelInfo*& next) const;
   static void Reflect(engine::reflect::TypeBuilder<LevelCollection>& t);
 };
+
+void RegisterLevelInfoTypes(engine::reflect::Registry& registry);
 
 }  // namespace Game
