@@ -1,6 +1,7 @@
 #include "game/flow/game_manager.h"
 
 #include "engine/reflect/builder.h"
+#include "game/flow/level_manager.h"
 #include "game/flow/level_transition.h"
 #include "game/flow/state_machine.h"
 
@@ -37,25 +38,45 @@ void GameManager::Reload() {
 
 // --- state handlers -------------------------------------------------------------------
 
-void GameManager::OnLevelLoaded() { Notify(&IGameListener::OnLevelLoaded); }
+void GameManager::OnLevelLoaded() {
+  Notify(&IGameListener::OnLevelLoaded);
+  if (_gameEntryPending) EnterGame();
+}
+
+void GameManager::OnLevelLoadFailed() {
+  if (_gameEntryPending) EnterGame();
+}
 
 void GameManager::OnMenuEnter() {
+  _gameEntryPending = false;
   _state = GameState::Menu;
   Notify(&IGameListener::OnMenuEnter);
   if (LevelTransition* curtain = LevelTransition::Instance()) curtain->Show(1.0f);
 }
 
 void GameManager::OnGameEnter() {
+  // The run starts on the level the menu loads, never before it is there.
+  if (LevelManager* levels = LevelManager::Instance(); levels && levels->IsLoading()) {
+    _gameEntryPending = true;
+    return;
+  }
+  EnterGame();
+}
+
+void GameManager::EnterGame() {
+  _gameEntryPending = false;
   _state = GameState::Game;
   Notify(&IGameListener::OnGameEnter);
 }
 
 void GameManager::OnWinScreen() {
+  _gameEntryPending = false;
   _state = GameState::Win;
   Notify(&IGameListener::OnWinEnter);
 }
 
 void GameManager::OnLoseScreen() {
+  _gameEntryPending = false;
   _state = GameState::Lose;
   Notify(&IGameListener::OnLoseEnter);
 }

@@ -56,6 +56,8 @@ class GameManager : public Utils::MonoSingleton<GameManager> {
   void OnLoseScreen();
   void OnEndSequenceReached();
   void OnBeginEndSequence();
+  // The menu's level load ended without a level: a game entry held back for it goes ahead.
+  void OnLevelLoadFailed();
 
   void Awake() override;
   void OnEnable() override;
@@ -65,9 +67,13 @@ class GameManager : public Utils::MonoSingleton<GameManager> {
  private:
   // One pass in registration order over a snapshot; a failing listener ends it.
   void Notify(void (IGameListener::*operation)());
+  void EnterGame();
 
   std::vector<Utils::IInitializable*> _initializables;
   GameState _state = GameState::Menu;
+  // The game state was entered while the menu's level was still loading (a touch held
+  // across a reload): its listeners hear of it once the level has loaded.
+  bool _gameEntryPending = false;
 };
 
 void RegisterGameManagerTypes(engine::reflect::Registry& registry);
