@@ -130,6 +130,7 @@ TEST_F(DataBank, ASubscriberDestroyedDuringADispatchIsSkipped) {
   engine::Node* node = engine->Scenes().CreateScene("s")->CreateNode("n");
   auto* first = node->AddComponent<Doomed>();
   auto* second = node->AddComponent<Doomed>();
+  auto* survivor = engine->Scenes().CreateScene("t")->CreateNode("m")->AddComponent<Doomed>();
   struct Killer {
     engine::Engine* e;
     Doomed* a;
@@ -142,8 +143,12 @@ TEST_F(DataBank, ASubscriberDestroyedDuringADispatchIsSkipped) {
   data->AddOnValueChange<&Killer::On>(&killer);
   data->AddOnValueChange<&Doomed::On>(first);
   data->AddOnValueChange<&Doomed::On>(second);
+  data->AddOnValueChange<&Doomed::On>(survivor);
   data->SetValue(5);  // would reach freed components if the snapshot did not check
-  SUCCEED();
+  // The pass went on past the two it skipped, and the next one is told to the survivor alone.
+  EXPECT_EQ(survivor->heard, (std::vector<int32_t>{5}));
+  data->SetValue(6);
+  EXPECT_EQ(survivor->heard, (std::vector<int32_t>{5, 6}));
 }
 
 TEST_F(DataBank, RegisteringTwiceAndRemovingOnceLeavesNoSubscription) {
