@@ -9,6 +9,8 @@
 // anchored position is read from it, and when the parent's rectangle changes
 // (a new screen size) the node moves with its anchors.
 
+#include <cstdint>
+
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
 
@@ -47,10 +49,18 @@ class RectTransform : public Component {
   Vec2 Size() const;
   // Corners in world space (screen pixels for an overlay canvas): bottom left, top left, top right, bottom right.
   void GetWorldCorners(Vec3 (&corners)[4]);
-  // Brings the node in line with a changed parent rectangle (the interface does it every frame).
+  // Brings the node in line with a changed parent rectangle (the interface does it whenever
+  // the layout may have changed).
   void Sync();
+  // Bumped by every change that can move a rectangle's children: a setter, a rectangle
+  // that is created or enabled. The interface lays out again only when it, the screen or a
+  // canvas's scale changed.
+  static uint64_t LayoutGeneration() { return layoutGeneration_; }
+  static void LayoutChanged() { ++layoutGeneration_; }
 
   void Awake() override;
+  void OnEnable() override { LayoutChanged(); }
+  void OnDisable() override { LayoutChanged(); }
   static void Reflect(reflect::TypeBuilder<RectTransform>& t);
 
  private:
@@ -68,6 +78,7 @@ class RectTransform : public Component {
   bool tracked_ = false;
   Vec2 lastReference_{0};
   const Node* lastParent_ = nullptr;
+  static inline uint64_t layoutGeneration_ = 0;
 };
 
 }  // namespace engine
