@@ -20,6 +20,7 @@
 #include "game/kit/curtain_animation.h"
 #include "game/flow/level_manager.h"
 #include "game/foundation/databank/scriptable_data.h"
+#include "game/foundation/databank/scriptable_event.h"
 #include "game/game.h"
 
 namespace {
@@ -66,6 +67,48 @@ void WriteWithSubscribers(benchmark::State& state) {
   for (auto& e : ears) data->RemoveOnValueChange<&Ear::On>(&e);
 }
 BENCHMARK(WriteWithSubscribers)->Name("DataBank/WriteWithSubscribers")->Arg(10);
+
+// An event raised with `range(0)` subscribers: the channel is cached, so a raise is a
+// stamp check, the snapshot and the calls.
+void EventRaise(benchmark::State& state) {
+  engine::Engine engine;
+  Data::ScriptableEvent<> event;
+  event.SetName("onCurrentWayPointFinished");
+  struct Counter {
+    int64_t calls = 0;
+    void On() { ++calls; }
+  };
+  std::vector<Counter> ears(static_cast<size_t>(state.range(0)));
+  for (auto& e : ears) event.AddOnInvoked<&Counter::On>(&e);
+  const uint64_t allocs = bench::AllocationCount();
+  for (auto _ : state) {
+    event.Invoke();
+    benchmark::ClobberMemory();
+  }
+  state.counters["allocs_per_raise"] = double(bench::AllocationCount() - allocs) / double(state.iterations());
+  if (!ears.empty()) benchmark::DoNotOptimize(ears[0].calls);
+}
+BENCHMARK(EventRaise)->Name("DataBank/EventRaise")->Arg(0)->Arg(10);
+
+// The same for an event with an argument and no untyped subscribers.
+void TypedEventRaise(benchmark::State& state) {
+  engine::Engine engine;
+  Data::IntScriptableEvent event;
+  event.SetName("onHit");
+  struct Counter {
+    int64_t sum = 0;
+    void On(const int32_t& v) { sum += v; }
+  };
+  std::vector<Counter> ears(static_cast<size_t>(state.range(0)));
+  for (auto& e : ears) event.AddOnInvoked<&Counter::On>(&e);
+  int32_t v = 0;
+  for (auto _ : state) {
+    event.Invoke(++v);
+    benchmark::ClobberMemory();
+  }
+  if (!ears.empty()) benchmark::DoNotOptimize(ears[0].sum);
+}
+BENCHMARK(TypedEventRaise)->Name("DataBank/TypedEventRaise")->Arg(0)->Arg(10);
 
 // Two level scenes of `nodes` nodes each, written as content files.
 std::filesystem::path WriteLevels(int nodes) {

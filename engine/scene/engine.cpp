@@ -12,15 +12,14 @@
 
 namespace engine {
 namespace {
-Engine* g_current = nullptr;
 constexpr uint32_t kNoIndex = 0xffffffffu;
 }  // namespace
 
 Engine::Engine(const EngineDef& def)
     : random_(def.seed), scenes_(std::make_unique<SceneManager>(*this)), maxFixedSteps_(def.maxFixedStepsPerFrame) {
   time_.fixedDeltaTime = def.fixedDeltaTime;
-  previousCurrent_ = g_current;
-  g_current = this;
+  previousCurrent_ = current_;
+  current_ = this;
   updatables_.reserve(1024);
 }
 
@@ -31,10 +30,9 @@ Engine::~Engine() {
   // Services go in reverse order of creation; scenes are already gone.
   while (!serviceOrder_.empty()) serviceOrder_.pop_back();
   services_.clear();
-  if (g_current == this) g_current = previousCurrent_;
+  if (current_ == this) current_ = previousCurrent_;
 }
 
-Engine* Engine::Current() { return g_current; }
 
 int Engine::AddPhaseHook(Phase phase, int order, PhaseHook hook) {
   int id = nextHookId_++;

@@ -48,7 +48,7 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   // The engine being run; code without a node at hand (singleton searches) uses it.
-  static Engine* Current();
+  static Engine* Current() { return current_; }
 
   Time& GetTime() { return time_; }
   const Time& GetTime() const { return time_; }
@@ -152,6 +152,7 @@ class Engine {
   std::unordered_map<std::type_index, EngineService*> services_;
   std::vector<std::unique_ptr<EngineService>> serviceOrder_;
   Engine* previousCurrent_ = nullptr;
+  static inline Engine* current_ = nullptr;  // inline: the data bank reads it on every cached access
 };
 
 }  // namespace engine

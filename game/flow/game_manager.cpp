@@ -98,12 +98,11 @@ void GameManager::Awake() {
 }
 
 void GameManager::OnEnable() {
-  if (currentLevel) currentLevel->AddOnValueChange<&GameManager::OnCurrentLevelChanged>(this);
+  _levelSubscription.Reset();
+  if (currentLevel) _levelSubscription = currentLevel->SubscribeOnValueChange<&GameManager::OnCurrentLevelChanged>(this);
 }
 
-void GameManager::OnDisable() {
-  if (currentLevel) currentLevel->RemoveOnValueChange<&GameManager::OnCurrentLevelChanged>(this);
-}
+void GameManager::OnDisable() { _levelSubscription.Reset(); }
 
 // --- registration ---------------------------------------------------------------------------
 

@@ -70,6 +70,7 @@ class GameManager : public Utils::MonoSingleton<GameManager> {
   void EnterGame();
 
   std::vector<Utils::IInitializable*> _initializables;
+  Data::Subscription _levelSubscription;  // the level counter's changes, while enabled
   GameState _state = GameState::Menu;
   // The game state was entered while the menu's level was still loading (a touch held
   // across a reload): its listeners hear of it once the level has loaded.

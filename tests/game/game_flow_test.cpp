@@ -54,7 +54,6 @@ class GameFlow : public testing::Test {
 
   void Start() {
     run.reset();
-    Data::ClearRegistries();  // a new process starts with an empty bank
     run = std::make_unique<Process>();
     run->db = std::make_unique<engine::AssetDatabase>(engine::AssetDatabase::ContentRootFromEnvironment());
     run->engine = std::make_unique<engine::Engine>();

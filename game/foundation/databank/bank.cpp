@@ -9,45 +9,89 @@
 namespace Data {
 
 namespace detail {
-
-uint64_t g_epoch = 1;
-
-namespace {
-std::vector<void (*)()>& Clearers() {
-  static std::vector<void (*)()> clearers;
-  return clearers;
+size_t NextTypeSlot() {
+  static size_t next = 0;
+  return next++;
 }
-}  // namespace
-
-void RegisterClearer(void (*clear)()) { Clearers().push_back(clear); }
-
-EventChannelTable& EventChannelTable::Get() {
-  static EventChannelTable* table = [] {
-    RegisterClearer([] { Get().map_.clear(); });
-    return new EventChannelTable();
-  }();
-  return *table;
-}
-
-EventChannel* EventChannelTable::Find(KeyView key) {
-  auto it = map_.find(key);
-  return it == map_.end() ? nullptr : it->second.get();
-}
-
-EventChannel& EventChannelTable::Obtain(KeyView key) {
-  auto it = map_.find(key);
-  if (it != map_.end()) return *it->second;
-  auto& slot = map_[Key{std::string(key.name), key.identity}];
-  slot = std::make_unique<EventChannel>();
-  return *slot;
-}
-
 }  // namespace detail
 
-void ClearRegistries() {
-  for (auto clear : detail::Clearers()) clear();
-  ++detail::g_epoch;
+namespace {
+
+uint64_t g_nextSerial = 1;
+
+struct LiveBank {
+  Bank* bank;
+  engine::Engine* engine;
+  uint64_t serial;
+};
+std::vector<LiveBank>& LiveBanks() {
+  static std::vector<LiveBank> banks;
+  return banks;
 }
+
+Bank& Detached() {
+  static Bank* bank = new Bank(nullptr);  // lives for the process
+  return *bank;
+}
+
+// The engine's bank if it has a live one.
+Bank* LiveBankOf(engine::Engine& engine) {
+  Bank* b = engine.GetService<Bank>();
+  if (!b) return nullptr;
+  for (const LiveBank& l : LiveBanks())
+    if (l.bank == b && l.engine == &engine) return b;
+  return nullptr;  // the engine is on its way out and its bank already went
+}
+
+}  // namespace
+
+Bank::Bank(engine::Engine* engine)
+    : _engine(engine), _serial(g_nextSerial++), _events(std::make_unique<detail::EventChannelTable>()) {
+  LiveBanks().push_back({this, engine, _serial});
+  s_lastValid = false;
+}
+
+Bank::~Bank() {
+  std::erase_if(LiveBanks(), [this](const LiveBank& l) { return l.bank == this; });
+  s_lastValid = false;
+}
+
+Bank& Bank::Of(engine::Engine& engine) {
+  if (Bank* b = LiveBankOf(engine)) return *b;
+  if (engine.GetService<Bank>()) return Detached();  // shutting down: nothing it writes is kept
+  return engine.AddService<Bank>(&engine);
+}
+
+Bank& Bank::CurrentSlow() {
+  engine::Engine* e = engine::Engine::Current();
+  Bank& b = e ? Of(*e) : Detached();
+  s_lastEngine = e;
+  s_lastBank = &b;
+  s_lastValid = true;
+  return b;
+}
+
+Bank* Bank::FindCurrent() {
+  engine::Engine* e = engine::Engine::Current();
+  if (s_lastValid && e == s_lastEngine) return s_lastBank;
+  return e ? LiveBankOf(*e) : &Detached();
+}
+
+bool Bank::IsLive(uint64_t serial) {
+  for (const LiveBank& l : LiveBanks())
+    if (l.serial == serial) return true;
+  return false;
+}
+
+void Bank::Clear() {
+  _tables.clear();
+  _events = std::make_unique<detail::EventChannelTable>();
+  _serial = g_nextSerial++;
+  for (LiveBank& l : LiveBanks())
+    if (l.bank == this) l.serial = _serial;
+}
+
+void ClearRegistries() { Bank::Current().Clear(); }
 
 // --- text forms --------------------------------------------------------------
 
@@ -100,32 +144,24 @@ void Blackboard::LoadData() {
 
 void RawScriptableDataListener::OnEnable() {
   if (!m_data) return;
-  m_data->AddOnRawValueChange(RawCallback::Member<&RawScriptableDataListener::Changed>(this));
+  _subscription.Reset();
+  _subscription = m_data->SubscribeOnRawValueChange(RawCallback::Member<&RawScriptableDataListener::Changed>(this));
   BoxedValue v;
   if (raiseOnEnable && m_data->TryGetRawValue(v)) Changed(v);
 }
-void RawScriptableDataListener::OnDisable() {
-  if (m_data) m_data->RemoveOnRawValueChange(RawCallback::Member<&RawScriptableDataListener::Changed>(this));
-}
-void RawScriptableDataListener::OnDestroy() { OnDisable(); }
 
 void ScriptableEventListener::OnEnable() {
-  if (m_event) m_event->AddOnInvoked<&ScriptableEventListener::Raised>(this);
+  _subscription.Reset();
+  if (m_event) _subscription = m_event->SubscribeOnInvoked<&ScriptableEventListener::Raised>(this);
 }
-void ScriptableEventListener::OnDisable() {
-  if (m_event) m_event->RemoveOnInvoked<&ScriptableEventListener::Raised>(this);
-}
-void ScriptableEventListener::OnDestroy() { OnDisable(); }
 void ScriptableEventListener::Raised() {
   if (IsAlive()) OnInvoked.Invoke();
 }
 
 void RawScriptableEventListener::OnEnable() {
-  if (m_event) m_event->AddOnRawInvoked(BaseScriptableEvent::RawCallback::Member<&RawScriptableEventListener::Raised>(this));
+  _subscription.Reset();
+  if (m_event)
+    _subscription = m_event->SubscribeOnRawInvoked(BaseScriptableEvent::RawCallback::Member<&RawScriptableEventListener::Raised>(this));
 }
-void RawScriptableEventListener::OnDisable() {
-  if (m_event) m_event->RemoveOnRawInvoked(BaseScriptableEvent::RawCallback::Member<&RawScriptableEventListener::Raised>(this));
-}
-void RawScriptableEventListener::OnDestroy() { OnDisable(); }
 
 }  // namespace Data

@@ -36,6 +36,7 @@ class ScriptableData<void> : public ReferenceBase {
   // Untyped change notifications, called with the boxed value after each change.
   bool AddOnRawValueChange(const RawCallback& cb) { return EventProvider<BoxedValue>::RegisterEvent(Key(), cb); }
   bool RemoveOnRawValueChange(const RawCallback& cb) { return EventProvider<BoxedValue>::UnregisterEvent(Key(), cb); }
+  Subscription SubscribeOnRawValueChange(const RawCallback& cb) { return EventProvider<BoxedValue>::Subscribe(Key(), cb); }
   // The boxed value of the untyped mirror; false if nothing was mirrored yet.
   bool TryGetRawValue(BoxedValue& out) const { return DataProvider<BoxedValue>::TryGetValue(Key(), out); }
 
@@ -74,6 +75,14 @@ class ScriptableData : public ScriptableData<void> {
   bool AddOnValueChange(C* target) { return AddOnValueChange(ChangeCallback::template Member<M>(target)); }
   template <auto M, class C>
   bool RemoveOnValueChange(C* target) { return RemoveOnValueChange(ChangeCallback::template Member<M>(target)); }
+  // The same subscription, ended by the returned object's end (or its Reset).
+  Subscription SubscribeOnValueChange(const ChangeCallback& cb) {
+    return Subscription(Channel().subscribers, cb, Bank::Current().Serial());
+  }
+  template <auto M, class C>
+  Subscription SubscribeOnValueChange(C* target) {
+    return SubscribeOnValueChange(ChangeCallback::template Member<M>(target));
+  }
 
   // A new list holding the asset's preprocessors.
   virtual std::vector<DataPreprocessor<T>*> Preprocessors() const {

@@ -46,7 +46,6 @@ class LevelRunOnContent : public testing::Test {
   }
   LevelRunOnContent() {
     std::filesystem::remove_all(dataDir);
-    Data::ClearRegistries();
     db = std::make_unique<engine::AssetDatabase>(engine::AssetDatabase::ContentRootFromEnvironment());
     engine = std::make_unique<engine::Engine>();
     BootOptions options;
