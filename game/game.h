@@ -16,7 +16,8 @@ class Registry;
 
 namespace Game {
 
-// Registers the engine folders' types, then every game type (bases first).
+// Registers the engine folders' types, then every game folder's types (lowest folder
+// first, so bases come first), and adds the game's cross-file checks to --validate.
 void RegisterGameTypes(engine::reflect::Registry& registry);
 
 struct BootOptions {

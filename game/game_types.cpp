@@ -7,6 +7,8 @@
 #include "engine/ui/ui_types.h"
 #include "game/enemies/enemy.h"
 #include "game/flow/flow_types.h"
+#include "game/flow/state_event_checks.h"
+#include "game/foundation/databank/wiring_checks.h"
 #include "game/foundation/foundation_types.h"
 #include "game/game.h"
 #include "game/kit/kit_types.h"
@@ -31,6 +33,10 @@ void RegisterGameTypes(engine::reflect::Registry& r) {
   RegisterWeaponTypes(r);
   RegisterEnemyTypes(r);
   RegisterFlowTypes(r);
+
+  // What --validate checks across files: keys listened to and never written, named state events.
+  Data::AddWiringChecks();
+  AddStateEventChecks();
 }
 
 }  // namespace Game

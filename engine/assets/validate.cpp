@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/assets/asset_database.h"
+#include "engine/assets/validate_wiring.h"
 #include "engine/reflect/engine_types.h"
 #include "engine/reflect/type.h"
 
@@ -46,6 +47,7 @@ int ValidateContent(const std::filesystem::path& dir, std::ostream& out, const T
 
   AssetDatabase db(dir);
   for (const std::string& f : files) db.LoadFile(f, &errors);
+  RunContentChecks(dir, files, db, errors);
 
   // A file with errors is tried again by every file that refers to it: report each error once.
   std::unordered_set<std::string> seen;

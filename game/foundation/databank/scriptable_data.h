@@ -32,6 +32,8 @@ class ScriptableData<void> : public ReferenceBase {
   // The current value, boxed (empty if never written).
   virtual BoxedValue RawValue() const = 0;
   virtual const std::type_info& GetValueType() const = 0;
+  // Whether loading gives it a value (an initialisation).
+  virtual bool HasInitialisation() const { return false; }
 
   // Untyped change notifications, called with the boxed value after each change.
   bool AddOnRawValueChange(const RawCallback& cb) { return EventProvider<BoxedValue>::RegisterEvent(Key(), cb); }
@@ -92,6 +94,7 @@ class ScriptableData : public ScriptableData<void> {
     return out;
   }
   virtual DataInitialisation<T>* Initialisation() const { return _initialisation.get(); }
+  bool HasInitialisation() const override { return Initialisation() != nullptr; }
 
   void Load() override {
     LoadPreprocessors();
