@@ -203,7 +203,7 @@ class StateMachineRunner {
 
  private:
   IStateMachineDescription* _stateMachineDescription;
-  engine::ObjectId descriptionId_;
+  engine::ObjectId _descriptionId;
   IStateBehaviour* m_currentState = nullptr;
 };
 

@@ -169,19 +169,19 @@ template <class C>
 class KeyedTable : public TableBase {
  public:
   C* Find(KeyView key) {
-    auto it = map_.find(key);
-    return it == map_.end() ? nullptr : it->second.get();
+    auto it = _map.find(key);
+    return it == _map.end() ? nullptr : it->second.get();
   }
   C& Obtain(KeyView key) {
-    auto it = map_.find(key);
-    if (it != map_.end()) return *it->second;
-    auto& slot = map_[Key{std::string(key.name), key.identity}];
+    auto it = _map.find(key);
+    if (it != _map.end()) return *it->second;
+    auto& slot = _map[Key{std::string(key.name), key.identity}];
     slot = std::make_unique<C>();
     return *slot;
   }
 
  private:
-  std::unordered_map<Key, std::unique_ptr<C>, KeyHash, KeyEqual> map_;
+  std::unordered_map<Key, std::unique_ptr<C>, KeyHash, KeyEqual> _map;
 };
 
 template <class T>

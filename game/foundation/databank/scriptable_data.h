@@ -122,26 +122,26 @@ class ScriptableData : public ScriptableData<void> {
   using Preprocessors_ = Data::Preprocessors<T>;
 
   detail::Channel<T>& Channel() const {
-    if (!channel_ || !stamp_.Matches(*this)) {
-      channel_ = &DataProvider<T>::ChannelFor(Key());
-      stamp_.Take(*this);
+    if (!_channel || !_stamp.Matches(*this)) {
+      _channel = &DataProvider<T>::ChannelFor(Key());
+      _stamp.Take(*this);
     }
-    return *channel_;
+    return *_channel;
   }
 
  private:
   void MirrorRaw(const T& value) {
-    if (!rawChannel_ || !rawStamp_.Matches(*this)) {
-      rawChannel_ = &DataProvider<BoxedValue>::ChannelFor(Key());
-      rawStamp_.Take(*this);
+    if (!_rawChannel || !_rawStamp.Matches(*this)) {
+      _rawChannel = &DataProvider<BoxedValue>::ChannelFor(Key());
+      _rawStamp.Take(*this);
     }
-    DataProvider<BoxedValue>::Write(*rawChannel_, BoxedValue::Box(value));
+    DataProvider<BoxedValue>::Write(*_rawChannel, BoxedValue::Box(value));
   }
 
-  mutable detail::Channel<T>* channel_ = nullptr;
-  mutable CacheStamp stamp_;
-  detail::Channel<BoxedValue>* rawChannel_ = nullptr;
-  CacheStamp rawStamp_;
+  mutable detail::Channel<T>* _channel = nullptr;
+  mutable CacheStamp _stamp;
+  detail::Channel<BoxedValue>* _rawChannel = nullptr;
+  CacheStamp _rawStamp;
 };
 
 // A freed asset takes its preprocessors and its mirror out of the shared registry,

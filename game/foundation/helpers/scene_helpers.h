@@ -120,7 +120,7 @@ class WaitEventCalled {
   WaitEventCalled(WaitEventCalled&&) noexcept = default;
   WaitEventCalled& operator=(WaitEventCalled&&) noexcept = default;
   ~WaitEventCalled();
-  bool IsDone() const { return !state_ || state_->fired; }
+  bool IsDone() const { return !_state || _state->fired; }
 
  private:
   struct State {
@@ -129,7 +129,7 @@ class WaitEventCalled {
     bool subscribed = false;
     void OnRaised();
   };
-  std::unique_ptr<State> state_;
+  std::unique_ptr<State> _state;
 };
 
 // --- small components -----------------------------------------------------------------------

@@ -38,8 +38,8 @@ class UIScreenInput : public engine::Component,
 
  private:
   bool IsTouching() const { return isTouchingScreen && isTouchingScreen->Value(); }
-  int pointerId_ = -1;
-  engine::Vec2 pointer_{0};
+  int _pointerId = -1;
+  engine::Vec2 _pointer{0};
 };
 
 }  // namespace Game::UI
