@@ -6,14 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "engine/reflect/fwd.h"
+
 namespace engine {
 class Engine;
 class AssetDatabase;
 }  // namespace engine
-namespace engine::reflect {
-class Registry;
-}
-
 namespace Game {
 
 // Registers the engine folders' types, then every game folder's types (lowest folder

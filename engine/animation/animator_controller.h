@@ -10,14 +10,11 @@
 #include <vector>
 
 #include "engine/assets/asset.h"
+#include "engine/reflect/fwd.h"
 #include "engine/reflect/type.h"
 
 namespace engine {
 
-namespace reflect {
-template <class T>
-class TypeBuilder;
-}
 class Animator;
 class AnimationClip;
 struct AnimatorStateInfo;

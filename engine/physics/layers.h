@@ -10,13 +10,9 @@
 #include <vector>
 
 #include "engine/assets/asset.h"
+#include "engine/reflect/fwd.h"
 
 namespace engine {
-
-namespace reflect {
-template <class T>
-class TypeBuilder;
-}
 
 inline constexpr int kLayerCount = 32;
 inline constexpr int32_t kAllLayers = -1;

@@ -9,13 +9,9 @@
 
 #include "engine/assets/asset.h"
 #include "engine/core/math.h"
+#include "engine/reflect/fwd.h"
 
 namespace engine {
-namespace reflect {
-template <class T>
-class TypeBuilder;
-}
-
 enum class Shading : uint8_t { Flat, Unlit };
 
 // A colour property that is neither the main colour nor the emission.

@@ -12,14 +12,10 @@
 #include <cstdint>
 
 #include "engine/core/math.h"
+#include "engine/reflect/fwd.h"
 #include "engine/scene/component.h"
 
 namespace engine {
-namespace reflect {
-template <class T>
-class TypeBuilder;
-}
-
 enum class RectAxis : uint8_t { Horizontal, Vertical };
 
 class RectTransform : public Component {

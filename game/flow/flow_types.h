@@ -1,9 +1,7 @@
 #pragma once
 // Registers the flow's types: state machine, game manager, levels, curtain, parameters.
 
-namespace engine::reflect {
-class Registry;
-}
+#include "engine/reflect/fwd.h"
 
 namespace Game {
 void RegisterFlowTypes(engine::reflect::Registry& registry);

@@ -9,16 +9,11 @@
 
 #include "engine/assets/asset.h"
 #include "engine/reflect/event.h"
+#include "engine/reflect/fwd.h"
 #include "engine/reflect/type.h"
 #include "engine/scene/component.h"
 #include "game/foundation/databank/scriptable_data.h"
 #include "game/foundation/databank/scriptable_event.h"
-
-namespace engine::reflect {
-template <class C>
-class TypeBuilder;
-class Registry;
-}  // namespace engine::reflect
 
 namespace Game {
 

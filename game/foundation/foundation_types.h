@@ -2,9 +2,7 @@
 // Registers the foundation's types: data bank, saved data, singletons, the run's
 // listeners and the helpers.
 
-namespace engine::reflect {
-class Registry;
-}
+#include "engine/reflect/fwd.h"
 
 namespace Game {
 void RegisterFoundationTypes(engine::reflect::Registry& registry);

@@ -5,16 +5,12 @@
 #include <functional>
 
 #include "engine/reflect/event.h"
+#include "engine/reflect/fwd.h"
 #include "engine/scene/component.h"
 
 namespace engine {
 class Graphic;
 }
-namespace engine::reflect {
-template <class C>
-class TypeBuilder;
-}
-
 namespace Kit {
 
 class CurtainAnimation : public engine::Component {

@@ -5,12 +5,7 @@
 #include <vector>
 
 #include "engine/assets/asset.h"
-
-namespace engine::reflect {
-template <class C>
-class TypeBuilder;
-class Registry;
-}
+#include "engine/reflect/fwd.h"
 
 namespace Game {
 

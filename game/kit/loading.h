@@ -6,16 +6,11 @@
 #include <functional>
 #include <memory>
 
+#include "engine/reflect/fwd.h"
 #include "engine/routines/routine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/engine.h"
 #include "game/kit/level_info.h"
-
-namespace engine::reflect {
-template <class C>
-class TypeBuilder;
-class Registry;
-}  // namespace engine::reflect
 
 
 namespace Kit {

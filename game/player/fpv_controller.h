@@ -6,6 +6,7 @@
 #include <array>
 
 #include "engine/core/math.h"
+#include "engine/reflect/fwd.h"
 #include "engine/scene/component.h"
 #include "engine/tween/ease.h"
 #include "game/player/fpv_state.h"
@@ -14,11 +15,6 @@ namespace engine {
 class Rigidbody;
 class CapsuleCollider;
 }  // namespace engine
-namespace engine::reflect {
-template <class C>
-class TypeBuilder;
-class Registry;
-}  // namespace engine::reflect
 namespace Data {
 class Vector3ScriptableData;
 class FloatScriptableData;

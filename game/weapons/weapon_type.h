@@ -3,11 +3,7 @@
 // the player's weapons and theme overrides by it); its tuning joins it with the weapons.
 
 #include "engine/assets/asset.h"
-
-namespace engine::reflect {
-template <class C>
-class TypeBuilder;
-}
+#include "engine/reflect/fwd.h"
 
 namespace Game {
 

@@ -1,9 +1,7 @@
 #pragma once
 // Registers the weapons' types: the weapon type asset and the screen input surface.
 
-namespace engine::reflect {
-class Registry;
-}
+#include "engine/reflect/fwd.h"
 
 namespace Game {
 void RegisterWeaponTypes(engine::reflect::Registry& registry);

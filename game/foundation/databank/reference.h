@@ -4,12 +4,8 @@
 #include <string>
 
 #include "engine/assets/asset.h"
+#include "engine/reflect/fwd.h"
 #include "game/foundation/databank/bank.h"
-
-namespace engine::reflect {
-template <class C>
-class TypeBuilder;
-}
 
 namespace Data {
 

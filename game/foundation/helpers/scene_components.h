@@ -9,6 +9,7 @@
 
 #include "engine/core/math.h"
 #include "engine/reflect/event.h"
+#include "engine/reflect/fwd.h"
 #include "engine/render/bounds.h"
 #include "engine/scene/component.h"
 #include "engine/tween/tween.h"
@@ -22,12 +23,6 @@ class Material;
 class Animator;
 class Text;
 }  // namespace engine
-namespace engine::reflect {
-template <class C>
-class TypeBuilder;
-class Registry;
-}  // namespace engine::reflect
-
 namespace Utils {
 
 // The smallest box holding every renderer of a non-empty list (empty box otherwise).

@@ -11,17 +11,12 @@
 
 #include "engine/core/math.h"
 #include "engine/core/random.h"
+#include "engine/reflect/fwd.h"
 #include "engine/scene/component.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "game/foundation/databank/scriptable_event.h"
-
-namespace engine::reflect {
-template <class C>
-class TypeBuilder;
-class Registry;
-}  // namespace engine::reflect
 
 namespace Utils {
 

@@ -7,13 +7,9 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/reflect/fwd.h"
 #include "engine/scene/component.h"
 #include "engine/scene/engine.h"
-
-namespace engine::reflect {
-template <class C>
-class TypeBuilder;
-}
 
 namespace Game {
 

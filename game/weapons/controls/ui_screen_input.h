@@ -4,15 +4,11 @@
 
 #include <optional>
 
+#include "engine/reflect/fwd.h"
 #include "engine/scene/component.h"
 #include "engine/ui/pointer_events.h"
 #include "game/foundation/databank/scriptable_data.h"
 #include "game/foundation/databank/scriptable_event.h"
-
-namespace engine::reflect {
-template <class T>
-class TypeBuilder;
-}
 
 namespace Game::UI {
 
