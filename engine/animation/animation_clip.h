@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/asset.h"
+#include "engine/core/asset.h"
 #include "engine/core/curve.h"
 #include "engine/core/math.h"
 #include "engine/reflect/fwd.h"

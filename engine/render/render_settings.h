@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "engine/assets/asset.h"
+#include "engine/core/asset.h"
 #include "engine/core/math.h"
 #include "engine/reflect/fwd.h"
 #include "engine/scene/component.h"

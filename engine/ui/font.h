@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/assets/asset.h"
+#include "engine/core/asset.h"
 #include "engine/reflect/fwd.h"
 #include "engine/render/texture.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/assets/asset.h"
+#include "engine/core/asset.h"
 #include "engine/core/math.h"
 #include "engine/reflect/fwd.h"
 #include "engine/render/texture.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/asset.h"
+#include "engine/core/asset.h"
 #include "engine/reflect/event.h"
 #include "engine/reflect/fwd.h"
 #include "engine/reflect/type.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/asset.h"
+#include "engine/core/asset.h"
 #include "engine/reflect/fwd.h"
 
 namespace Game {

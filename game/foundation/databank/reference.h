@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/assets/asset.h"
+#include "engine/core/asset.h"
 #include "engine/reflect/fwd.h"
 #include "game/foundation/databank/bank.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/assets/asset.h"
+#include "engine/core/asset.h"
 #include "engine/reflect/fwd.h"
 #include "engine/scene/component.h"
 #include "engine/scene/engine.h"
