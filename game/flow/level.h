@@ -9,11 +9,9 @@
 
 #include "engine/reflect/event.h"
 #include "game/flow/game_manager.h"
+#include "game/flow/level_parts.h"
 #include "game/waypoints/way_point.h"
 
-namespace engine {
-class NavMeshSurface;
-}
 namespace Data {
 class IntScriptableData;
 class BoolScriptableData;
@@ -79,7 +77,9 @@ class Level : public GameListener, public WayPointRun {
 
  private:
   void StopRun();
-  engine::Handle<engine::NavMeshSurface> _navMeshSurface;
+  // The parts the level owns; new parts of a run go beside these, not into Level.
+  LevelScore _score{enemiesKilled, endOfLevelMoney};
+  LevelNavigation _navigation;
   engine::Handle<WayPoint> _currentWayPoint;
   engine::EventBase::ListenerId _killedListener = 0;
 };
