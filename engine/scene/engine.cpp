@@ -24,6 +24,7 @@ Engine::Engine(const EngineDef& def)
 }
 
 Engine::~Engine() {
+  shuttingDown_ = true;
   scenes_->UnloadEverything();
   FlushDestroyed();
   routines_.StopEverything();

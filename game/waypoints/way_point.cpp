@@ -40,6 +40,13 @@ void WayPoint::SetRun(WayPointRun* run, engine::Component* owner) {
   _runOwner = owner;
 }
 
+WayPointRun* WayPoint::Run() {
+  if (_runOwner) return _run;
+  if (GetNode())
+    if (WayPointRun* above = GetNode()->GetComponentInParent<WayPointRun>(true)) SetRun(above, dynamic_cast<engine::Component*>(above));
+  return _runOwner ? _run : nullptr;
+}
+
 void WayPoint::OnGameEnter() {
   Unsubscribe();
   WayPointRun* run = Run();
@@ -53,7 +60,7 @@ void WayPoint::OnGameEnter() {
 }
 
 void WayPoint::Unsubscribe() {
-  if (WayPointRun* run = Run(); run && _subscribed) run->PlatformChanged().RemoveListener(_platformListener);
+  if (_subscribed && _runOwner) _run->PlatformChanged().RemoveListener(_platformListener);
   _subscribed = false;
   _platformListener = 0;
 }

@@ -54,9 +54,9 @@ class WayPoint : public GameListener {
   void OnDestroy() override;
 
   // The run this waypoint belongs to; `owner` is the component behind it, so a run
-  // that is gone reads as none.
+  // that is gone reads as none. A waypoint made after its level gets the run above it.
   void SetRun(WayPointRun* run, engine::Component* owner);
-  WayPointRun* Run() const { return _runOwner ? _run : nullptr; }
+  WayPointRun* Run();
 
   static void Reflect(engine::reflect::TypeBuilder<WayPoint>& t);
 

@@ -34,13 +34,12 @@ Bank& Detached() {
   return *bank;
 }
 
-// The engine's bank if it has a live one.
+// The engine's bank if it has a live one (found without asking the engine, whose service
+// table may still name a bank that is gone while the engine shuts down).
 Bank* LiveBankOf(engine::Engine& engine) {
-  Bank* b = engine.GetService<Bank>();
-  if (!b) return nullptr;
   for (const LiveBank& l : LiveBanks())
-    if (l.bank == b && l.engine == &engine) return b;
-  return nullptr;  // the engine is on its way out and its bank already went
+    if (l.engine == &engine) return l.bank;
+  return nullptr;
 }
 
 }  // namespace
@@ -58,7 +57,7 @@ Bank::~Bank() {
 
 Bank& Bank::Of(engine::Engine& engine) {
   if (Bank* b = LiveBankOf(engine)) return *b;
-  if (engine.GetService<Bank>()) return Detached();  // shutting down: nothing it writes is kept
+  if (engine.IsShuttingDown()) return Detached();  // its bank went already: nothing written now is kept
   return engine.AddService<Bank>(&engine);
 }
 

@@ -135,7 +135,10 @@ TEST_F(DataBank, ASubscriberDestroyedDuringADispatchIsSkipped) {
     engine::Engine* e;
     Doomed* a;
     Doomed* b;
+    bool done = false;
     void On(const int32_t&) {
+      if (done) return;
+      done = true;
       e->DestroyImmediate(a);
       e->DestroyImmediate(b);
     }
