@@ -10,7 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
-#include "engine/platform/screen.h"
+#include "engine/screen/screen.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screenshot.h"
 #include "engine/scene/engine.h"

@@ -1,7 +1,7 @@
 #include "engine/render/render_system.h"
 
 #include "engine/core/log.h"
-#include "engine/platform/screen.h"
+#include "engine/screen/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/overlay.h"

@@ -7,7 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
-#include "engine/platform/screen.h"
+#include "engine/screen/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/overlay.h"
 #include "engine/render/render_system.h"

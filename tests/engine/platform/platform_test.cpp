@@ -13,7 +13,7 @@
 #include "engine/scene/scene.h"
 #include "engine/ui/ui_types.h"
 #include "engine/platform/platform.h"
-#include "engine/platform/screen.h"
+#include "engine/screen/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/image.h"
 #include "engine/render/render_settings.h"

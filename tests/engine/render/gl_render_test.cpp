@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "engine/platform/platform.h"
-#include "engine/platform/screen.h"
+#include "engine/screen/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/render_settings.h"

@@ -1,4 +1,4 @@
-#include "engine/platform/screen.h"
+#include "engine/screen/screen.h"
 
 namespace engine {
 
