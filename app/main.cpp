@@ -13,6 +13,7 @@
 #include "engine/assets/asset_database.h"
 #include "engine/assets/validate.h"
 #include "engine/core/log.h"
+#include "engine/core/profiler.h"
 #include "engine/platform/platform.h"
 #include "engine/reflect/type.h"
 #include "engine/scene/engine.h"
@@ -45,6 +46,9 @@ struct Options {
   std::string screenshot;
   bool fullscreen = false;
   int width = 540, height = 960;
+  bool profile = false;
+  bool stats = false;
+  float renderScale = 1;
 };
 
 // The stored settings live in the data folder for the whole run.
@@ -86,6 +90,7 @@ int RunHeadless(const Options& o, const fs::path& content) {
   def.seed = o.seed;
   engine::Engine engine(def);
   engine::SetupHeadless(engine);
+  if (o.profile) engine::profile::SetSamplePeriod(1);
   if (!Start(engine, db, o)) return 2;
   int frames = o.frames > 0 ? o.frames : 1560;  // 24 s: the first level's whole chain
   for (int i = 0; i < frames && !engine.QuitRequested(); ++i) engine.Step(o.frameTime);
@@ -94,6 +99,7 @@ int RunHeadless(const Options& o, const fs::path& content) {
   for (engine::Scene* s : engine.Scenes().LoadedScenes()) scenes += (scenes.empty() ? "" : ", ") + s->Name();
   std::printf("railstrike headless: %llu frames, %.3f s of game time, scenes loaded: %s\n",
               static_cast<unsigned long long>(t.frameCount), t.time, scenes.empty() ? "none" : scenes.c_str());
+  if (o.profile) std::fputs(engine::profile::FormatBreakdown(engine::profile::Breakdown(), engine::profile::FramesCounted()).c_str(), stdout);
   return 0;
 }
 
@@ -138,6 +144,10 @@ int main(int argc, char** argv) {
   app.add_flag("--idle", o.idle, "Headless: keep the bot's hands off (the game waits in the menu)");
   app.add_flag("--trace", o.trace, "Print the level run (waypoints, states, times); on by default headless");
   app.add_flag("--quiet", o.quiet, "Headless: print only the summary, not the flow of the run");
+  app.add_flag("--profile", o.profile, "Print the frame profiler's breakdown at the end (the window shows it on F3)");
+  app.add_flag("--stats", o.stats, "Window: print the frame rate and frame-time percentiles at the end");
+  app.add_option("--render-scale", o.renderScale, "Window: draw the 3D pass at this share of the screen's resolution (0.25 to 1; the interface stays sharp)")
+      ->check(CLI::Range(0.25f, 1.0f));
   app.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error, critical or off");
   CLI11_PARSE(app, argc, argv);
 

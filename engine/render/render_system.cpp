@@ -16,7 +16,7 @@
 namespace engine {
 
 RenderSystem::RenderSystem(Engine& engine) : engine_(engine), lists_(std::make_unique<Lists>()) {
-  drawHook_ = engine_.AddPhaseHook(Phase::Draw, kDrawOrder, [this](float) { Render(); });
+  drawHook_ = engine_.AddPhaseHook(Phase::Draw, kDrawOrder, [this](float) { Render(); }, "render");
 }
 
 RenderSystem::~RenderSystem() { engine_.RemovePhaseHook(drawHook_); }
