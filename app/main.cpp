@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -15,12 +16,14 @@
 #include "engine/core/log.h"
 #include "engine/core/profiler.h"
 #include "engine/platform/platform.h"
+#include "engine/render/render_system.h"
 #include "engine/reflect/type.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene.h"
 #include "engine/storage/data_directory.h"
 #include "engine/storage/settings_store.h"
 #include "engine/ui/demo_scene.h"
+#include "engine/ui/profiler_overlay.h"
 #include "game/foundation/save/save_data.h"
 #include "game/game.h"
 #include "game/waypoints/run_trace.h"
@@ -28,6 +31,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// As early as the app can read a clock: the window's time to its first frame counts from here.
+const std::chrono::steady_clock::time_point g_started = std::chrono::steady_clock::now();
 
 struct Options {
   bool headless = false;
@@ -46,6 +52,7 @@ struct Options {
   std::string screenshot;
   bool fullscreen = false;
   int width = 540, height = 960;
+  bool fixedFrameTime = false;  // --frame-time given: window runs step it too
   bool profile = false;
   bool stats = false;
   float renderScale = 1;
@@ -113,7 +120,15 @@ int RunWindow(const Options& o, const fs::path& content) {
   window.fullscreen = o.fullscreen;
   window.width = o.width;
   window.height = o.height;
-  return engine::RunWindowed(engine, window, o.frames, o.screenshot);
+  window.printStats = o.stats;
+  window.started = g_started;
+  if (o.fixedFrameTime) window.fixedFrameTime = o.frameTime;
+  engine::GetRenderSystem(engine).SetRenderScale(o.renderScale);
+  engine::InstallProfilerOverlay(engine);  // F3
+  if (o.profile) engine::profile::SetSamplePeriod(1);
+  int result = engine::RunWindowed(engine, window, o.frames, o.screenshot);
+  if (o.profile) std::fputs(engine::profile::FormatBreakdown(engine::profile::Breakdown(), engine::profile::FramesCounted()).c_str(), stdout);
+  return result;
 }
 
 }  // namespace
@@ -126,7 +141,8 @@ int main(int argc, char** argv) {
   app.add_flag("--headless", o.headless, "Run without a window, at a fixed frame time");
   app.add_option("--frames", o.frames, "Frames to run, then exit (headless default 1560; window: until closed)")
       ->check(CLI::NonNegativeNumber);
-  app.add_option("--frame-time", o.frameTime, "Fixed frame time in seconds for headless runs")->check(CLI::PositiveNumber);
+  auto* frameTime = app.add_option("--frame-time", o.frameTime, "Fixed frame time in seconds (headless default 1/65; given to a window run, every frame steps it: reproducible screenshots)")
+                        ->check(CLI::PositiveNumber);
   app.add_option("--data-dir", o.dataDir, "Folder of the stored settings (default $XDG_DATA_HOME/railstrike)");
   app.add_option("--content", o.contentDir, "Content folder (default: ./content or the one beside the build)");
   app.add_option("--scene", o.scene, "Open this scene instead of the game (Demo shows the engine)");
@@ -150,6 +166,7 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0.25f, 1.0f));
   app.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error, critical or off");
   CLI11_PARSE(app, argc, argv);
+  o.fixedFrameTime = frameTime->count() > 0;
 
   engine::log::Level level;
   if (!engine::log::ParseLevel(o.logLevel, level)) {

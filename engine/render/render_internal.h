@@ -46,7 +46,10 @@ struct RenderSystem::Gpu {
   virtual ~Gpu() = default;
   virtual void RenderCamera(Camera& camera, Lists& lists, const RenderSettings& settings, Vec2 screen, bool instancing,
                             RenderStats& stats) = 0;
-  virtual void BeginFrame(Vec2 screen) = 0;
+  // `scale` below one draws the scene off screen at that share of the resolution.
+  virtual void BeginFrame(Vec2 screen, float scale) = 0;
+  // Puts the scene on the screen; the interface draws after it at full resolution.
+  virtual void EndScene() = 0;
   virtual void DrawOverlay(const OverlayDrawList& list, Vec2 screen, RenderStats& stats) = 0;
 };
 

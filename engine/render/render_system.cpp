@@ -44,13 +44,16 @@ void RenderSystem::Render() {
   lists_->particles.Compact();
   lists_->trails.Compact();
   Vec2 screen = GetScreen(engine_).Size();
-  gpu_->BeginFrame(screen);
+  gpu_->BeginFrame(screen, renderScale_);
   const RenderSettings& settings = GetRenderSettings(engine_);
   for (Camera* cam : CamerasInOrder()) {
     gpu_->RenderCamera(*cam, *lists_, settings, screen, instancing_, stats_);
     ++stats_.cameras;
   }
+  gpu_->EndScene();
 }
+
+void RenderSystem::SetRenderScale(float scale) { renderScale_ = scale < 0.25f ? 0.25f : scale > 1 ? 1.0f : scale; }
 
 void RenderSystem::DrawOverlay(const OverlayDrawList& list) {
   if (!gpu_ || list.Empty()) return;
