@@ -1,5 +1,6 @@
 // railstrike: the game executable.
 #include <CLI/CLI.hpp>
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "engine/core/profiler.h"
 #include "engine/platform/platform.h"
 #include "engine/render/render_system.h"
+#include "engine/render/screenshot.h"
 #include "engine/reflect/type.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene.h"
@@ -31,6 +33,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// What the window module calls in the engine and nothing here calls: kept so the linker takes it in.
+[[maybe_unused]] __attribute__((used)) const void* const kWindowModuleNeeds[] = {
+    reinterpret_cast<const void*>(&engine::SaveScreenshot)};
 
 // As early as the app can read a clock: the window's time to its first frame counts from here.
 const std::chrono::steady_clock::time_point g_started = std::chrono::steady_clock::now();
@@ -126,7 +132,17 @@ int RunWindow(const Options& o, const fs::path& content) {
   engine::GetRenderSystem(engine).SetRenderScale(o.renderScale);
   engine::InstallProfilerOverlay(engine);  // F3
   if (o.profile) engine::profile::SetSamplePeriod(1);
-  int result = engine::RunWindowed(engine, window, o.frames, o.screenshot);
+  // The window lives in a module beside the executable, so headless runs never load SDL.
+  std::error_code ec;
+  fs::path module = fs::read_symlink("/proc/self/exe", ec).parent_path() / "railstrike_window.so";
+  void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+  using RunFn = int (*)(engine::Engine*, const engine::WindowDef*, int, const char*);
+  auto run = handle ? reinterpret_cast<RunFn>(dlsym(handle, "railstrike_run_windowed")) : nullptr;
+  if (!run) {
+    std::fprintf(stderr, "no window support: %s\n", handle ? "railstrike_run_windowed missing" : dlerror());
+    return 1;
+  }
+  int result = run(&engine, &window, o.frames, o.screenshot.c_str());
   if (o.profile) std::fputs(engine::profile::FormatBreakdown(engine::profile::Breakdown(), engine::profile::FramesCounted()).c_str(), stdout);
   return result;
 }

@@ -44,13 +44,6 @@ Key TranslateKey(SDL_Keycode k) {
 
 }  // namespace
 
-void SetupHeadless(Engine& engine, const HeadlessDef& def) {
-  Screen& s = GetScreen(engine);
-  s.SetSize(def.width, def.height);
-  s.SetDpi(def.dpi);
-  s.SetHasGraphics(false);
-}
-
 struct Window::Impl {
   Engine* engine = nullptr;
   SDL_Window* window = nullptr;

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/screen/screen.h"  // SetupHeadless
+
 namespace engine {
 
 class Engine;
@@ -38,15 +40,6 @@ struct FrameTimeStats {
 };
 // Sorts a copy of the frame times; empty input gives zeros.
 FrameTimeStats ComputeFrameTimeStats(const std::vector<double>& frameSeconds, double firstFrame);
-
-struct HeadlessDef {
-  int width = 1080;  // screen pixels
-  int height = 1920;
-  float dpi = 420;
-};
-
-// Sets the screen for a run without a window; nothing draws.
-void SetupHeadless(Engine& engine, const HeadlessDef& def = {});
 
 class Window {
  public:

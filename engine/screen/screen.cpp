@@ -7,6 +7,13 @@ void Screen::SetSize(int width, int height) {
   height_ = height < 1 ? 1 : height;
 }
 
+void SetupHeadless(Engine& engine, const HeadlessDef& def) {
+  Screen& s = GetScreen(engine);
+  s.SetSize(def.width, def.height);
+  s.SetDpi(def.dpi);
+  s.SetHasGraphics(false);
+}
+
 Screen& GetScreen(Engine& engine) {
   if (auto* s = engine.GetService<Screen>()) return *s;
   return engine.AddService<Screen>();
