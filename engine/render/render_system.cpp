@@ -17,9 +17,22 @@ namespace engine {
 
 RenderSystem::RenderSystem(Engine& engine) : engine_(engine), lists_(std::make_unique<Lists>()) {
   drawHook_ = engine_.AddPhaseHook(Phase::Draw, kDrawOrder, [this](float) { Render(); }, "render");
+  compactHook_ = engine_.AddPhaseHook(Phase::FrameEnd, 0, [this](float) { CompactLists(); }, "render lists");
 }
 
-RenderSystem::~RenderSystem() { engine_.RemovePhaseHook(drawHook_); }
+RenderSystem::~RenderSystem() {
+  engine_.RemovePhaseHook(drawHook_);
+  engine_.RemovePhaseHook(compactHook_);
+}
+
+void RenderSystem::CompactLists() {
+  lists_->cameras.Compact();
+  lists_->lights.Compact();
+  lists_->meshes.Compact();
+  lists_->particles.Compact();
+  lists_->trails.Compact();
+  lists_->virtualCameras.Compact();
+}
 
 bool RenderSystem::InitGraphics(std::string* error) {
   if (gpu_) return true;
@@ -38,11 +51,7 @@ bool RenderSystem::HasGraphics() const { return static_cast<bool>(gpu_); }
 void RenderSystem::Render() {
   stats_ = {};
   if (!gpu_) return;
-  lists_->cameras.Compact();
-  lists_->lights.Compact();
-  lists_->meshes.Compact();
-  lists_->particles.Compact();
-  lists_->trails.Compact();
+  CompactLists();
   Vec2 screen = GetScreen(engine_).Size();
   gpu_->BeginFrame(screen, renderScale_);
   const RenderSettings& settings = GetRenderSettings(engine_);

@@ -83,8 +83,11 @@ class RenderSystem : public EngineService {
   struct Gpu;
 
  private:
+  void CompactLists();
+
   Engine& engine_;
   int drawHook_ = 0;
+  int compactHook_ = 0;
   bool instancing_ = true;
   float renderScale_ = 1;
   RenderStats stats_;
