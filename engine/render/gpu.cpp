@@ -82,24 +82,25 @@ void main() {
 }
 )";
 
-// The view ray of each pixel comes from the corners' unprojected points, interpolated
-// as homogeneous vectors (exact under perspective), so a pixel costs no matrix work.
+// The view ray of a pixel runs from its point on the near plane to its point on the
+// far plane. Both planes sit at a fixed depth, so either point is an affine function
+// of the screen position, and so is the ray: worked out at the corners and carried
+// across the screen without perspective, it is exact, and a pixel only normalises it.
 const char* kSkyVs = R"(#version 330 core
 uniform mat4 uInvViewProj;
-out vec4 vNear;
-out vec4 vFar;
+noperspective out vec3 vRay;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vNear = uInvViewProj * vec4(p, -1.0, 1.0);
-  vFar = uInvViewProj * vec4(p, 1.0, 1.0);
+  vec4 near = uInvViewProj * vec4(p, -1.0, 1.0);
+  vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+  vRay = far.xyz / far.w - near.xyz / near.w;
   gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn after the opaque meshes, only where none is
 }
 )";
 
 // Kept in step with SkyMaterial::Evaluate.
 const char* kSkyFs = R"(#version 330 core
-in vec4 vNear;
-in vec4 vFar;
+noperspective in vec3 vRay;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
@@ -108,8 +109,8 @@ uniform vec3 uSunColor;
 uniform vec2 uSunCos;   // cosines of the disc's inner and outer edge
 out vec4 oColor;
 void main() {
-  vec3 d = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
-  vec3 c = d.y >= 0.0 ? mix(uHorizon, uTop, sqrt(min(1.0, d.y))) : mix(uHorizon, uBottom, sqrt(min(1.0, -d.y)));
+  vec3 d = normalize(vRay);
+  vec3 c = mix(uHorizon, d.y >= 0.0 ? uTop : uBottom, sqrt(min(1.0, abs(d.y))));
   if (uSun.w > 0.5) {
     float t = clamp((dot(d, uSun.xyz) - uSunCos.y) / max(1e-6, uSunCos.x - uSunCos.y), 0.0, 1.0);
     c = mix(c, uSunColor, t * t * (3.0 - 2.0 * t));
