@@ -1,8 +1,10 @@
 // railstrike: the game executable.
 #include <CLI/CLI.hpp>
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -13,13 +15,17 @@
 #include "engine/assets/asset_database.h"
 #include "engine/assets/validate.h"
 #include "engine/core/log.h"
+#include "engine/core/profiler.h"
 #include "engine/platform/platform.h"
+#include "engine/render/render_system.h"
+#include "engine/render/screenshot.h"
 #include "engine/reflect/type.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene.h"
 #include "engine/storage/data_directory.h"
 #include "engine/storage/settings_store.h"
 #include "engine/ui/demo_scene.h"
+#include "engine/ui/profiler_overlay.h"
 #include "game/foundation/save/save_data.h"
 #include "game/game.h"
 #include "game/waypoints/run_trace.h"
@@ -27,6 +33,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// What the window module calls in the engine and nothing here calls: kept so the linker takes it in.
+[[maybe_unused]] __attribute__((used)) const void* const kWindowModuleNeeds[] = {
+    reinterpret_cast<const void*>(&engine::SaveScreenshot)};
+
+// As early as the app can read a clock: the window's time to its first frame counts from here.
+const std::chrono::steady_clock::time_point g_started = std::chrono::steady_clock::now();
 
 struct Options {
   bool headless = false;
@@ -45,6 +58,10 @@ struct Options {
   std::string screenshot;
   bool fullscreen = false;
   int width = 540, height = 960;
+  bool fixedFrameTime = false;  // --frame-time given: window runs step it too
+  bool profile = false;
+  bool stats = false;
+  float renderScale = 1;
 };
 
 // The stored settings live in the data folder for the whole run.
@@ -86,6 +103,7 @@ int RunHeadless(const Options& o, const fs::path& content) {
   def.seed = o.seed;
   engine::Engine engine(def);
   engine::SetupHeadless(engine);
+  if (o.profile) engine::profile::SetSamplePeriod(1);
   if (!Start(engine, db, o)) return 2;
   int frames = o.frames > 0 ? o.frames : 1560;  // 24 s: the first level's whole chain
   for (int i = 0; i < frames && !engine.QuitRequested(); ++i) engine.Step(o.frameTime);
@@ -94,6 +112,7 @@ int RunHeadless(const Options& o, const fs::path& content) {
   for (engine::Scene* s : engine.Scenes().LoadedScenes()) scenes += (scenes.empty() ? "" : ", ") + s->Name();
   std::printf("railstrike headless: %llu frames, %.3f s of game time, scenes loaded: %s\n",
               static_cast<unsigned long long>(t.frameCount), t.time, scenes.empty() ? "none" : scenes.c_str());
+  if (o.profile) std::fputs(engine::profile::FormatBreakdown(engine::profile::Breakdown(), engine::profile::FramesCounted()).c_str(), stdout);
   return 0;
 }
 
@@ -107,7 +126,25 @@ int RunWindow(const Options& o, const fs::path& content) {
   window.fullscreen = o.fullscreen;
   window.width = o.width;
   window.height = o.height;
-  return engine::RunWindowed(engine, window, o.frames, o.screenshot);
+  window.printStats = o.stats;
+  window.started = g_started;
+  if (o.fixedFrameTime) window.fixedFrameTime = o.frameTime;
+  engine::GetRenderSystem(engine).SetRenderScale(o.renderScale);
+  engine::InstallProfilerOverlay(engine);  // F3
+  if (o.profile) engine::profile::SetSamplePeriod(1);
+  // The window lives in a module beside the executable, so headless runs never load SDL.
+  std::error_code ec;
+  fs::path module = fs::read_symlink("/proc/self/exe", ec).parent_path() / "railstrike_window.so";
+  void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+  using RunFn = int (*)(engine::Engine*, const engine::WindowDef*, int, const char*);
+  auto run = handle ? reinterpret_cast<RunFn>(dlsym(handle, "railstrike_run_windowed")) : nullptr;
+  if (!run) {
+    std::fprintf(stderr, "no window support: %s\n", handle ? "railstrike_run_windowed missing" : dlerror());
+    return 1;
+  }
+  int result = run(&engine, &window, o.frames, o.screenshot.c_str());
+  if (o.profile) std::fputs(engine::profile::FormatBreakdown(engine::profile::Breakdown(), engine::profile::FramesCounted()).c_str(), stdout);
+  return result;
 }
 
 }  // namespace
@@ -120,7 +157,8 @@ int main(int argc, char** argv) {
   app.add_flag("--headless", o.headless, "Run without a window, at a fixed frame time");
   app.add_option("--frames", o.frames, "Frames to run, then exit (headless default 1560; window: until closed)")
       ->check(CLI::NonNegativeNumber);
-  app.add_option("--frame-time", o.frameTime, "Fixed frame time in seconds for headless runs")->check(CLI::PositiveNumber);
+  auto* frameTime = app.add_option("--frame-time", o.frameTime, "Fixed frame time in seconds (headless default 1/65; given to a window run, every frame steps it: reproducible screenshots)")
+                        ->check(CLI::PositiveNumber);
   app.add_option("--data-dir", o.dataDir, "Folder of the stored settings (default $XDG_DATA_HOME/railstrike)");
   app.add_option("--content", o.contentDir, "Content folder (default: ./content or the one beside the build)");
   app.add_option("--scene", o.scene, "Open this scene instead of the game (Demo shows the engine)");
@@ -138,8 +176,13 @@ int main(int argc, char** argv) {
   app.add_flag("--idle", o.idle, "Headless: keep the bot's hands off (the game waits in the menu)");
   app.add_flag("--trace", o.trace, "Print the level run (waypoints, states, times); on by default headless");
   app.add_flag("--quiet", o.quiet, "Headless: print only the summary, not the flow of the run");
+  app.add_flag("--profile", o.profile, "Print the frame profiler's breakdown at the end (the window shows it on F3)");
+  app.add_flag("--stats", o.stats, "Window: print the frame rate and frame-time percentiles at the end");
+  app.add_option("--render-scale", o.renderScale, "Window: draw the 3D pass at this share of the screen's resolution (0.25 to 1; the interface stays sharp)")
+      ->check(CLI::Range(0.25f, 1.0f));
   app.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error, critical or off");
   CLI11_PARSE(app, argc, argv);
+  o.fixedFrameTime = frameTime->count() > 0;
 
   engine::log::Level level;
   if (!engine::log::ParseLevel(o.logLevel, level)) {

@@ -7,7 +7,7 @@
 namespace engine {
 
 Input::Input(Engine& engine) : engine_(engine), keys_(static_cast<size_t>(Key::Count)) {
-  hook_ = engine_.AddPhaseHook(Phase::Input, 0, [this](float) { BeginFrame(engine_.GetTime().unscaledDeltaTime); });
+  hook_ = engine_.AddPhaseHook(Phase::Input, 0, [this](float) { BeginFrame(engine_.GetTime().unscaledDeltaTime); }, "touches and keys");
 }
 
 Input::~Input() { engine_.RemovePhaseHook(hook_); }

@@ -1175,7 +1175,7 @@ void WorldImpl::PrepareQueries() {
 }
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<WorldImpl>(engine, *this)) {
-  impl_->stepHook = engine.AddPhaseHook(Phase::FixedStep, 0, [this](float dt) { Simulate(dt); });
+  impl_->stepHook = engine.AddPhaseHook(Phase::FixedStep, 0, [this](float dt) { Simulate(dt); }, "physics");
   impl_->drawHook = engine.AddPhaseHook(Phase::Draw, -1000, [this](float) { impl_->DrawColliders(); });
 }
 

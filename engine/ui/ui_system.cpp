@@ -7,7 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
-#include "engine/platform/screen.h"
+#include "engine/screen/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/overlay.h"
 #include "engine/render/render_system.h"
@@ -69,14 +69,14 @@ UiSystem::UiSystem(Engine& engine) : engine_(engine), state_(std::make_unique<St
   inputHook_ = engine_.AddPhaseHook(Phase::Input, kInputOrder, [this](float) {
     UpdateLayout();
     ProcessPointers();
-  });
+  }, "ui input");
   drawHook_ = engine_.AddPhaseHook(Phase::Draw, kDrawOrder, [this](float) {
     RenderSystem* r = FindRenderSystem(engine_);
     if (!r || !r->HasGraphics()) return;
     UpdateLayout();
     BuildDrawList(state_->drawList);
     r->DrawOverlay(state_->drawList);
-  });
+  }, "ui draw");
 }
 
 UiSystem::~UiSystem() {
