@@ -68,8 +68,20 @@ using json = nlohmann::basic_json<std::map, std::vector, std::string, bool, std:
 
 // Parses with `arena` as the current arena, restoring the previous one (parses nest
 
+// Limits every parsed document is held to (docs/content-format.md, "Limits").
+inline constexpr size_t kMaxJsonDepth = 128;  // objects and arrays inside each other
+
+// Why a parse failed: the JSON pointer of the offending value ("" for the whole
+// text) and what is wrong with it.
+struct ParseFailure {
+  std::string pointer;
+  std::string message;
+};
+
 // Parses with `arena` as the current arena, restoring the previous one (parses nest
-// when a file being built requires another). Throws json::exception.
-json ParseInArena(Arena& arena, std::string_view text);
+// when a file being built requires another). Refuses, besides malformed JSON, a key
+// given twice in one object, nesting deeper than kMaxJsonDepth and a number that is
+// not finite or does not fit a 32-bit float. False with the failure.
+bool ParseInArena(Arena& arena, std::string_view text, json& out, ParseFailure& failure);
 
 }  // namespace engine::assets_detail

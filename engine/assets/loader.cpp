@@ -5,8 +5,6 @@
 
 #include <fmt/core.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "engine/assets/node_builder.h"
 #include "engine/assets/reader.h"
@@ -123,13 +121,21 @@ FileEntry* Loader::Require(std::string_view path, Ctx* from) {
     AddError(*from, fmt::format("'{}' is a scene file and cannot be referenced", norm));
     return nullptr;
   }
-  std::filesystem::path full = db_.root_ / norm;
-  std::ifstream in(full, std::ios::binary);
-  if (!in) {
+  if (stack_.size() >= kMaxFileChain) {
+    std::string message = fmt::format("'{}' is reached through more than {} files inside each other", norm, kMaxFileChain);
     if (from)
-      AddError(*from, fmt::format("'{}' not found", norm));
+      AddError(*from, message);
     else
-      AddError(norm, "", fmt::format("file not found (under '{}')", db_.root_.string()));
+      AddError(norm, "", message);
+    return nullptr;
+  }
+  std::string text, reason;
+  bool missing = false;
+  if (!AssetDatabase::ReadContentFile(db_.root_, norm, text, reason, AssetDatabase::kMaxContentFileBytes, &missing)) {
+    if (from)
+      AddError(*from, missing ? fmt::format("'{}' not found", norm) : fmt::format("'{}' {}", norm, reason));
+    else
+      AddError(norm, "", missing ? fmt::format("file not found (under '{}')", db_.root_.string()) : reason);
     return nullptr;
   }
   auto entry = std::make_unique<FileEntry>();
@@ -137,9 +143,7 @@ FileEntry* Loader::Require(std::string_view path, Ctx* from) {
   e->path = norm;
   e->kind = kind;
   e->work = std::make_unique<FileEntry::Work>();
-  std::ostringstream text;
-  text << in.rdbuf();
-  e->work->text = std::move(text).str();
+  e->work->text = std::move(text);
   db_.files_.emplace(norm, std::move(entry));
   created_.push_back(e);
   Build(*e);
@@ -240,6 +244,17 @@ bool Loader::EnsureComplete(FileEntry& e, Ctx* from) {
   return false;
 }
 
+bool Loader::CountObjects(Ctx& c, size_t n) {
+  if (overBudget_) return false;
+  objects_ += n;
+  if (objects_ <= kMaxObjectsPerLoad) return true;
+  overBudget_ = true;
+  AddError(c, fmt::format("this load would build more than {} nodes and components (templates instantiated "
+                          "inside each other multiply)",
+                          kMaxObjectsPerLoad));
+  return false;
+}
+
 bool Loader::Finish() {
   while (!pending_.empty()) {
     FileEntry* e = pending_.front();
@@ -276,12 +291,11 @@ void Loader::ReadInto(Object& object, std::string_view text, std::string_view la
   ReadRecordInto(*type, type->mostDerived(&object), text, label);
   if (auto* comp = dynamic_cast<Component*>(&object)) {
     // "enabled" is the component's own flag, not a registered field.
-    try {
-      Arena arena;
-      json j = ParseInArena(arena, text);
+    Arena arena;
+    json j;
+    ParseFailure failure;  // already reported by the read above
+    if (ParseInArena(arena, text, j, failure) && j.is_object())
       if (auto en = j.find("enabled"); en != j.end() && en->is_boolean()) comp->SetEnabled(en->get<bool>());
-    } catch (const json::exception&) {
-    }
   }
 }
 
@@ -289,10 +303,8 @@ void Loader::ReadRecordInto(const TypeInfo& type, void* record, std::string_view
   FileEntry scratch;
   scratch.path = std::string(label);
   scratch.work = std::make_unique<FileEntry::Work>();
-  try {
-    scratch.work->doc = ParseInArena(scratch.work->arena, text);
-  } catch (const json::exception& ex) {
-    AddError(scratch.path, "", std::string("invalid JSON: ") + ex.what());
+  if (ParseFailure failure; !ParseInArena(scratch.work->arena, text, scratch.work->doc, failure)) {
+    AddError(scratch.path, std::move(failure.pointer), std::move(failure.message));
     return;
   }
   Ctx c{*this, scratch, nullptr, &scratch.work->events, {}};

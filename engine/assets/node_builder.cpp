@@ -128,6 +128,7 @@ void BuildComponent(Ctx& c, FileEntry& e, const json& j, Node* n) {
       return c.loader.AddError(c, fmt::format("'{}' cannot be created (abstract, or no default constructor)",
                                               typeName));
   }
+  if (!c.loader.CountObjects(c, 1)) return;
   std::unique_ptr<Object> made = type->createObject();
   auto* comp = dynamic_cast<Component*>(made.get());
   if (!comp) return c.loader.AddError(c, fmt::format("'{}' is not a component", type->name));
@@ -152,6 +153,19 @@ void BuildComponent(Ctx& c, FileEntry& e, const json& j, Node* n) {
 
 }  // namespace
 
+// Nodes and components of a prototype subtree, counted without recursion.
+static size_t ObjectsIn(const Node& root) {
+  size_t count = 0;
+  std::vector<const Node*> stack{&root};
+  while (!stack.empty()) {
+    const Node* n = stack.back();
+    stack.pop_back();
+    count += 1 + n->Components().size();
+    for (auto& child : n->Children()) stack.push_back(child.get());
+  }
+  return count;
+}
+
 // Builds a node (or a template instance) and its subtree, attached under `parent`
 // or as a root of the file's template.
 static void BuildNode(Ctx& c, FileEntry& e, const json& j, Node* parent) {
@@ -171,6 +185,7 @@ static void BuildNode(Ctx& c, FileEntry& e, const json& j, Node* parent) {
     if (!c.loader.EnsureComplete(*te, &c)) return;
     auto* tpl = static_cast<Template*>(te->single);
     if (!tpl->Root()) return;
+    if (!c.loader.CountObjects(c, ObjectsIn(*tpl->Root()))) return;
     CloneMap map;
     std::vector<std::unique_ptr<Node>> out;
     const Node* root = tpl->Root();
@@ -179,6 +194,7 @@ static void BuildNode(Ctx& c, FileEntry& e, const json& j, Node* parent) {
     owned = std::move(out.front());
     for (auto& [id, o] : TemplateAccess::Ids(*tpl)) inner.emplace(id, map.Find(o));
   } else {
+    if (!c.loader.CountObjects(c, 1)) return;
     owned = std::make_unique<Node>("Node");
   }
   (void)instance;
@@ -246,13 +262,8 @@ void Loader::Build(FileEntry& e) {
     ~Pop() { s.pop_back(); }
   } pop{stack_};
   auto& work = *e.work;
-  try {
-    work.doc = ParseInArena(work.arena, work.text);
-  } catch (const json::exception& ex) {
-    std::string what = ex.what();
-    if (size_t close = what.find("] "); what.rfind("[json.exception", 0) == 0 && close != std::string::npos)
-      what = what.substr(close + 2);
-    AddError(e.path, "", "invalid JSON: " + what);
+  if (ParseFailure failure; !ParseInArena(work.arena, work.text, work.doc, failure)) {
+    AddError(e.path, std::move(failure.pointer), std::move(failure.message));
     e.failed = true;
     return;
   }
