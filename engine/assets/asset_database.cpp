@@ -83,7 +83,11 @@ bool AssetDatabase::ReadContentFile(const std::filesystem::path& root, std::stri
   if (missing) *missing = false;
   out.clear();
   std::string norm;
-  if (!assets_detail::NormalisePath(path, norm, error)) return false;
+  if (!assets_detail::NormalisePath(path, norm, error)) {
+    // Worded to follow the path, as every reason here is.
+    if (std::string quoted = "'" + std::string(path) + "' "; error.rfind(quoted, 0) == 0) error.erase(0, quoted.size());
+    return false;
+  }
   std::error_code ec;
   fs::path realRoot = fs::canonical(root.empty() ? fs::path(".") : root, ec);
   if (ec) {
@@ -291,6 +295,7 @@ bool AssetDatabase::Add(std::string path, std::unique_ptr<Asset> asset) {
   e->state = FileEntry::State::Complete;
   e->committed = true;
   asset->SetPath(norm);
+  asset->SetDatabase(this);
   if (asset->Name().empty()) asset->SetName(assets_detail::StemOf(norm));
   Asset* raw = asset.get();
   e->single = raw;

@@ -39,6 +39,7 @@ void CreateAsset(Ctx& c, FileEntry& e, const json& j, std::string name, std::str
   made.release();
   asset->SetName(std::move(name));
   asset->SetPath(std::move(path));
+  asset->SetDatabase(&c.loader.Db());
   e.owned.emplace_back(asset);
   c.ptr.Pop();
   e.work->fields.push_back({&j, asset, type, c.ptr.Str(), kReservedType});

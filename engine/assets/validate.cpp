@@ -71,11 +71,15 @@ int ValidateContent(const std::filesystem::path& dir, std::ostream& out, const T
     }
   }
 
+  // Files the assets name (fonts, pictures) are read as they enable.
+  for (Asset* a : db.Assets())
+    if (!a->FileProblem().empty()) errors.push_back({"", "", a->FileProblem()});
+
   // A file with errors is tried again by every file that refers to it: report each error once.
   std::unordered_set<std::string> seen;
   int count = 0;
   for (const LoadError& e : errors) {
-    std::string line = e.ToString();
+    std::string line = e.file.empty() ? e.message : e.ToString();
     if (!seen.insert(line).second) continue;
     out << line << '\n';
     ++count;
