@@ -7,10 +7,14 @@
 #include <iostream>
 #include <string>
 
+#include <fmt/core.h>
+
 #include "app/autoplay.h"
+#include "app/cli_checks.h"
 #include "app/content_root.h"
 #include "app/physics_demo.h"
 #include "engine/assets/asset_database.h"
+#include "engine/assets/scene_loader.h"
 #include "engine/assets/validate.h"
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
@@ -20,6 +24,8 @@
 #include "engine/storage/data_directory.h"
 #include "engine/storage/settings_store.h"
 #include "engine/ui/demo_scene.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/state_machine.h"
 #include "game/foundation/save/save_data.h"
 #include "game/game.h"
 #include "game/waypoints/run_trace.h"
@@ -65,6 +71,7 @@ bool Start(engine::Engine& engine, engine::AssetDatabase& db, const Options& o) 
   if (!o.scene.empty()) {
     if (!fs::exists(db.ContentRoot() / engine::AssetDatabase::ScenePath(o.scene))) {
       if (o.scene == "Demo") {
+        engine::InstallSceneLoader(engine, db);  // its texts' font comes from the content folder found
         engine::BuildDemoScene(engine);
         return true;
       }
@@ -78,6 +85,31 @@ bool Start(engine::Engine& engine, engine::AssetDatabase& db, const Options& o) 
   // Headless runs have no player but the bot, so it plays unless asked not to.
   if (o.autoplay || (o.headless && !o.idle)) app::InstallAutoplay(engine);
   return true;
+}
+
+// The game is this long from start to its menu, even on a slow frame: past it, a run
+// still without a main scene is stuck, not loading.
+constexpr double kTimeToMenu = 10.0;
+
+// Why a headless run did not get where it should, or "" when it did: a scene that
+// could not be loaded, nothing loaded, or the game stuck without a state.
+std::string WhyStuck(engine::Engine& engine, const Options& o) {
+  const auto& failures = engine::SceneLoadFailures(engine);
+  if (!failures.empty())
+    return fmt::format("{} scene load(s) failed; the first: {}", failures.size(), failures.front());
+  if (engine.Scenes().LoadedScenes().empty()) return "no scene is loaded";
+  if (!o.scene.empty()) return {};  // a single scene: the game's flow is not expected
+  auto* manager = Game::GameManager::Instance();
+  if (!manager) {
+    if (engine.GetTime().time < kTimeToMenu) return {};
+    return fmt::format("stuck: after {:.1f} s the game has no game manager (the main scene never came)",
+                       engine.GetTime().time);
+  }
+  if (!manager->stateMachine) return "stuck: the game manager has no state machine";
+  auto* runner = manager->stateMachine->Runner();
+  if (!runner) return "stuck: the game's state machine was never started";
+  if (!runner->CurrentState()) return "stuck: the game's state machine is in no state";
+  return {};
 }
 
 int RunHeadless(const Options& o, const fs::path& content) {
@@ -94,7 +126,9 @@ int RunHeadless(const Options& o, const fs::path& content) {
   for (engine::Scene* s : engine.Scenes().LoadedScenes()) scenes += (scenes.empty() ? "" : ", ") + s->Name();
   std::printf("railstrike headless: %llu frames, %.3f s of game time, scenes loaded: %s\n",
               static_cast<unsigned long long>(t.frameCount), t.time, scenes.empty() ? "none" : scenes.c_str());
-  return 0;
+  std::string stuck = WhyStuck(engine, o);
+  if (!stuck.empty()) std::fprintf(stderr, "railstrike headless: %s\n", stuck.c_str());
+  return stuck.empty() ? 0 : 3;
 }
 
 int RunWindow(const Options& o, const fs::path& content) {
@@ -119,15 +153,16 @@ int main(int argc, char** argv) {
   std::string demo;
   app.add_flag("--headless", o.headless, "Run without a window, at a fixed frame time");
   app.add_option("--frames", o.frames, "Frames to run, then exit (headless default 1560; window: until closed)")
-      ->check(CLI::NonNegativeNumber);
-  app.add_option("--frame-time", o.frameTime, "Fixed frame time in seconds for headless runs")->check(CLI::PositiveNumber);
+      ->check(app::NumberIn(0, 100000000, "frames", true));
+  app.add_option("--frame-time", o.frameTime, "Fixed frame time in seconds for headless runs")
+      ->check(app::NumberIn(0.0001, 1, "seconds"));
   app.add_option("--data-dir", o.dataDir, "Folder of the stored settings (default $XDG_DATA_HOME/railstrike)");
   app.add_option("--content", o.contentDir, "Content folder (default: ./content or the one beside the build)");
   app.add_option("--scene", o.scene, "Open this scene instead of the game (Demo shows the engine)");
   app.add_option("--screenshot", o.screenshot, "Save the last frame to this PNG file (window only)");
   app.add_flag("--fullscreen", o.fullscreen, "Open the window full screen");
-  app.add_option("--width", o.width, "Window width")->check(CLI::PositiveNumber);
-  app.add_option("--height", o.height, "Window height")->check(CLI::PositiveNumber);
+  app.add_option("--width", o.width, "Window width")->check(app::NumberIn(1, 16384, "pixels", true));
+  app.add_option("--height", o.height, "Window height")->check(app::NumberIn(1, 16384, "pixels", true));
   auto* validate = app.add_option("--validate", validateDir, "Check every content file under DIR (default: the content folder) and exit")
                        ->expected(0, 1);
   app.add_option("--demo", demo, "Run an engine demo headless and print what happened: physics")
@@ -168,6 +203,11 @@ int main(int argc, char** argv) {
   }
   if (content.empty()) {
     std::fprintf(stderr, "no content folder found: pass --content DIR or set RAILSTRIKE_CONTENT_DIR\n");
+    return 2;
+  }
+  if (std::string why; !app::IsContentFolder(content, why)) {
+    std::fprintf(stderr, "%s: %s %s\n", o.contentDir.empty() ? "content folder" : "--content", content.string().c_str(),
+                 why.c_str());
     return 2;
   }
   return o.headless ? RunHeadless(o, content) : RunWindow(o, content);

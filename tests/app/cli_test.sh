@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The command line refuses what it cannot run, with a readable reason and a non-zero
+# exit; a headless run that cannot load its scenes says why and fails.
+# Usage: cli_test.sh RAILSTRIKE CONTENT_DIR
+set -u
+exe=$1
+content=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0 passed=0
+
+# expect NAME RC PATTERN ARGS...: exit code RC and PATTERN in what it prints.
+expect() {
+  local name=$1 rc=$2 pattern=$3
+  shift 3
+  local out got
+  out=$("$exe" "$@" --data-dir "$work/data" 2>&1)
+  got=$?
+  if [[ $got -ne $rc ]] || ! grep -qF -- "$pattern" <<<"$out"; then
+    echo "FAIL $name: exit $got (expected $rc), output:"
+    echo "$out" | head -5
+    failed=$((failed + 1))
+  else
+    passed=$((passed + 1))
+  fi
+}
+
+expect frame-time-nan 105 "--frame-time: 'nan' is not a finite number (expected 0.0001 to 1 seconds)" \
+  --headless --frame-time nan
+expect frame-time-inf 105 "'inf' is not a finite number" --headless --frame-time inf
+expect frame-time-huge 105 "'1e400' is not a finite number" --headless --frame-time 1e400
+expect frames-negative 105 "--frames: '-5' is out of range (expected 0 to 100000000 frames)" --headless --frames -5
+expect frames-fraction 105 "'1.5' is not a whole number" --headless --frames 1.5
+expect width-zero 105 "--width: '0' is out of range (expected 1 to 16384 pixels)" --width 0
+expect content-is-a-file 2 "--content: $content/data/GameParams.json is not a folder" \
+  --headless --frames 5 --content "$content/data/GameParams.json"
+mkdir -p "$work/empty"
+expect content-without-scenes 2 "is not a content folder (it has no scenes/ folder)" \
+  --headless --frames 5 --content "$work/empty"
+
+cp -r "$content" "$work/broken"
+echo '{"nodes": [' >"$work/broken/scenes/Main.scene.json"
+expect main-scene-broken 3 "scene load(s) failed; the first: Main: scenes/Main.scene.json: invalid JSON" \
+  --headless --frames 60 --quiet --content "$work/broken"
+# Stuck without a state: each used to run on with nothing logged and exit 0.
+cp -r "$content" "$work/nomachine"
+sed -i 's|"stateMachine": "data/stateMachine.json#GameFlow",|"stateMachine": null,|' "$work/nomachine/scenes/Main.scene.json"
+expect no-state-machine 3 "stuck: the game manager has no state machine" \
+  --headless --frames 130 --quiet --content "$work/nomachine"
+cp -r "$content" "$work/nostate"
+sed -i 's|"_startingState": "#Menu",|"_startingState": null,|' "$work/nostate/data/stateMachine.json"
+expect no-starting-state 3 "stuck: the game's state machine was never started" \
+  --headless --frames 130 --quiet --content "$work/nostate"
+cp -r "$content" "$work/intonothing"
+sed -i 's|{"startState": "#Menu", "endState": "#Game",|{"startState": "#Menu", "endState": null,|' \
+  "$work/intonothing/data/stateMachine.json"
+expect automatic-transition-into-no-state 3 "stuck: the game's state machine is in no state" \
+  --headless --frames 300 --quiet --content "$work/intonothing"
+cp -r "$content" "$work/nosplash"
+sed -i 's|"m_levels": \["#Main"\]|"m_levels": []|' "$work/nosplash/data/levels.json"
+expect empty-splash-list 3 "the main scene never came" --headless --frames 700 --quiet --content "$work/nosplash"
+
+expect good-run 0 "scenes loaded: Main" --headless --frames 130 --quiet --content "$content"
+
+echo "$passed passed, $failed failed"
+[[ $failed -eq 0 ]]
