@@ -11,6 +11,7 @@
 
 #include "app/autoplay.h"
 #include "app/cli_checks.h"
+#include "app/record_replay.h"
 #include "app/content_root.h"
 #include "app/physics_demo.h"
 #include "engine/assets/asset_database.h"
@@ -51,6 +52,9 @@ struct Options {
   std::string screenshot;
   bool fullscreen = false;
   int width = 540, height = 960;
+  std::string record;
+  std::string replay;
+  std::shared_ptr<const app::Recording> recording;  // read from `replay`
 };
 
 // The stored settings live in the data folder for the whole run.
@@ -82,6 +86,10 @@ bool Start(engine::Engine& engine, engine::AssetDatabase& db, const Options& o) 
   }
   Game::Boot(engine, db, boot);
   if (o.trace || (o.headless && !o.quiet)) Game::EnableRunTrace(engine);
+  if (o.recording) {
+    app::AttachReplay(engine, o.recording);  // the recorded hands play, the bot's included
+    return true;
+  }
   // Headless runs have no player but the bot, so it plays unless asked not to.
   if (o.autoplay || (o.headless && !o.idle)) app::InstallAutoplay(engine);
   return true;
@@ -112,15 +120,32 @@ std::string WhyStuck(engine::Engine& engine, const Options& o) {
   return {};
 }
 
+// Starts recording the run to --record, if asked; false (with the reason printed) if it cannot.
+bool StartRecording(engine::Engine& engine, const Options& o, app::Recorder& recorder) {
+  if (o.record.empty()) return true;
+  std::string error;
+  if (!recorder.Open(o.record, o.seed, o.headless ? o.frameTime : 0, error)) {
+    std::fprintf(stderr, "--record: %s: %s\n", o.record.c_str(), error.c_str());
+    return false;
+  }
+  recorder.Attach(engine);
+  return true;
+}
+
 int RunHeadless(const Options& o, const fs::path& content) {
   engine::AssetDatabase db(content);  // before the engine: components point at assets
   engine::EngineDef def;
-  def.seed = o.seed;
+  def.seed = o.recording ? o.recording->seed : o.seed;
   engine::Engine engine(def);
   engine::SetupHeadless(engine);
+  app::Recorder recorder;
+  if (!StartRecording(engine, o, recorder)) return 2;
   if (!Start(engine, db, o)) return 2;
-  int frames = o.frames > 0 ? o.frames : 1560;  // 24 s: the first level's whole chain
-  for (int i = 0; i < frames && !engine.QuitRequested(); ++i) engine.Step(o.frameTime);
+  uint64_t frames = o.recording ? o.recording->frames : o.frames > 0 ? uint64_t(o.frames) : 1560;  // 24 s: the first level
+  size_t cursor = 0;
+  for (uint64_t i = 1; i <= frames && !engine.QuitRequested(); ++i)
+    engine.Step(o.recording ? app::FrameTimeOf(*o.recording, i, cursor) : o.frameTime);
+  recorder.Finish(engine.GetTime().frameCount);
   const auto& t = engine.GetTime();
   std::string scenes;
   for (engine::Scene* s : engine.Scenes().LoadedScenes()) scenes += (scenes.empty() ? "" : ", ") + s->Name();
@@ -136,12 +161,16 @@ int RunWindow(const Options& o, const fs::path& content) {
   engine::EngineDef def;
   def.seed = o.seed;
   engine::Engine engine(def);
+  app::Recorder recorder;
+  if (!StartRecording(engine, o, recorder)) return 2;
   if (!Start(engine, db, o)) return 2;
   engine::WindowDef window;
   window.fullscreen = o.fullscreen;
   window.width = o.width;
   window.height = o.height;
-  return engine::RunWindowed(engine, window, o.frames, o.screenshot);
+  int rc = engine::RunWindowed(engine, window, o.frames, o.screenshot);
+  recorder.Finish(engine.GetTime().frameCount);
+  return rc;
 }
 
 }  // namespace
@@ -173,6 +202,9 @@ int main(int argc, char** argv) {
   app.add_flag("--idle", o.idle, "Headless: keep the bot's hands off (the game waits in the menu)");
   app.add_flag("--trace", o.trace, "Print the level run (waypoints, states, times); on by default headless");
   app.add_flag("--quiet", o.quiet, "Headless: print only the summary, not the flow of the run");
+  app.add_option("--record", o.record, "Write the seed, frame times and every input event with its frame to FILE");
+  app.add_option("--replay", o.replay, "Play a --record FILE back headless (its seed, frames and input)")
+      ->excludes("--record");
   app.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error, critical or off");
   CLI11_PARSE(app, argc, argv);
 
@@ -200,6 +232,16 @@ int main(int argc, char** argv) {
     int errors = engine::ValidateContent(dir, std::cout, &Game::RegisterGameTypes);
     Data::SaveData::SetStore(nullptr);
     return errors == 0 ? 0 : 1;
+  }
+  if (!o.replay.empty()) {
+    auto recording = std::make_shared<app::Recording>();
+    std::string error;
+    if (!app::ReadRecording(o.replay, *recording, error)) {
+      std::fprintf(stderr, "--replay: %s\n", error.c_str());
+      return 2;
+    }
+    o.recording = std::move(recording);
+    o.headless = true;
   }
   if (content.empty()) {
     std::fprintf(stderr, "no content folder found: pass --content DIR or set RAILSTRIKE_CONTENT_DIR\n");

@@ -60,6 +60,33 @@ cp -r "$content" "$work/nosplash"
 sed -i 's|"m_levels": \["#Main"\]|"m_levels": []|' "$work/nosplash/data/levels.json"
 expect empty-splash-list 3 "the main scene never came" --headless --frames 700 --quiet --content "$work/nosplash"
 
+# Record and replay: the replay of a recorded run gives the identical trace, and it is
+# the recorded input that drives it (without the tap the trace differs).
+"$exe" --headless --frames 900 --seed 7 --content "$content" --data-dir "$work/rec-data" --record "$work/run.rec" \
+  >"$work/recorded.trace" 2>/dev/null
+"$exe" --replay "$work/run.rec" --content "$content" --data-dir "$work/replay-data" >"$work/replayed.trace" 2>/dev/null
+if grep -q "^touch" "$work/run.rec" && grep -q "state Game entered" "$work/recorded.trace" &&
+  cmp -s "$work/recorded.trace" "$work/replayed.trace"; then
+  passed=$((passed + 1))
+else
+  echo "FAIL replay: the replayed trace differs from the recorded one"
+  diff "$work/recorded.trace" "$work/replayed.trace" | head -10
+  failed=$((failed + 1))
+fi
+grep -v "^touch" "$work/run.rec" >"$work/untouched.rec"
+"$exe" --replay "$work/untouched.rec" --content "$content" --data-dir "$work/untouched-data" >"$work/untouched.trace" 2>/dev/null
+if cmp -s "$work/recorded.trace" "$work/untouched.trace"; then
+  echo "FAIL replay: a replay without the recorded taps gave the same trace"
+  failed=$((failed + 1))
+else
+  passed=$((passed + 1))
+fi
+printf 'railstrike-record 1\nseed 1\nframe-time 0.01\ntouch 5 9 sideways 1 1\n' >"$work/bad.rec"
+expect replay-bad-phase 2 "bad.rec:4: unknown touch phase 'sideways'" --replay "$work/bad.rec" --content "$content"
+printf 'railstrike-record 1\nseed 1\nframe-time nan\n' >"$work/nan.rec"
+expect replay-nan-frame-time 2 "nan.rec:3: expected a frame time from 0 to 1 seconds" --replay "$work/nan.rec"
+expect replay-not-a-recording 2 "not a recording" --replay "$content/data/GameParams.json"
+
 expect good-run 0 "scenes loaded: Main" --headless --frames 130 --quiet --content "$content"
 
 echo "$passed passed, $failed failed"
