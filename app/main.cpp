@@ -1,6 +1,8 @@
 // railstrike: the game executable.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include "app/autoplay.h"
 #include "app/cli_checks.h"
 #include "app/record_replay.h"
+#include "app/soak.h"
 #include "app/content_root.h"
 #include "app/physics_demo.h"
 #include "engine/assets/asset_database.h"
@@ -54,6 +57,7 @@ struct Options {
   int width = 540, height = 960;
   std::string record;
   std::string replay;
+  int soakLevels = 0;
   std::shared_ptr<const app::Recording> recording;  // read from `replay`
 };
 
@@ -141,7 +145,12 @@ int RunHeadless(const Options& o, const fs::path& content) {
   app::Recorder recorder;
   if (!StartRecording(engine, o, recorder)) return 2;
   if (!Start(engine, db, o)) return 2;
-  uint64_t frames = o.recording ? o.recording->frames : o.frames > 0 ? uint64_t(o.frames) : 1560;  // 24 s: the first level
+  std::shared_ptr<const app::SoakReport> soak;
+  if (o.soakLevels > 0) soak = app::InstallSoak(engine, size_t(o.soakLevels), !o.quiet);
+  uint64_t frames = o.recording ? o.recording->frames
+                    : o.frames > 0 ? uint64_t(o.frames)
+                    : soak         ? uint64_t(o.soakLevels) * 4000  // a level's chain is about 1,300 frames
+                                   : 1560;                          // 24 s: the first level's whole chain
   size_t cursor = 0;
   for (uint64_t i = 1; i <= frames && !engine.QuitRequested(); ++i)
     engine.Step(o.recording ? app::FrameTimeOf(*o.recording, i, cursor) : o.frameTime);
@@ -152,6 +161,18 @@ int RunHeadless(const Options& o, const fs::path& content) {
   std::printf("railstrike headless: %llu frames, %.3f s of game time, scenes loaded: %s\n",
               static_cast<unsigned long long>(t.frameCount), t.time, scenes.empty() ? "none" : scenes.c_str());
   std::string stuck = WhyStuck(engine, o);
+  if (soak) {
+    const auto& kb = soak->residentKb;
+    size_t warm = std::min<size_t>(10, kb.size());  // the first levels fill caches and pools
+    size_t lo = SIZE_MAX, hi = 0;
+    for (size_t i = warm ? warm - 1 : 0; i < kb.size(); ++i) lo = std::min(lo, kb[i]), hi = std::max(hi, kb[i]);
+    std::printf("soak: %zu of %d levels; resident after warm-up (level %zu) %zu KiB, at the end %zu KiB, "
+                "range %zu..%zu KiB (%.1f%%)\n",
+                soak->levelsDone, o.soakLevels, warm, kb.empty() ? 0 : kb[warm - 1], kb.empty() ? 0 : kb.back(),
+                kb.empty() ? 0 : lo, hi, kb.empty() || lo == 0 ? 0.0 : 100.0 * double(hi - lo) / double(lo));
+    if (stuck.empty() && soak->levelsDone < size_t(o.soakLevels))
+      stuck = fmt::format("soak: only {} of {} levels were played", soak->levelsDone, o.soakLevels);
+  }
   if (!stuck.empty()) std::fprintf(stderr, "railstrike headless: %s\n", stuck.c_str());
   return stuck.empty() ? 0 : 3;
 }
@@ -205,6 +226,10 @@ int main(int argc, char** argv) {
   app.add_option("--record", o.record, "Write the seed, frame times and every input event with its frame to FILE");
   app.add_option("--replay", o.replay, "Play a --record FILE back headless (its seed, frames and input)")
       ->excludes("--record");
+  app.add_option("--soak-levels", o.soakLevels,
+                 "Headless: play N levels (each left through the game's next-level path once its run has ended) "
+                 "and report resident memory")
+      ->check(app::NumberIn(1, 100000, "levels", true));
   app.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error, critical or off");
   CLI11_PARSE(app, argc, argv);
 

@@ -87,6 +87,8 @@ printf 'railstrike-record 1\nseed 1\nframe-time nan\n' >"$work/nan.rec"
 expect replay-nan-frame-time 2 "nan.rec:3: expected a frame time from 0 to 1 seconds" --replay "$work/nan.rec"
 expect replay-not-a-recording 2 "not a recording" --replay "$content/data/GameParams.json"
 
+expect soak 0 "soak: 30 of 30 levels" --headless --soak-levels 30 --quiet --content "$content"
+
 expect good-run 0 "scenes loaded: Main" --headless --frames 130 --quiet --content "$content"
 
 echo "$passed passed, $failed failed"
