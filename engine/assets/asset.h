@@ -32,10 +32,11 @@ class Asset : public Object {
     return path_.substr(0, hash) + ": /assets/" + path_.substr(hash + 1) + "/" + std::string(field);
   }
 
-  // A file this asset names that could not be used, kept so the content check can
-  // report it ("file: pointer: message"); empty when there is none.
-  const std::string& FileProblem() const { return fileProblem_; }
-  void SetFileProblem(std::string problem) { fileProblem_ = std::move(problem); }
+  // What is wrong with the asset beyond its fields' values, found as it enabled (a
+  // file it names that cannot be used, a cycle it is part of), as a whole
+  // "file: pointer: message" line the content check reports; empty when nothing is.
+  const std::string& ContentProblem() const { return contentProblem_; }
+  void SetContentProblem(std::string problem) { contentProblem_ = std::move(problem); }
 
   // Called once after the asset's fields are read from its file (and for
   // assets made in code, by whoever makes them).
@@ -43,7 +44,7 @@ class Asset : public Object {
 
  private:
   std::string path_;
-  std::string fileProblem_;
+  std::string contentProblem_;
   AssetDatabase* database_ = nullptr;
 };
 

@@ -71,9 +71,9 @@ int ValidateContent(const std::filesystem::path& dir, std::ostream& out, const T
     }
   }
 
-  // Files the assets name (fonts, pictures) are read as they enable.
+  // What the assets found wrong as they enabled (files they name, cycles).
   for (Asset* a : db.Assets())
-    if (!a->FileProblem().empty()) errors.push_back({"", "", a->FileProblem()});
+    if (!a->ContentProblem().empty()) errors.push_back({"", "", a->ContentProblem()});
 
   // A file with errors is tried again by every file that refers to it: report each error once.
   std::unordered_set<std::string> seen;

@@ -109,7 +109,7 @@ bool Font::IsLoaded() const { return static_cast<bool>(data_); }
 bool Font::Load(std::string* error) {
   std::string bytes, problem;
   if (!ReadFontFile(*this, file, bytes, problem)) {
-    SetFileProblem(problem);
+    SetContentProblem(problem);
     if (error) *error = problem;
     return false;
   }
@@ -118,11 +118,11 @@ bool Font::Load(std::string* error) {
   int offset = stbtt_GetFontOffsetForIndex(d->ttf.data(), 0);
   if (offset < 0 || !stbtt_InitFont(&d->info, d->ttf.data(), offset)) {
     problem = FieldLocation("file") + ": '" + file + "' is not a TrueType font";
-    SetFileProblem(problem);
+    SetContentProblem(problem);
     if (error) *error = problem;
     return false;
   }
-  SetFileProblem({});
+  SetContentProblem({});
   stbtt_GetFontVMetrics(&d->info, &d->ascent, &d->descent, &d->lineGap);
   data_ = std::move(d);
   atlases_.clear();

@@ -27,7 +27,7 @@ bool IsPicture(const std::string& d) {
 
 bool Sprite::Load(std::string* error) {
   auto fail = [&](std::string problem) {
-    SetFileProblem(problem);
+    SetContentProblem(problem);
     if (error) *error = std::move(problem);
     return false;
   };
@@ -54,7 +54,7 @@ bool Sprite::Load(std::string* error) {
   img.channels = 4;
   img.pixels.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
   stbi_image_free(pixels);
-  SetFileProblem({});
+  SetContentProblem({});
   texture_.SetImage(std::move(img));
   return true;
 }

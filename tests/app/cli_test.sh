@@ -87,6 +87,19 @@ printf 'railstrike-record 1\nseed 1\nframe-time nan\n' >"$work/nan.rec"
 expect replay-nan-frame-time 2 "nan.rec:3: expected a frame time from 0 to 1 seconds" --replay "$work/nan.rec"
 expect replay-not-a-recording 2 "not a recording" --replay "$content/data/GameParams.json"
 
+# Hangs and crashes of hostile content: each is reported and the game goes on.
+cp -r "$content" "$work/nests"
+sed -i 's|"Menu": {"type": "State", "stateBehaviours": \[{"type": "BasicStateBehaviour"}\]}|"Menu": {"type": "State", "stateBehaviours": [{"type": "BasicStateBehaviour"}, {"type": "NestedState", "state": "#Menu"}]}|' \
+  "$work/nests/data/stateMachine.json"
+expect nested-state-nests-itself-validate 1 \
+  "data/stateMachine.json: /assets/Menu/stateBehaviours/1/state: the state 'Menu' nests itself (Menu -> Menu)" \
+  --validate "$work/nests"
+expect nested-state-nests-itself-runs 0 "state Game entered" --headless --frames 300 --content "$work/nests"
+cp -r "$content" "$work/mainlevel"
+sed -i 's|"m_levels": \["#Level1", "#Level2", "#Level3"\]|"m_levels": ["#Main", "#Level2"]|' "$work/mainlevel/data/levels.json"
+expect level-list-names-the-main-scene 0 "names the scene 'Main', which is already loaded" \
+  --headless --frames 300 --content "$work/mainlevel"
+
 expect soak 0 "soak: 30 of 30 levels" --headless --soak-levels 30 --quiet --content "$content"
 
 expect good-run 0 "scenes loaded: Main" --headless --frames 130 --quiet --content "$content"

@@ -128,7 +128,7 @@ TEST(ContentRoot, FontsAndPicturesAreReadFromTheDatabasesContentFolderWhereverTh
     std::vector<LoadError> errors;
     auto* font = db.Load<engine::Font>("data/Title.json", &errors);
     ASSERT_NE(font, nullptr) << FormatErrors(errors);
-    EXPECT_TRUE(font->IsLoaded()) << font->FileProblem();
+    EXPECT_TRUE(font->IsLoaded()) << font->ContentProblem();
   }
   fs::current_path(cwd);
   setenv("RS_CONTENT_DIR", saved.c_str(), 1);
