@@ -138,6 +138,18 @@ bool ReadColor(const json& j, Color& out) {
 
 // --- reading values ------------------------------------------------------------------
 
+namespace {
+
+std::string Bound(double v) { return fmt::format("{:.10g}", v); }
+
+}  // namespace
+
+bool Reader::InRange(Ctx& c, const FieldInfo& f, double v) {
+  if (v >= f.min && v <= f.max) return true;
+  c.loader.AddError(c, fmt::format("{} is outside {}..{}", Bound(v), Bound(f.min), Bound(f.max)));
+  return false;
+}
+
 void Reader::Fields(Ctx& c, const TypeInfo& type, void* self, const json& j, unsigned reserved) {
   if (!j.is_object()) {
     c.loader.AddError(c, fmt::format("expected an object of '{}' fields, got {}", type.name, JsonKind(j)));
@@ -175,12 +187,17 @@ void Reader::Value(Ctx& c, const FieldInfo& f, const json& j, void* slot) {
         c.loader.AddError(c, fmt::format("{} does not fit a 32-bit integer", v));
         return;
       }
+      if (!InRange(c, f, double(v))) return;
       *static_cast<int32_t*>(slot) = static_cast<int32_t>(v);
       return;
     }
-    case FieldKind::Float:
-      if (!ReadNumber(j, *static_cast<float*>(slot))) return Expect(c, "a number", j);
+    case FieldKind::Float: {
+      float v;
+      if (!ReadNumber(j, v)) return Expect(c, "a number", j);
+      if (!InRange(c, f, double(v))) return;
+      *static_cast<float*>(slot) = v;
       return;
+    }
     case FieldKind::String:
       if (!j.is_string()) return Expect(c, "a string", j);
       *static_cast<std::string*>(slot) = j.get_ref<const std::string&>();

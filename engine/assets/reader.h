@@ -98,6 +98,8 @@ bool ReadColor(const json& j, Color& out);
 struct Reader {
   static void Fields(Ctx& c, const TypeInfo& type, void* self, const json& j, unsigned reserved);
   static void Expect(Ctx& c, std::string_view what, const json& j);
+  // Within the field's registered range; else an error and false.
+  static bool InRange(Ctx& c, const FieldInfo& f, double v);
   static void Value(Ctx& c, const FieldInfo& f, const json& j, void* slot);
   static void Enum(Ctx& c, const FieldInfo& f, const json& j, void* slot);
   static void CurveValue(Ctx& c, const json& j, Curve& out);

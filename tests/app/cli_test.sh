@@ -100,6 +100,13 @@ sed -i 's|"m_levels": \["#Level1", "#Level2", "#Level3"\]|"m_levels": ["#Main", 
 expect level-list-names-the-main-scene 0 "names the scene 'Main', which is already loaded" \
   --headless --frames 300 --content "$work/mainlevel"
 
+cp -r "$content" "$work/particles"
+sed -i 's|"emissionRate": 30|"emissionRate": 100000000, "maxParticles": 2147483648|' \
+  "$work/particles/scenes/Demo.scene.json"
+expect particles-past-their-limits 1 "emissionRate: 100000000 is outside 0..100000" --validate "$work/particles"
+expect particles-past-their-limits-count 1 "maxParticles: 2147483648 does not fit a 32-bit integer" \
+  --validate "$work/particles"
+
 expect soak 0 "soak: 30 of 30 levels" --headless --soak-levels 30 --quiet --content "$content"
 
 expect good-run 0 "scenes loaded: Main" --headless --frames 130 --quiet --content "$content"
