@@ -107,6 +107,12 @@ expect particles-past-their-limits 1 "emissionRate: 100000000 is outside 0..1000
 expect particles-past-their-limits-count 1 "maxParticles: 2147483648 does not fit a 32-bit integer" \
   --validate "$work/particles"
 
+cp -r "$content" "$work/selfcam"
+sed -i 's|"camPosition": "@playerEyes", "lookAtPosition": "@playerLookAt"|"camPosition": "@fpv", "lookAtPosition": "@playerBody"|' \
+  "$work/selfcam/scenes/Main.scene.json"
+expect camera-set-to-the-player 0 "camPosition is the player's own node" --headless --frames 300 --content "$work/selfcam"
+expect look-at-set-to-the-player 0 "lookAtPosition is the player's own node" --headless --frames 300 --content "$work/selfcam"
+
 expect soak 0 "soak: 30 of 30 levels" --headless --soak-levels 30 --quiet --content "$content"
 
 expect good-run 0 "scenes loaded: Main" --headless --frames 130 --quiet --content "$content"
