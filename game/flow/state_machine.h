@@ -173,6 +173,9 @@ class StateMachineDescription : public engine::Asset, public IStateMachineDescri
   std::vector<IStateBehaviour*> States() const override;
   const std::vector<StateTransition>& StateTransitions() const override { return _stateTransitions; }
   IStateBehaviour* StartingState() const override { return _startingState; }
+  // A transition from or into no state is reported here (taken, it would leave the
+  // machine in none, the game stuck).
+  void OnEnable() override;
 
   // The runner of the manager that started this machine, or null.
   StateMachineRunner* Runner() const { return _currentRunner.get(); }

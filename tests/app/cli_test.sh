@@ -47,6 +47,8 @@ cp -r "$content" "$work/nomachine"
 sed -i 's|"stateMachine": "data/stateMachine.json#GameFlow",|"stateMachine": null,|' "$work/nomachine/scenes/Main.scene.json"
 expect no-state-machine 3 "stuck: the game manager has no state machine" \
   --headless --frames 130 --quiet --content "$work/nomachine"
+expect no-state-machine-logged 3 "GameManager on 'Managers': no state machine (stateMachine)" \
+  --headless --frames 130 --content "$work/nomachine"
 cp -r "$content" "$work/nostate"
 sed -i 's|"_startingState": "#Menu",|"_startingState": null,|' "$work/nostate/data/stateMachine.json"
 expect no-starting-state 3 "stuck: the game's state machine was never started" \
@@ -56,9 +58,14 @@ sed -i 's|{"startState": "#Menu", "endState": "#Game",|{"startState": "#Menu", "
   "$work/intonothing/data/stateMachine.json"
 expect automatic-transition-into-no-state 3 "stuck: the game's state machine is in no state" \
   --headless --frames 300 --quiet --content "$work/intonothing"
+expect automatic-transition-into-no-state-validate 1 \
+  "data/stateMachine.json: /assets/GameFlow/_stateTransitions/0/endState: a transition into no state" \
+  --validate "$work/intonothing"
 cp -r "$content" "$work/nosplash"
 sed -i 's|"m_levels": \["#Main"\]|"m_levels": []|' "$work/nosplash/data/levels.json"
 expect empty-splash-list 3 "the main scene never came" --headless --frames 700 --quiet --content "$work/nosplash"
+expect empty-splash-list-logged 3 "the level list 'splash' is empty; the main scene is never loaded" \
+  --headless --frames 700 --content "$work/nosplash"
 
 # Record and replay: the replay of a recorded run gives the identical trace, and it is
 # the recorded input that drives it (without the tap the trace differs).
