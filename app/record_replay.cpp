@@ -13,7 +13,8 @@
 namespace app {
 namespace {
 
-// "railstrike-record 1", then: "seed N", "frame-time S", and in frame order
+// "railstrike-record 1", then: "seed N", "frame-time S" (0 for a window's run, whose
+// every frame has its own step line), and in frame order
 // "step F S" (frame F lasted S seconds), "touch F finger phase x y", "key F key 0|1",
 // and at a clean end "frames N". Floats are written to read back exactly.
 constexpr const char* kMagic = "railstrike-record 1";
@@ -112,8 +113,8 @@ bool ReadRecording(const std::filesystem::path& file, Recording& out, std::strin
       if (!(words >> out.seed)) return fail("expected a seed (a whole number)");
       haveSeed = true;
     } else if (kind == "frame-time") {
-      if (!(words >> out.frameTime) || !finite(out.frameTime) || out.frameTime <= 0 || out.frameTime > 1)
-        return fail("expected a frame time from 0 to 1 seconds");
+      if (!(words >> out.frameTime) || !finite(out.frameTime) || out.frameTime < 0 || out.frameTime > 1)
+        return fail("expected a frame time from 0 to 1 seconds");  // 0: every frame has a step line
       haveFrameTime = true;
     } else if (kind == "step") {
       uint64_t frame;

@@ -92,6 +92,9 @@ printf 'railstrike-record 1\nseed 1\nframe-time 0.01\ntouch 5 9 sideways 1 1\n' 
 expect replay-bad-phase 2 "bad.rec:4: unknown touch phase 'sideways'" --replay "$work/bad.rec" --content "$content"
 printf 'railstrike-record 1\nseed 1\nframe-time nan\n' >"$work/nan.rec"
 expect replay-nan-frame-time 2 "nan.rec:3: expected a frame time from 0 to 1 seconds" --replay "$work/nan.rec"
+# A window's recording: no fixed frame time, each frame's length on its own line.
+printf 'railstrike-record 1\nseed 3\nframe-time 0\nstep 1 0.016\nstep 2 0.02\nstep 3 0.017\nframes 3\n' >"$work/window.rec"
+expect replay-window-recording 0 "3 frames, 0.053 s of game time" --replay "$work/window.rec" --quiet --content "$content"
 expect replay-not-a-recording 2 "not a recording" --replay "$content/data/GameParams.json"
 
 # Hangs and crashes of hostile content: each is reported and the game goes on.
@@ -121,6 +124,24 @@ expect camera-set-to-the-player 0 "camPosition is the player's own node" --headl
 expect look-at-set-to-the-player 0 "lookAtPosition is the player's own node" --headless --frames 300 --content "$work/selfcam"
 
 expect soak 0 "soak: 30 of 30 levels" --headless --soak-levels 30 --quiet --content "$content"
+
+# The game itself killed while it writes its progress (a soak writes the level counter at
+# every level), many times: each time the store must open cleanly, nothing moved aside.
+mkdir -p "$work/killed"
+kills_ok=1
+for round in $(seq 1 12); do
+  "$exe" --headless --soak-levels 100000 --quiet --content "$content" --data-dir "$work/killed" >/dev/null 2>&1 &
+  pid=$!
+  sleep "0.0$((RANDOM % 9 + 1))"
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  out=$("$exe" --headless --frames 1 --quiet --content "$content" --data-dir "$work/killed" 2>&1)
+  if grep -q "\[error\] settings\|unusable\|corrupt" <<<"$out" || ls "$work/killed" | grep -q corrupt; then
+    echo "FAIL killed-game round $round: $out"
+    kills_ok=0
+  fi
+done
+if [[ $kills_ok -eq 1 ]]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 
 expect good-run 0 "scenes loaded: Main" --headless --frames 130 --quiet --content "$content"
 
