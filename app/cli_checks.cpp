@@ -1,5 +1,6 @@
 #include "app/cli_checks.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <system_error>
@@ -30,6 +31,20 @@ CLI::Validator NumberIn(double lo, double hi, const std::string& unit, bool inte
         return {};
       },
       "in " + range);
+}
+
+CLI::Validator Unsigned64() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        const std::string range = "expected a whole number from 0 to 18446744073709551615";
+        if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+          return "'" + text + "' is not a whole number (" + range + ")";
+        errno = 0;
+        std::strtoull(text.c_str(), nullptr, 10);
+        if (errno == ERANGE) return "'" + text + "' is out of range (" + range + ")";
+        return {};
+      },
+      "0 to 2^64 - 1");
 }
 
 bool IsContentFolder(const std::filesystem::path& dir, std::string& why) {

@@ -217,7 +217,7 @@ int main(int argc, char** argv) {
                        ->expected(0, 1);
   app.add_option("--demo", demo, "Run an engine demo headless and print what happened: physics")
       ->check(CLI::IsMember({"physics"}));
-  app.add_option("--seed", o.seed, "Seed of the run's random source");
+  app.add_option("--seed", o.seed, "Seed of the run's random source")->check(app::Unsigned64());
   app.add_flag("--reset-progress", o.resetProgress, "Forget the stored progress before starting");
   app.add_flag("--autoplay", o.autoplay, "Let the bot play, through injected touches only (always on headless)");
   app.add_flag("--idle", o.idle, "Headless: keep the bot's hands off (the game waits in the menu)");

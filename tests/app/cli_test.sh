@@ -31,6 +31,9 @@ expect frame-time-inf 105 "'inf' is not a finite number" --headless --frame-time
 expect frame-time-huge 105 "'1e400' is not a finite number" --headless --frame-time 1e400
 expect frames-negative 105 "--frames: '-5' is out of range (expected 0 to 100000000 frames)" --headless --frames -5
 expect frames-fraction 105 "'1.5' is not a whole number" --headless --frames 1.5
+expect seed-negative 105 "--seed: '-1' is not a whole number (expected a whole number from 0 to 18446744073709551615)" \
+  --headless --seed -1
+expect seed-too-big 105 "'18446744073709551616' is out of range" --headless --seed 18446744073709551616
 expect width-zero 105 "--width: '0' is out of range (expected 1 to 16384 pixels)" --width 0
 expect content-is-a-file 2 "--content: $content/data/GameParams.json is not a folder" \
   --headless --frames 5 --content "$content/data/GameParams.json"
