@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "engine/assets/asset_database.h"
+#include "engine/assets/scene_loader.h"
 #include "engine/assets/validate.h"
+#include "engine/scene/engine.h"
 #include "engine/reflect/type.h"
 #include "engine/ui/font.h"
+#include "engine/ui/ui_system.h"
 #include "engine/ui/ui_types.h"
 
 namespace {
@@ -129,6 +132,15 @@ TEST(ContentRoot, FontsAndPicturesAreReadFromTheDatabasesContentFolderWhereverTh
     auto* font = db.Load<engine::Font>("data/Title.json", &errors);
     ASSERT_NE(font, nullptr) << FormatErrors(errors);
     EXPECT_TRUE(font->IsLoaded()) << font->ContentProblem();
+  }
+  {
+    // The texts' default font: from the engine's database, the content folder the app found.
+    AssetDatabase db(content.Root());
+    Engine engine;
+    InstallSceneLoader(engine, db);
+    engine::Font* font = GetUiSystem(engine).DefaultFont();
+    ASSERT_NE(font, nullptr);
+    EXPECT_TRUE(font->IsLoaded());
   }
   fs::current_path(cwd);
   setenv("RS_CONTENT_DIR", saved.c_str(), 1);
