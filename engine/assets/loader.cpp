@@ -96,7 +96,10 @@ Loader::Loader(AssetDatabase& db, std::vector<LoadError>& errors)
   EnsureFinalized();
 }
 
-Loader::~Loader() = default;
+Loader::~Loader() {
+  // Left without Finish (something threw): what it started is not left half-built.
+  for (auto it = created_.rbegin(); it != created_.rend(); ++it) db_.files_.erase((*it)->path);
+}
 
 FileEntry* Loader::Require(std::string_view path, Ctx* from) {
   std::string norm, why;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <stdexcept>
 
 #include "engine/assets/asset_database.h"
 #include "engine/assets/template.h"
@@ -251,6 +252,30 @@ TEST(BadInputFileTest, AMissingTopLevelFileNamesTheContentFolder) {
   EXPECT_EQ(errors[0].file, "data/none.json");
   EXPECT_EQ(errors[0].pointer, "");
   EXPECT_EQ(errors[0].message, "file not found (under '" + content.Root().string() + "')");
+}
+
+// A component whose constructor throws: a load it is in ends by exception.
+struct Exploding : Component {
+  Exploding() { throw std::runtime_error("boom"); }
+  static void Reflect(reflect::TypeBuilder<Exploding>&) {}
+};
+
+TEST(BadInputFileTest, ALoadEndedByAnExceptionLeavesNothingHalfBuilt) {
+  RegisterTestTypes();
+  reflect::Add<Exploding>(reflect::Registry::Get(), "Exploding");
+  TempContent content;
+  content.Write("data/a.json", R"({"type": "Bank", "value": 1})");
+  content.Write(kScene, R"({"nodes": [{"components": [{"type": "Probe", "bank": "data/a.json"}, {"type": "Exploding"}]}]})");
+  size_t live = Object::LiveCount();
+  AssetDatabase db(content.Root());
+  std::vector<LoadError> errors;
+  EXPECT_THROW(db.LoadFile(kScene, &errors), std::runtime_error);
+  EXPECT_EQ(Object::LiveCount(), live);
+  EXPECT_EQ(db.Find("data/a.json"), nullptr);
+  // Nothing of the first try stands in the way of the next.
+  content.Write(kScene, R"({"nodes": [{"components": [{"type": "Probe", "bank": "data/a.json"}]}]})");
+  EXPECT_TRUE(db.LoadFile(kScene, &errors)) << FormatErrors(errors);
+  EXPECT_NE(db.Find("data/a.json"), nullptr);
 }
 
 TEST(BadInputFileTest, EveryErrorOfAFileIsReportedNotJustTheFirst) {
