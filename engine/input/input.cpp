@@ -14,11 +14,13 @@ Input::~Input() { engine_.RemovePhaseHook(hook_); }
 
 void Input::InjectTouch(int fingerId, TouchPhase phase, Vec2 screenPosition) {
   queue_.push_back({fingerId, phase, screenPosition});
+  if (observer_) observer_({queue_.back(), Key::None, false});
 }
 
 void Input::InjectKey(Key key, bool down) {
   if (key <= Key::None || key >= Key::Count) return;
   keyQueue_.emplace_back(key, down);
+  if (observer_) observer_({{}, key, down});
 }
 
 void Input::CancelAllTouches() {

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -73,6 +74,11 @@ struct FieldInfo {
   // Polymorphic records: the held record (most-derived address and its dynamic type), and replacement.
   Record* (*ptrGet)(const void* slot) = nullptr;
   bool (*ptrSet)(void* slot, Record* owned) = nullptr;  // takes ownership; false (and deletes) on a wrong type
+
+  // Numbers (int and float fields, and list elements of them): the values content may
+  // give, both ends included; the loader refuses any other. Unbounded by default.
+  double min = -std::numeric_limits<double>::infinity();
+  double max = std::numeric_limits<double>::infinity();
 
   uint8_t enumSize = 0;          // bytes of an enum's underlying type
   ArgKind eventArg = ArgKind::None;  // argument of an Event field

@@ -5,6 +5,7 @@
 #include <glm/mat4x4.hpp>
 #include <map>
 
+#include "engine/assets/scene_loader.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/screen/screen.h"
@@ -96,6 +97,7 @@ Font* UiSystem::DefaultFont() {
     state_->defaultFontTried = true;
     auto f = std::make_unique<Font>();
     f->SetName("Default font");
+    f->SetDatabase(FindAssetDatabase(engine_));  // the app's content folder, not the working one
     std::string error;
     if (f->Load(&error)) state_->defaultFont = std::move(f);
     else log::Error("interface: no default font: {}", error);
