@@ -226,6 +226,7 @@ BodyState* WorldImpl::EnsureBody(Rigidbody& rb) {
   b.pulledVelocity = rb.velocity;
   b.pulledAngular = rb.angularVelocity;
   b.version = rb.GetNode()->TransformVersion();
+  pullOrderStale = true;
   RebuildBody(b);
   return &b;
 }
@@ -246,6 +247,8 @@ void WorldImpl::RemoveBody(Rigidbody& rb) {
   BodyState* b = rb.state_;
   if (!b) return;
   b->taking = true;
+  DropJointsOf(*b);  // Bullet wants constraints gone before their bodies
+  pullOrderStale = true;
   std::vector<ColliderState*> members = b->children;
   members.insert(members.end(), b->triggers.begin(), b->triggers.end());
   world.removeRigidBody(b->body.get());

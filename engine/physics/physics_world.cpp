@@ -32,6 +32,11 @@ WorldImpl::WorldImpl(Engine& e, PhysicsWorld& w) : engine(e), owner(w) {
 
 WorldImpl::~WorldImpl() {
   // Components may outlive the world (detached nodes, a test's own order): forget them.
+  for (auto& js : joints) {
+    if (js->constraint) world.removeConstraint(js->constraint.get());
+    js->joint->state_ = nullptr;
+    js->joint->built_ = false;
+  }
   for (auto& b : bodies) {
     if (!b) continue;
     world.removeRigidBody(b->body.get());
@@ -139,6 +144,7 @@ void WorldImpl::SyncScene() {
   SyncColliders();
   for (auto& slot : bodies)
     if (slot) SyncBodyPlacement(*slot);
+  SyncJoints();
   syncedFrame = engine.GetTime().frameCount;
   treeStale = true;
   debug = FindDebugDraw(engine);
@@ -183,10 +189,26 @@ void WorldImpl::SyncBodies() {
   }
 }
 
+namespace {
+int Depth(const Node* n) {
+  int d = 0;
+  for (n = n->Parent(); n; n = n->Parent()) ++d;
+  return d;
+}
+}  // namespace
+
 void WorldImpl::PullBodies() {
-  for (auto& slot : bodies) {
-    BodyState* b = slot.get();
-    if (!b || b->kinematic) continue;
+  if (pullOrderStale) {
+    pullOrder.clear();
+    for (auto& slot : bodies)
+      if (slot) pullOrder.push_back(slot.get());
+    std::stable_sort(pullOrder.begin(), pullOrder.end(), [](const BodyState* x, const BodyState* y) {
+      return Depth(x->rb->GetNode()) < Depth(y->rb->GetNode());
+    });
+    pullOrderStale = false;
+  }
+  for (BodyState* b : pullOrder) {
+    if (b->kinematic) continue;
     b->rb->velocity = b->pulledVelocity = ToVec(b->body->getLinearVelocity());
     b->rb->angularVelocity = b->pulledAngular = ToVec(b->body->getAngularVelocity());
     if (!b->body->isActive()) continue;

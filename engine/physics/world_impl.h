@@ -16,6 +16,7 @@
 #include "engine/core/math.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
+#include "engine/physics/joint.h"
 #include "engine/physics/layers.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/query_tree.h"
@@ -93,6 +94,15 @@ struct BodyState {
   Vec3 preVelocity{0};
 };
 
+// A joint as built in Bullet: the two bodies and centres of mass its frames were made for.
+struct JointState {
+  Joint* joint = nullptr;
+  std::unique_ptr<btTypedConstraint> constraint;
+  BodyState* a = nullptr;  // the joint's own body
+  BodyState* b = nullptr;  // the connected body
+  Vec3 comA{0}, comB{0};
+};
+
 struct Touch {
   uint64_t key;
   uint32_t a, b;  // collider slots, a < b; the normal points from b towards a
@@ -147,6 +157,10 @@ struct WorldImpl {
   std::vector<std::unique_ptr<ColliderState>> colliders;  // by slot; holes are null
   std::vector<uint32_t> freeSlots;
   std::vector<std::unique_ptr<BodyState>> bodies;
+  std::vector<std::unique_ptr<JointState>> joints;
+  // Dynamic bodies are written back parents first, so a bone placed after its parent stays put.
+  std::vector<BodyState*> pullOrder;
+  bool pullOrderStale = true;
   size_t colliderCount = 0;
 
   PhysicsLayers* layers = nullptr;
@@ -191,6 +205,16 @@ struct WorldImpl {
   void Insert(btCollisionObject* o, int layer);
   void Reinsert(btCollisionObject* o, int layer);
   void WakeAround(const btCollisionObject* o);
+
+  // --- joints (joints.cpp) ---
+  void AddJoint(Joint& j);
+  void RemoveJoint(Joint& j);
+  void BuildJoint(JointState& js, BodyState& a, BodyState& b);
+  void DropJoint(JointState& js);
+  void DropJointsOf(const BodyState& b);
+  // Builds joints whose bodies have arrived, rebuilds those whose bodies changed shape,
+  // and idles those between two kinematic bodies.
+  void SyncJoints();
 
   // --- per-step ---
   void RefreshMasks();
