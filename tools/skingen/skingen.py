@@ -215,7 +215,7 @@ def enemy_weapon(kind):
                     piece("Barrel", "Cylinder", "black", [0, 0.06, 0.5], [0.03, 0.16, 0.03], [90, 0, 0]),
                     piece("Magazine", "Cube", "black", [0, -0.06, 0.16], [0.04, 0.14, 0.07]),
                     {"id": "muzzle", "name": "Muzzle", "transform": {"position": [0, 0.06, 0.66]}},
-                    {"id": "foreGrip", "name": "ForeGrip", "transform": {"position": [0, -0.02, 0.32]}}]}
+                    {"id": "foreGrip", "name": "ForeGrip", "transform": {"position": [0, -0.02, 0.2]}}]}
     if kind == "Thrower":
         return {"id": "knife", "name": "Knife", "transform": {"position": [0, -0.06, 0.02], "rotation": [0, 0, 0]},
                 "children": [piece("Blade", "Cube", "steel", [0, -0.12, 0], [0.02, 0.18, 0.05]),
@@ -322,8 +322,9 @@ def hold(path, value, length):
 P = paths()
 # Arm poses per kind (Euler degrees of the upper and lower arm, local).
 ARMS = {
-    "Rifle": {"upperArmR": [-65, -20, 0], "lowerArmR": [-25, 0, 0], "upperArmL": [-70, 30, 0],
-              "lowerArmL": [-45, 0, 0]},
+    # The rifle held across the chest, right hand at the grip, left hand reaching the fore-grip.
+    "Rifle": {"upperArmR": [-10, -50, 0], "lowerArmR": [-100, 0, 0], "upperArmL": [-40, 40, 0],
+              "lowerArmL": [-60, 0, 0]},
     "Thrower": {"upperArmR": [-20, 0, 12], "lowerArmR": [-40, 0, 0], "upperArmL": [-10, 0, -12],
                 "lowerArmL": [-30, 0, 0]},
     "CloseCombat": {"upperArmR": [-35, 0, 18], "lowerArmR": [-60, 0, 0], "upperArmL": [-25, 0, -20],
@@ -366,7 +367,7 @@ def hit_clip(kind):
 def fire_clip():
     L = 0.35
     tr = [(P["spine"], [(0, [0, 0, 0]), (0.06, [-6, 0, 0]), (L, [0, 0, 0])]),
-          (P["upperArmR"], [(0, ARMS["Rifle"]["upperArmR"]), (0.06, [-75, -20, 0]), (L, ARMS["Rifle"]["upperArmR"])]),
+          (P["upperArmR"], [(0, ARMS["Rifle"]["upperArmR"]), (0.06, [-18, -50, 0]), (L, ARMS["Rifle"]["upperArmR"])]),
           hold(P["lowerArmR"], ARMS["Rifle"]["lowerArmR"], L), hold(P["upperArmL"], ARMS["Rifle"]["upperArmL"], L),
           hold(P["lowerArmL"], ARMS["Rifle"]["lowerArmL"], L)]
     return clip(L, tr, [(0.04, "OnFire")])
@@ -542,9 +543,9 @@ def hands():
                 "children": [piece("Glove", "Cube", "glove", [0, 0, 0.02], [0.09, 0.08, 0.11]),
                              piece("Thumb", "Cube", "glove", [-0.04 * x, 0.03, 0.04], [0.03, 0.03, 0.07]), grip]}
         arm = {"id": "arm" + side, "name": "arm" + side,
-               "transform": {"position": [0.17 * x, -0.24, 0.0], "rotation": [-14, -10 * x, 0]},
+               "transform": {"position": [0.16 * x, -0.22, 0.0], "rotation": [-16, -18 * x, 0]},
                "children": [piece("Sleeve", "Capsule", "sleeve", [0, 0, 0.14], [0.1, 0.17, 0.1], [90, 0, 0]),
-                            piece("Cuff", "Cylinder", "black", [0, 0, 0.31], [0.095, 0.02, 0.095], [90, 0, 0]),
+                            piece("Cuff", "Cylinder", "black", [0, 0, 0.3], [0.085, 0.012, 0.085], [90, 0, 0]),
                             hand]}
         arms.append(arm)
     root = {"id": "hands", "name": "Hands",

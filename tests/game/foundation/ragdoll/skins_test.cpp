@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "engine/animation/animator.h"
+#include "engine/animation/ik.h"
 #include "engine/animation/register.h"
 #include "engine/assets/asset_database.h"
 #include "engine/assets/instantiate.h"
@@ -164,6 +165,58 @@ TEST_F(Skins, ClipEventsArriveOncePerPassOnTheRealSkins) {
     engine.Destroy(skin);
     Steps(1);
   }
+}
+
+
+TEST_F(Skins, TheHandsRelayTheSwitchAndTheThrowOncePerPass) {
+  Node* hands = Spawn("templates/hands/Hands.template.json");
+  ASSERT_NE(hands, nullptr);
+  auto* events = hands->GetComponent<Game::PlayerAnimationEvents>();
+  auto* animator = hands->GetComponent<Animator>();
+  std::vector<bool> switching;
+  int thrown = 0, over = 0;
+  events->onSwitchingWeapon.AddListener([&](const bool& on) { switching.push_back(on); });
+  events->onThrow.AddListener([&] { ++thrown; });
+  events->onThrowOver.AddListener([&] { ++over; });
+  animator->SetTrigger("EquipKnife");
+  Steps(40);
+  EXPECT_EQ(switching, (std::vector<bool>{true, false})) << "begin, then finish";
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo().IsName("HoldKnife"));
+  for (int pass = 1; pass <= 2; ++pass) {
+    animator->SetTrigger("ThrowKnife");
+    Steps(40);
+    EXPECT_EQ(thrown, pass);
+    EXPECT_EQ(over, pass);
+  }
+  animator->SetTrigger("EquipSniper");
+  Steps(40);
+  EXPECT_EQ(switching.size(), 4u);
+  EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo().IsName("HoldSniperRifle"));
+}
+
+TEST_F(Skins, TheRiflemanAimsItsRifleAtItsTargetAndItsRagdollPausesTheSolvers) {
+  Node* skin = Spawn("templates/skins/RifleSkin_Desert.template.json");
+  ASSERT_NE(skin, nullptr);
+  Node* target = scene->CreateNode("target");
+  target->SetPosition({-6, 2.5f, 5});  // off to the left and up
+  auto* aim = skin->GetComponent<AimIK>();
+  aim->target = target;
+  aim->positionWeight = 1;
+  Steps(20);
+  Node* muzzle = skin->Find("Muzzle");
+  ASSERT_NE(muzzle, nullptr);
+  Vec3 want = glm::normalize(target->Position() - muzzle->Position());
+  EXPECT_GT(glm::dot(muzzle->Forward(), want), 0.99f) << "the muzzle points at the target";
+  auto* limb = skin->GetComponent<LimbIK>();
+  Node* grip = skin->Find("ForeGrip");
+  EXPECT_LT(glm::length(skin->Find("handL")->Position() - grip->Position()), 0.03f) << "the left hand on the rifle";
+  auto* ragdoll = skin->GetComponent<Ragdoll>();
+  ragdoll->Enable();
+  EXPECT_FALSE(aim->Enabled());
+  EXPECT_FALSE(limb->Enabled());
+  ragdoll->Disable();
+  EXPECT_TRUE(aim->Enabled());
+  EXPECT_TRUE(limb->Enabled());
 }
 
 // Bad content written to a folder of its own, loaded as the game would.
