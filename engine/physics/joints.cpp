@@ -94,6 +94,20 @@ void WorldImpl::BuildJoint(JointState& js, BodyState& a, BodyState& b) {
   js.joint->built_ = true;
 }
 
+void WorldImpl::Reframe(JointState& js) {
+  const Joint& j = *js.joint;
+  bool hinge = j.kind == JointKind::Hinge;
+  btTransform fa = Frame(*js.a, j.anchor, j.axis, j.secondaryAxis, hinge);
+  btTransform fb = Frame(*js.b, j.connectedAnchor, j.connectedAxis, j.connectedSecondaryAxis, hinge);
+  switch (j.kind) {
+    case JointKind::ConeTwist: static_cast<btConeTwistConstraint&>(*js.constraint).setFrames(fa, fb); break;
+    case JointKind::Hinge: static_cast<btHingeConstraint&>(*js.constraint).setFrames(fa, fb); break;
+    case JointKind::Fixed: static_cast<btFixedConstraint&>(*js.constraint).setFrames(fa, fb); break;
+  }
+  js.comA = js.a->com;
+  js.comB = js.b->com;
+}
+
 void WorldImpl::DropJoint(JointState& js) {
   if (js.constraint) {
     world.removeConstraint(js.constraint.get());
@@ -120,9 +134,11 @@ void WorldImpl::SyncJoints() {
       if (js.constraint) DropJoint(js);
       continue;
     }
-    if (js.constraint && (js.a != a || js.b != b || !Near(js.comA, a->com) || !Near(js.comB, b->com)))
-      DropJoint(js);
-    if (!js.constraint) BuildJoint(js, *a, *b);
+    if (js.constraint && (js.a != a || js.b != b)) DropJoint(js);
+    if (!js.constraint)
+      BuildJoint(js, *a, *b);
+    else if (!Near(js.comA, a->com) || !Near(js.comB, b->com))
+      Reframe(js);  // a ragdoll's colliders came or went: same joint, frames moved
     // Two kinematic bodies follow their nodes; the solver has nothing to do for them.
     bool active = !(a->kinematic && b->kinematic);
     if (js.constraint->isEnabled() != active) js.constraint->setEnabled(active);

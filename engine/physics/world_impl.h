@@ -210,6 +210,7 @@ struct WorldImpl {
   void AddJoint(Joint& j);
   void RemoveJoint(Joint& j);
   void BuildJoint(JointState& js, BodyState& a, BodyState& b);
+  void Reframe(JointState& js);
   void DropJoint(JointState& js);
   void DropJointsOf(const BodyState& b);
   // Builds joints whose bodies have arrived, rebuilds those whose bodies changed shape,

@@ -2,7 +2,10 @@
 // throwing, striking), and one ragdoll always falling: a skin knocked over,
 // set up again out of the timing every 150 frames. Goal: a frame under 0.1 ms
 // on one core and no allocation in it.
+#include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
+
+#include <atomic>
 
 #include <cstdlib>
 #include <string>
@@ -29,6 +32,14 @@
 namespace {
 
 using namespace engine;
+
+// Bullet allocates through its own hooks (malloc), which the operator-new counter does not see.
+std::atomic<uint64_t> g_bulletAllocations{0};
+void* CountedBulletAlloc(size_t size) {
+  g_bulletAllocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size);
+}
+void BulletFree(void* p) { std::free(p); }
 
 std::filesystem::path Content() {
   const char* env = std::getenv("RS_CONTENT_DIR");
@@ -97,8 +108,9 @@ struct Line {
 };
 
 void BM_EightAnimatedSkinsAndOneFallingRagdoll(benchmark::State& state) {
+  btAlignedAllocSetCustom(&CountedBulletAlloc, &BulletFree);
   Line line;
-  uint64_t allocs = 0;
+  uint64_t allocs = 0, bulletAllocs = 0;
   int frame = 0;
   for (auto _ : state) {
     if (frame % 150 == 149) {
@@ -115,10 +127,13 @@ void BM_EightAnimatedSkinsAndOneFallingRagdoll(benchmark::State& state) {
     }
     ++frame;
     uint64_t before = bench::AllocationCount();
+    uint64_t bulletBefore = g_bulletAllocations.load(std::memory_order_relaxed);
     line.engine.Step(1.0f / 60);
     allocs += bench::AllocationCount() - before;
+    bulletAllocs += g_bulletAllocations.load(std::memory_order_relaxed) - bulletBefore;
   }
   state.counters["allocs/frame"] = double(allocs) / double(state.iterations());
+  state.counters["bulletAllocs/frame"] = double(bulletAllocs) / double(state.iterations());
 }
 BENCHMARK(BM_EightAnimatedSkinsAndOneFallingRagdoll)->Unit(benchmark::kMicrosecond);
 
