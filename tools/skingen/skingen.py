@@ -20,7 +20,7 @@ import sys
 
 THEMES = ["Desert", "Snow", "Night"]
 KINDS = ["Rifle", "Thrower", "CloseCombat"]
-RAGDOLL_LAYER = 9  # the ragdoll parts' physics layer ("Ragdoll" in the layer names)
+RAGDOLL_LAYER = 9  # the ragdoll parts' physics layer (8 is the player's)
 
 # --- colours -------------------------------------------------------------------------
 # Per theme: uniform top, trousers, boots, skin; per kind a signature colour that stays
@@ -289,7 +289,7 @@ def enemy_skin(kind, theme):
             {"type": "LimbIK", "id": "leftHandIK", "bone1": "@upperArmL", "bone2": "@lowerArmL", "bone3": "@handL",
              "target": "@foreGrip", "positionWeight": 1, "rotationWeight": 1},
         ]
-    root = {"id": root_id, "name": "%sSkin_%s" % (kind, theme), "tag": "Enemy", "components": components,
+    root = {"id": root_id, "name": "%sSkin_%s" % (kind, theme), "components": components,
             "children": [build_tree(kind, theme),
                          {"id": "aimTarget", "name": "AimTarget", "transform": {"position": [0, 1.45, 6]}}]}
     return {"nodes": [root]}
@@ -346,7 +346,7 @@ def walk_clip(kind, side=False):
     axis = 2 if side else 0
     amp = 18 if side else 30
     tr = [sway(P["upperLegL"], axis, amp, L), sway(P["upperLegR"], axis, -amp if not side else amp, L, 0 if side else 0),
-          sway(P["lowerLegL"], 0, 25, L, 1.2, (25, 0, 0)), sway(P["lowerLegR"], 0, 25, L, 1.2 + math.pi, (25, 0, 0)),
+          sway(P["lowerLegL"], 0, 20, L, -math.pi / 2, (20, 0, 0)), sway(P["lowerLegR"], 0, 12, L, math.pi / 2, (12, 0, 0)),
           sway(P["spine"], 1, 5, L)]
     if kind == "Rifle":
         tr += arms(kind, L)

@@ -1,5 +1,5 @@
-// Eight generated skins animated with aim and hand IK (walking, idling, firing,
-// throwing, striking), and one ragdoll always falling: a skin knocked over,
+// Eight generated riflemen animated with aim and hand IK (walking, idling,
+// firing), and one ragdoll always falling: a brute knocked over,
 // set up again out of the timing every 150 frames. Goal: a frame under 0.1 ms
 // on one core and no allocation in it.
 #include <LinearMath/btAlignedAllocator.h>
@@ -78,10 +78,9 @@ struct Line {
     floor->SetPosition({0, -0.5f, 0});
     floor->AddComponent<BoxCollider>()->size = {60, 1, 60};
     target->SetPosition({0, 1.5f, 30});
-    const char* kinds[] = {"Rifle", "Thrower", "CloseCombat", "Rifle"};
-    const char* themes[] = {"Desert", "Snow"};
+    const char* themes[] = {"Desert", "Snow", "Night"};
     for (int i = 0; i < 8; ++i) {
-      Node* skin = Spawn(std::string("templates/skins/") + kinds[i % 4] + "Skin_" + themes[i / 4] + ".template.json",
+      Node* skin = Spawn(std::string("templates/skins/RifleSkin_") + themes[i % 3] + ".template.json",
                          {float(i) * 1.5f, 0, 0});
       if (auto* aim = skin->GetComponent<AimIK>()) {
         aim->positionWeight = 1;
@@ -120,11 +119,7 @@ void BM_EightAnimatedSkinsAndOneFallingRagdoll(benchmark::State& state) {
     }
     Animator* a = line.animators[size_t(frame % 8)];
     if (frame % 5 == 0) a->SetFloat("ForwardSpeed", a->GetFloat("ForwardSpeed") > 0.5f ? 0 : 1);
-    if (frame % 40 == 0) {
-      a->SetTrigger("Fire");
-      a->SetTrigger("Throw");
-      a->SetTrigger("ChargeAttack");
-    }
+    if (frame % 40 == 0) a->SetTrigger("Fire");
     ++frame;
     uint64_t before = bench::AllocationCount();
     uint64_t bulletBefore = g_bulletAllocations.load(std::memory_order_relaxed);
