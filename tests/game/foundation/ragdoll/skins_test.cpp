@@ -6,6 +6,9 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "engine/animation/animator.h"
 #include "engine/animation/ik.h"
@@ -238,7 +241,7 @@ class BadSkins : public Skins {
     for (auto& e : errors) out.push_back(e.ToString());
     return out;
   }
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "rs_bad_skins";
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("rs_bad_skins_" + std::to_string(::getpid()));
 };
 
 const char* kTwoBones = R"({"nodes": [{"id": "skin", "components": [%s], "children": [
