@@ -19,6 +19,7 @@
 #include "game/foundation/helpers/physics_helpers.h"
 #include "game/foundation/helpers/scene_components.h"
 #include "game/foundation/helpers/scene_helpers.h"
+#include "game/foundation/ragdoll/ragdoll.h"
 #include "game/foundation/save/save_data.h"
 #include "game/foundation/singletons/singletons.h"
 #include "game/game.h"
@@ -45,6 +46,7 @@ void RegisterGameTypes(engine::reflect::Registry& r) {
   Utils::RegisterHelperTypes(r);
   Utils::RegisterSceneComponentTypes(r);
   Utils::RegisterPhysicsHelperTypes(r);
+  RegisterRagdollTypes(r);
 
   Add<Kit::CurtainAnimation>(r, "CurtainAnimation");
   Kit::RegisterLoadingTypes(r);

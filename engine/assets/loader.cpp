@@ -169,6 +169,11 @@ void Loader::Complete(FileEntry& e) {
     c.ptr.prefix = f.pointer;
     void* self = f.type->mostDerived ? f.type->mostDerived(f.object) : nullptr;
     if (self) Reader::Fields(c, *f.type, self, *f.j, f.reserved);
+    for (const TypeInfo* t = f.type; t; t = t->base)
+      if (t->check) {
+        checks_.push_back({e.path, f.pointer, f.object, f.type});
+        break;
+      }
   }
   for (size_t i = 0; i < work.overrides.size(); ++i) {
     auto& o = work.overrides[i];
@@ -258,12 +263,28 @@ bool Loader::CountObjects(Ctx& c, size_t n) {
   return false;
 }
 
+void Loader::RunChecks() {
+  std::vector<reflect::CheckIssue> issues;
+  for (const PendingCheck& pc : checks_) {
+    issues.clear();
+    // Bases first, so a derived type's findings follow its base's.
+    std::vector<const TypeInfo*> chain;
+    for (const TypeInfo* t = pc.type; t; t = t->base)
+      if (t->check) chain.push_back(t);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->check(*pc.object, issues);
+    for (auto& issue : issues)
+      AddError(pc.file, issue.field.empty() ? pc.pointer : pc.pointer + "/" + issue.field, std::move(issue.message));
+  }
+  checks_.clear();
+}
+
 bool Loader::Finish() {
   while (!pending_.empty()) {
     FileEntry* e = pending_.front();
     pending_.pop_front();
     Complete(*e);
   }
+  RunChecks();
   if (errors_.size() != errorsAtStart_) {
     // Newest first: later files may hold copies that refer into earlier ones.
     for (auto it = created_.rbegin(); it != created_.rend(); ++it) db_.files_.erase((*it)->path);

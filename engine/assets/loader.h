@@ -65,6 +65,14 @@ class Loader {
   std::vector<FileEntry*> stack_;  // files in phase one or two, for cycle reports
   size_t objects_ = 0;
   bool overBudget_ = false;
+  // Objects whose type (or a base) has a content check, run once the whole load is read.
+  struct PendingCheck {
+    std::string file, pointer;
+    const Object* object;
+    const reflect::TypeInfo* type;
+  };
+  std::vector<PendingCheck> checks_;
+  void RunChecks();
 };
 
 }  // namespace engine::assets_detail

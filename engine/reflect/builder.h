@@ -202,6 +202,12 @@ class TypeBuilder {
     return *this;
   }
 
+  // A check of the built object's data beyond what its fields' kinds say (see CheckFn).
+  TypeBuilder& Check(CheckFn check) {
+    type_.check = check;
+    return *this;
+  }
+
   TypeInfo& Info() { return type_; }
 
  private:

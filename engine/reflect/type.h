@@ -104,6 +104,17 @@ struct Enumerator {
   int64_t value;
 };
 
+// What a content check reports: a problem with one field of the checked object
+// ("connectedBody", "parts/3/collider"; empty for the object as a whole).
+struct CheckIssue {
+  std::string field;
+  std::string message;
+};
+// A type's own check of a built object, run by the loader once every file of the
+// load is read; it appends what is wrong. Objects are complete, nodes and
+// components in place, but no hook has run.
+using CheckFn = void (*)(const Object& object, std::vector<CheckIssue>& issues);
+
 struct TypeInfo {
   std::string name;
   Category category = Category::Record;
@@ -118,6 +129,7 @@ struct TypeInfo {
   std::vector<FieldInfo> fields;      // own fields, in declaration order
   std::vector<MethodInfo> methods;    // own methods
   std::vector<Enumerator> enumerators;
+  CheckFn check = nullptr;            // own check; the loader also runs the bases' checks
 
   bool IsA(const TypeInfo* other) const;
   // Own or inherited; `selfToDeclaring` (if given) receives the upcast chain length.
