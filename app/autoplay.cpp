@@ -1,7 +1,7 @@
 #include "app/autoplay.h"
 
 #include "engine/input/input.h"
-#include "engine/platform/screen.h"
+#include "engine/screen/screen.h"
 #include "engine/scene/engine.h"
 #include "game/flow/game_manager.h"
 

@@ -1,25 +1,41 @@
 // railstrike: the game executable.
 #include <CLI/CLI.hpp>
+#include <dlfcn.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <string>
 
+#include <fmt/core.h>
+
 #include "app/autoplay.h"
+#include "app/cli_checks.h"
+#include "app/record_replay.h"
+#include "app/soak.h"
 #include "app/content_root.h"
 #include "app/physics_demo.h"
 #include "engine/assets/asset_database.h"
+#include "engine/assets/scene_loader.h"
 #include "engine/assets/validate.h"
 #include "engine/core/log.h"
+#include "engine/core/profiler.h"
 #include "engine/platform/platform.h"
+#include "engine/render/render_system.h"
+#include "engine/render/screenshot.h"
 #include "engine/reflect/type.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene.h"
 #include "engine/storage/data_directory.h"
 #include "engine/storage/settings_store.h"
 #include "engine/ui/demo_scene.h"
+#include "engine/ui/profiler_overlay.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/state_machine.h"
 #include "game/foundation/save/save_data.h"
 #include "game/game.h"
 #include "game/foundation/helpers/run_trace.h"
@@ -27,6 +43,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// What the window module calls in the engine and nothing here calls: kept so the linker takes it in.
+[[maybe_unused]] __attribute__((used)) const void* const kWindowModuleNeeds[] = {
+    reinterpret_cast<const void*>(&engine::SaveScreenshot)};
+
+// As early as the app can read a clock: the window's time to its first frame counts from here.
+const std::chrono::steady_clock::time_point g_started = std::chrono::steady_clock::now();
 
 struct Options {
   bool headless = false;
@@ -45,6 +68,14 @@ struct Options {
   std::string screenshot;
   bool fullscreen = false;
   int width = 540, height = 960;
+  bool fixedFrameTime = false;  // --frame-time given: window runs step it too
+  bool profile = false;
+  bool stats = false;
+  float renderScale = 1;
+  std::string record;
+  std::string replay;
+  int soakLevels = 0;
+  std::shared_ptr<const app::Recording> recording;  // read from `replay`
 };
 
 // The stored settings live in the data folder for the whole run.
@@ -65,6 +96,7 @@ bool Start(engine::Engine& engine, engine::AssetDatabase& db, const Options& o) 
   if (!o.scene.empty()) {
     if (!fs::exists(db.ContentRoot() / engine::AssetDatabase::ScenePath(o.scene))) {
       if (o.scene == "Demo") {
+        engine::InstallSceneLoader(engine, db);  // its texts' font comes from the content folder found
         engine::BuildDemoScene(engine);
         return true;
       }
@@ -75,26 +107,93 @@ bool Start(engine::Engine& engine, engine::AssetDatabase& db, const Options& o) 
   }
   Game::Boot(engine, db, boot);
   if (o.trace || (o.headless && !o.quiet)) Game::EnableRunTrace(engine);
+  if (o.recording) {
+    app::AttachReplay(engine, o.recording);  // the recorded hands play, the bot's included
+    return true;
+  }
   // Headless runs have no player but the bot, so it plays unless asked not to.
   if (o.autoplay || (o.headless && !o.idle)) app::InstallAutoplay(engine);
+  return true;
+}
+
+// The game is this long from start to its menu, even on a slow frame: past it, a run
+// still without a main scene is stuck, not loading.
+constexpr double kTimeToMenu = 10.0;
+
+// Why a headless run did not get where it should, or "" when it did: a scene that
+// could not be loaded, nothing loaded, or the game stuck without a state.
+std::string WhyStuck(engine::Engine& engine, const Options& o) {
+  const auto& failures = engine::SceneLoadFailures(engine);
+  if (!failures.empty())
+    return fmt::format("{} scene load(s) failed; the first: {}", failures.size(), failures.front());
+  if (engine.Scenes().LoadedScenes().empty()) return "no scene is loaded";
+  if (!o.scene.empty()) return {};  // a single scene: the game's flow is not expected
+  auto* manager = Game::GameManager::Instance();
+  if (!manager) {
+    if (engine.GetTime().time < kTimeToMenu) return {};
+    return fmt::format("stuck: after {:.1f} s the game has no game manager (the main scene never came)",
+                       engine.GetTime().time);
+  }
+  if (!manager->stateMachine) return "stuck: the game manager has no state machine";
+  auto* runner = manager->stateMachine->Runner();
+  if (!runner) return "stuck: the game's state machine was never started";
+  if (!runner->CurrentState()) return "stuck: the game's state machine is in no state";
+  return {};
+}
+
+// Starts recording the run to --record, if asked; false (with the reason printed) if it cannot.
+bool StartRecording(engine::Engine& engine, const Options& o, app::Recorder& recorder) {
+  if (o.record.empty()) return true;
+  std::string error;
+  if (!recorder.Open(o.record, o.seed, o.headless ? o.frameTime : 0, error)) {
+    std::fprintf(stderr, "--record: %s: %s\n", o.record.c_str(), error.c_str());
+    return false;
+  }
+  recorder.Attach(engine);
   return true;
 }
 
 int RunHeadless(const Options& o, const fs::path& content) {
   engine::AssetDatabase db(content);  // before the engine: components point at assets
   engine::EngineDef def;
-  def.seed = o.seed;
+  def.seed = o.recording ? o.recording->seed : o.seed;
   engine::Engine engine(def);
   engine::SetupHeadless(engine);
+  if (o.profile) engine::profile::SetSamplePeriod(1);
+  app::Recorder recorder;
+  if (!StartRecording(engine, o, recorder)) return 2;
   if (!Start(engine, db, o)) return 2;
-  int frames = o.frames > 0 ? o.frames : 1560;  // 24 s: the first level's whole chain
-  for (int i = 0; i < frames && !engine.QuitRequested(); ++i) engine.Step(o.frameTime);
+  std::shared_ptr<const app::SoakReport> soak;
+  if (o.soakLevels > 0) soak = app::InstallSoak(engine, size_t(o.soakLevels), !o.quiet);
+  uint64_t frames = o.recording ? o.recording->frames
+                    : o.frames > 0 ? uint64_t(o.frames)
+                    : soak         ? uint64_t(o.soakLevels) * 4000  // a level's chain is about 1,300 frames
+                                   : 1560;                          // 24 s: the first level's whole chain
+  size_t cursor = 0;
+  for (uint64_t i = 1; i <= frames && !engine.QuitRequested(); ++i)
+    engine.Step(o.recording ? app::FrameTimeOf(*o.recording, i, cursor) : o.frameTime);
+  recorder.Finish(engine.GetTime().frameCount);
   const auto& t = engine.GetTime();
   std::string scenes;
   for (engine::Scene* s : engine.Scenes().LoadedScenes()) scenes += (scenes.empty() ? "" : ", ") + s->Name();
   std::printf("railstrike headless: %llu frames, %.3f s of game time, scenes loaded: %s\n",
               static_cast<unsigned long long>(t.frameCount), t.time, scenes.empty() ? "none" : scenes.c_str());
-  return 0;
+  if (o.profile) std::fputs(engine::profile::FormatBreakdown(engine::profile::Breakdown(), engine::profile::FramesCounted()).c_str(), stdout);
+  std::string stuck = WhyStuck(engine, o);
+  if (soak) {
+    const auto& kb = soak->residentKb;
+    size_t warm = std::min<size_t>(10, kb.size());  // the first levels fill caches and pools
+    size_t lo = SIZE_MAX, hi = 0;
+    for (size_t i = warm ? warm - 1 : 0; i < kb.size(); ++i) lo = std::min(lo, kb[i]), hi = std::max(hi, kb[i]);
+    std::printf("soak: %zu of %d levels; resident after warm-up (level %zu) %zu KiB, at the end %zu KiB, "
+                "range %zu..%zu KiB (%.1f%%)\n",
+                soak->levelsDone, o.soakLevels, warm, kb.empty() ? 0 : kb[warm - 1], kb.empty() ? 0 : kb.back(),
+                kb.empty() ? 0 : lo, hi, kb.empty() || lo == 0 ? 0.0 : 100.0 * double(hi - lo) / double(lo));
+    if (stuck.empty() && soak->levelsDone < size_t(o.soakLevels))
+      stuck = fmt::format("soak: only {} of {} levels were played", soak->levelsDone, o.soakLevels);
+  }
+  if (!stuck.empty()) std::fprintf(stderr, "railstrike headless: %s\n", stuck.c_str());
+  return stuck.empty() ? 0 : 3;
 }
 
 int RunWindow(const Options& o, const fs::path& content) {
@@ -102,12 +201,33 @@ int RunWindow(const Options& o, const fs::path& content) {
   engine::EngineDef def;
   def.seed = o.seed;
   engine::Engine engine(def);
+  app::Recorder recorder;
+  if (!StartRecording(engine, o, recorder)) return 2;
   if (!Start(engine, db, o)) return 2;
   engine::WindowDef window;
   window.fullscreen = o.fullscreen;
   window.width = o.width;
   window.height = o.height;
-  return engine::RunWindowed(engine, window, o.frames, o.screenshot);
+  window.printStats = o.stats;
+  window.started = g_started;
+  if (o.fixedFrameTime) window.fixedFrameTime = o.frameTime;
+  engine::GetRenderSystem(engine).SetRenderScale(o.renderScale);
+  engine::InstallProfilerOverlay(engine);  // F3
+  if (o.profile) engine::profile::SetSamplePeriod(1);
+  // The window lives in a module beside the executable, so headless runs never load SDL.
+  std::error_code ec;
+  fs::path module = fs::read_symlink("/proc/self/exe", ec).parent_path() / "railstrike_window.so";
+  void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+  using RunFn = int (*)(engine::Engine*, const engine::WindowDef*, int, const char*);
+  auto run = handle ? reinterpret_cast<RunFn>(dlsym(handle, "railstrike_run_windowed")) : nullptr;
+  if (!run) {
+    std::fprintf(stderr, "no window support: %s\n", handle ? "railstrike_run_windowed missing" : dlerror());
+    return 1;
+  }
+  int result = run(&engine, &window, o.frames, o.screenshot.c_str());
+  if (o.profile) std::fputs(engine::profile::FormatBreakdown(engine::profile::Breakdown(), engine::profile::FramesCounted()).c_str(), stdout);
+  recorder.Finish(engine.GetTime().frameCount);
+  return result;
 }
 
 }  // namespace
@@ -119,27 +239,40 @@ int main(int argc, char** argv) {
   std::string demo;
   app.add_flag("--headless", o.headless, "Run without a window, at a fixed frame time");
   app.add_option("--frames", o.frames, "Frames to run, then exit (headless default 1560; window: until closed)")
-      ->check(CLI::NonNegativeNumber);
-  app.add_option("--frame-time", o.frameTime, "Fixed frame time in seconds for headless runs")->check(CLI::PositiveNumber);
+      ->check(app::NumberIn(0, 100000000, "frames", true));
+  auto* frameTime = app.add_option("--frame-time", o.frameTime, "Fixed frame time in seconds (headless default 1/65; given to a window run, every frame steps it: reproducible screenshots)")
+                        ->check(app::NumberIn(0.0001, 1, "seconds"));
   app.add_option("--data-dir", o.dataDir, "Folder of the stored settings (default $XDG_DATA_HOME/railstrike)");
   app.add_option("--content", o.contentDir, "Content folder (default: ./content or the one beside the build)");
   app.add_option("--scene", o.scene, "Open this scene instead of the game (Demo shows the engine)");
   app.add_option("--screenshot", o.screenshot, "Save the last frame to this PNG file (window only)");
   app.add_flag("--fullscreen", o.fullscreen, "Open the window full screen");
-  app.add_option("--width", o.width, "Window width")->check(CLI::PositiveNumber);
-  app.add_option("--height", o.height, "Window height")->check(CLI::PositiveNumber);
+  app.add_option("--width", o.width, "Window width")->check(app::NumberIn(1, 16384, "pixels", true));
+  app.add_option("--height", o.height, "Window height")->check(app::NumberIn(1, 16384, "pixels", true));
   auto* validate = app.add_option("--validate", validateDir, "Check every content file under DIR (default: the content folder) and exit")
                        ->expected(0, 1);
   app.add_option("--demo", demo, "Run an engine demo headless and print what happened: physics")
       ->check(CLI::IsMember({"physics"}));
-  app.add_option("--seed", o.seed, "Seed of the run's random source");
+  app.add_option("--seed", o.seed, "Seed of the run's random source")->check(app::Unsigned64());
   app.add_flag("--reset-progress", o.resetProgress, "Forget the stored progress before starting");
   app.add_flag("--autoplay", o.autoplay, "Let the bot play, through injected touches only (always on headless)");
   app.add_flag("--idle", o.idle, "Headless: keep the bot's hands off (the game waits in the menu)");
   app.add_flag("--trace", o.trace, "Print the level run (waypoints, states, times); on by default headless");
   app.add_flag("--quiet", o.quiet, "Headless: print only the summary, not the flow of the run");
+  app.add_flag("--profile", o.profile, "Print the frame profiler's breakdown at the end (the window shows it on F3)");
+  app.add_flag("--stats", o.stats, "Window: print the frame rate and frame-time percentiles at the end");
+  app.add_option("--render-scale", o.renderScale, "Window: draw the 3D pass at this share of the screen's resolution (0.25 to 1; the interface stays sharp)")
+      ->check(app::NumberIn(0.25, 1, "of the screen's resolution"));
+  app.add_option("--record", o.record, "Write the seed, frame times and every input event with its frame to FILE");
+  app.add_option("--replay", o.replay, "Play a --record FILE back headless (its seed, frames and input)")
+      ->excludes("--record");
+  app.add_option("--soak-levels", o.soakLevels,
+                 "Headless: play N levels (each left through the game's next-level path once its run has ended) "
+                 "and report resident memory")
+      ->check(app::NumberIn(1, 100000, "levels", true));
   app.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error, critical or off");
   CLI11_PARSE(app, argc, argv);
+  o.fixedFrameTime = frameTime->count() > 0;
 
   engine::log::Level level;
   if (!engine::log::ParseLevel(o.logLevel, level)) {
@@ -166,8 +299,23 @@ int main(int argc, char** argv) {
     Data::SaveData::SetStore(nullptr);
     return errors == 0 ? 0 : 1;
   }
+  if (!o.replay.empty()) {
+    auto recording = std::make_shared<app::Recording>();
+    std::string error;
+    if (!app::ReadRecording(o.replay, *recording, error)) {
+      std::fprintf(stderr, "--replay: %s\n", error.c_str());
+      return 2;
+    }
+    o.recording = std::move(recording);
+    o.headless = true;
+  }
   if (content.empty()) {
     std::fprintf(stderr, "no content folder found: pass --content DIR or set RAILSTRIKE_CONTENT_DIR\n");
+    return 2;
+  }
+  if (std::string why; !app::IsContentFolder(content, why)) {
+    std::fprintf(stderr, "%s: %s %s\n", o.contentDir.empty() ? "content folder" : "--content", content.string().c_str(),
+                 why.c_str());
     return 2;
   }
   return o.headless ? RunHeadless(o, content) : RunWindow(o, content);

@@ -2,6 +2,14 @@
 
 add_library(rs_warnings INTERFACE)
 target_compile_options(rs_warnings INTERFACE -Wall -Wextra -Wpedantic)
+if(RS_BUILD_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "RS_BUILD_FUZZ needs clang (libFuzzer): use the fuzz preset")
+  endif()
+  # Every library is instrumented for coverage; only the fuzz targets link libFuzzer's main.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+  set(RS_SANITIZE ON)
+endif()
 if(RS_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

@@ -10,6 +10,7 @@
 #include "game/flow/state_event_checks.h"
 #include "game/foundation/databank/wiring_checks.h"
 #include "game/foundation/foundation_types.h"
+#include "game/foundation/ragdoll/ragdoll.h"
 #include "game/game.h"
 #include "game/kit/kit_types.h"
 #include "game/player/player_types.h"
@@ -27,6 +28,7 @@ void RegisterGameTypes(engine::reflect::Registry& r) {
 
   // Each game folder in the build's order, lowest first, so bases come before what derives from them.
   RegisterFoundationTypes(r);
+  RegisterRagdollTypes(r);
   Kit::RegisterKitTypes(r);
   RegisterPlayerTypes(r);
   RegisterWaypointTypes(r);

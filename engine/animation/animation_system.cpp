@@ -13,8 +13,8 @@
 namespace engine {
 
 AnimationSystem::AnimationSystem(Engine& engine) : engine_(engine) {
-  animateHook_ = engine.AddPhaseHook(Phase::Animate, kAnimatorOrder, [this](float dt) { Update(dt); });
-  solveHook_ = engine.AddPhaseHook(Phase::Animate, kSolverOrder, [this](float) { Solve(); });
+  animateHook_ = engine.AddPhaseHook(Phase::Animate, kAnimatorOrder, [this](float dt) { Update(dt); }, "animators");
+  solveHook_ = engine.AddPhaseHook(Phase::Animate, kSolverOrder, [this](float) { Solve(); }, "ik");
   snapshot_.reserve(64);
   solverSnapshot_.reserve(64);
   events_.reserve(32);

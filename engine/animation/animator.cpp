@@ -644,13 +644,56 @@ void Animator::OnDisable() {
     if (AnimationSystem* s = FindAnimationSystem(*e)) std::erase(s->animators_, this);
 }
 
+namespace {
+
+// Each clip of the controller must find its bones below this node, and its events
+// a method on this node's components: checked when the content loads.
+void CheckAnimator(const Object& object, std::vector<reflect::CheckIssue>& issues) {
+  const auto& a = static_cast<const Animator&>(object);
+  const AnimatorController* ctrl = a.controller;
+  const Node* node = a.GetNode();
+  if (!ctrl || !node) return;
+  const reflect::Registry& reg = reflect::Registry::Get();
+  std::vector<const AnimationClip*> seen;
+  for (const AnimatorLayer& layer : ctrl->layers)
+    for (const AnimatorState& state : layer.states) {
+      const AnimationClip* clip = state.clip;
+      if (!clip || std::find(seen.begin(), seen.end(), clip) != seen.end()) continue;
+      seen.push_back(clip);
+      std::string name = clip->Path().empty() ? "clip '" + clip->Name() + "'" : "'" + clip->Path() + "'";
+      for (size_t i = 0; i < clip->tracks.size(); ++i) {
+        const std::string& path = clip->tracks[i].path;
+        if (!path.empty() && !node->Find(path))
+          issues.push_back({"controller", fmt::format("{} tracks/{}/path: no bone '{}' below '{}'", name, i, path,
+                                                      node->Name())});
+      }
+      for (size_t i = 0; i < clip->events.size(); ++i) {
+        const std::string& method = clip->events[i].method;
+        bool found = false;
+        for (auto& c : node->Components()) {
+          const reflect::TypeInfo* t = reg.TypeOf(*c);
+          if (t && t->FindMethodAnyArg(method)) {
+            found = true;
+            break;
+          }
+        }
+        if (!found)
+          issues.push_back({"controller", fmt::format("{} events/{}/method: no component on '{}' has a method '{}'",
+                                                      name, i, node->Name(), method)});
+      }
+    }
+}
+
+}  // namespace
+
 void Animator::Reflect(reflect::TypeBuilder<Animator>& t) {
   t.Base<Component>()
       .Field<&Animator::controller>("controller")
       .Field<&Animator::speed>("speed")
       .Method<&Animator::SetTrigger>("SetTrigger")
       .Method<&Animator::ResetTrigger>("ResetTrigger")
-      .Method<&Animator::Rebind>("Rebind");
+      .Method<&Animator::Rebind>("Rebind")
+      .Check(&CheckAnimator);
 }
 
 }  // namespace engine

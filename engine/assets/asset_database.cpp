@@ -3,6 +3,8 @@
 #include <fmt/core.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <system_error>
 
 #include "engine/assets/internal.h"
 #include "engine/assets/loader.h"
@@ -73,6 +75,71 @@ AssetDatabase::~AssetDatabase() {
 std::filesystem::path AssetDatabase::ContentRootFromEnvironment() {
   const char* env = std::getenv("RS_CONTENT_DIR");
   return env && *env ? std::filesystem::path(env) : std::filesystem::path("content");
+}
+
+bool AssetDatabase::ReadContentFile(const std::filesystem::path& root, std::string_view path, std::string& out,
+                                    std::string& error, size_t maxBytes, bool* missing) {
+  namespace fs = std::filesystem;
+  if (missing) *missing = false;
+  out.clear();
+  std::string norm;
+  if (!assets_detail::NormalisePath(path, norm, error)) {
+    // Worded to follow the path, as every reason here is.
+    if (std::string quoted = "'" + std::string(path) + "' "; error.rfind(quoted, 0) == 0) error.erase(0, quoted.size());
+    return false;
+  }
+  std::error_code ec;
+  fs::path realRoot = fs::canonical(root.empty() ? fs::path(".") : root, ec);
+  if (ec) {
+    if (missing) *missing = true;
+    error = fmt::format("cannot be read: the content folder '{}' cannot be opened ({})", root.string(), ec.message());
+    return false;
+  }
+  fs::path full = realRoot / norm;
+  if (!fs::exists(fs::symlink_status(full, ec))) {
+    if (missing) *missing = true;
+    error = "not found";
+    return false;
+  }
+  // Links may point anywhere inside the content folder, never out of it.
+  fs::path real = fs::canonical(full, ec);
+  if (ec) {
+    if (ec == std::errc::too_many_symbolic_link_levels)
+      error = "is a symbolic link that loops";
+    else if (ec == std::errc::no_such_file_or_directory)
+      error = "is a symbolic link to nothing";
+    else
+      error = fmt::format("cannot be resolved ({})", ec.message());
+    return false;
+  }
+  fs::path rel = real.lexically_relative(realRoot);
+  if (rel.empty() || *rel.begin() == "..") {
+    error = "leads out of the content folder through a symbolic link";
+    return false;
+  }
+  fs::file_status st = fs::status(real, ec);
+  if (fs::is_directory(st)) {
+    error = "is a folder, not a file";
+    return false;
+  }
+  if (!fs::is_regular_file(st)) {
+    error = "is not a regular file";
+    return false;
+  }
+  uintmax_t size = fs::file_size(real, ec);
+  if (ec || size > maxBytes) {
+    error = ec ? fmt::format("cannot be read ({})", ec.message())
+               : fmt::format("is {} bytes, over the limit of {} bytes", size, maxBytes);
+    return false;
+  }
+  std::ifstream in(real, std::ios::binary);
+  out.resize(size_t(size));
+  if (!in || !in.read(out.data(), std::streamsize(size))) {
+    out.clear();
+    error = "cannot be read";
+    return false;
+  }
+  return true;
 }
 
 AssetDatabase::FileKind AssetDatabase::KindOfPath(std::string_view path) {
@@ -228,6 +295,7 @@ bool AssetDatabase::Add(std::string path, std::unique_ptr<Asset> asset) {
   e->state = FileEntry::State::Complete;
   e->committed = true;
   asset->SetPath(norm);
+  asset->SetDatabase(this);
   if (asset->Name().empty()) asset->SetName(assets_detail::StemOf(norm));
   Asset* raw = asset.get();
   e->single = raw;

@@ -56,6 +56,19 @@ class AssetDatabase {
   // $RS_CONTENT_DIR when set (CTest sets it to the repository's content/), else "content".
   static std::filesystem::path ContentRootFromEnvironment();
 
+  // Every content read goes through here: the file at a content path under `root`,
+  // checked before anything reads it. It must stay inside the content folder once
+  // symbolic links are resolved, be a regular file (not a folder, a device or a link
+  // that loops) and hold at most `maxBytes`. False with the reason, worded to follow
+  // the path ("is a folder, not a file"); `missing` tells a file that is not there.
+  static constexpr size_t kMaxContentFileBytes = size_t(64) << 20;
+  static bool ReadContentFile(const std::filesystem::path& root, std::string_view path, std::string& out,
+                              std::string& error, size_t maxBytes = kMaxContentFileBytes, bool* missing = nullptr);
+  bool ReadContentFile(std::string_view path, std::string& out, std::string& error,
+                       size_t maxBytes = kMaxContentFileBytes) const {
+    return ReadContentFile(root_, path, out, error, maxBytes);
+  }
+
   // The asset at a content path: "data/params.json" (a file of one asset) or
   // "data/bank.json#currentLevel" (a named sub-asset); also a template file
   // ("templates/Shot.template.json", giving its Template). Loads the file, and

@@ -21,6 +21,10 @@ namespace engine::assets_detail {
 
 struct Ctx;
 
+// Limits of one load (docs/content-format.md, "Limits").
+inline constexpr size_t kMaxFileChain = 32;              // files required inside each other
+inline constexpr size_t kMaxObjectsPerLoad = 200000;     // nodes and components built, instances included
+
 class Loader {
  public:
   Loader(AssetDatabase& db, std::vector<LoadError>& errors);
@@ -44,6 +48,10 @@ class Loader {
   // Phase two of one file now (a nested template instance needs it complete).
   bool EnsureComplete(FileEntry& entry, Ctx* from);
 
+  // Counts `n` more nodes and components against the load's budget; false (with one
+  // error for the whole load) once it is spent, and the caller builds no more.
+  bool CountObjects(Ctx& c, size_t n);
+
  private:
   friend struct Reader;
   void Build(FileEntry& entry);
@@ -55,6 +63,16 @@ class Loader {
   std::vector<FileEntry*> created_;
   std::deque<FileEntry*> pending_;
   std::vector<FileEntry*> stack_;  // files in phase one or two, for cycle reports
+  size_t objects_ = 0;
+  bool overBudget_ = false;
+  // Objects whose type (or a base) has a content check, run once the whole load is read.
+  struct PendingCheck {
+    std::string file, pointer;
+    const Object* object;
+    const reflect::TypeInfo* type;
+  };
+  std::vector<PendingCheck> checks_;
+  void RunChecks();
 };
 
 }  // namespace engine::assets_detail

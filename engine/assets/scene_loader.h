@@ -1,6 +1,9 @@
 #pragma once
 // Scene files through the scene manager.
 
+#include <string>
+#include <vector>
+
 namespace engine {
 
 class Engine;
@@ -17,5 +20,9 @@ void InstallSceneLoader(Engine& engine, AssetDatabase& db);
 
 // The database given to InstallSceneLoader for this engine, or null.
 AssetDatabase* FindAssetDatabase(const Engine& engine);
+
+// Every scene load that failed on this engine since InstallSceneLoader, as
+// "Scene: errors", oldest first (a run that could not load its scenes says why).
+const std::vector<std::string>& SceneLoadFailures(const Engine& engine);
 
 }  // namespace engine

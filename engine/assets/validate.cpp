@@ -12,6 +12,31 @@
 #include "engine/reflect/type.h"
 
 namespace engine {
+namespace {
+
+// Content-relative paths of every *.json entry under `dir`, sorted. Links and
+// folders with such a name are listed too, so the loader says what is wrong with
+// them instead of the check passing over them. Links are not followed here.
+std::vector<std::string> ContentFilesUnder(const std::filesystem::path& dir, std::vector<LoadError>& errors) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> files;
+  std::error_code ec;
+  fs::recursive_directory_iterator it(dir, fs::directory_options::none, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    const fs::path& p = it->path();
+    if (p.extension() != ".json") continue;
+    std::error_code sec;
+    fs::file_status st = it->symlink_status(sec);
+    if (sec) continue;
+    if (fs::is_directory(st) || fs::is_regular_file(st) || fs::is_symlink(st))
+      files.push_back(p.lexically_relative(dir).generic_string());
+  }
+  if (ec) errors.push_back({"(content folder)", "", "cannot list every file: " + ec.message()});
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+}  // namespace
 
 int ValidateContent(const std::filesystem::path& dir, std::ostream& out, const TypeRegistration& registerTypes) {
   reflect::Registry& registry = reflect::Registry::Get();
@@ -35,25 +60,34 @@ int ValidateContent(const std::filesystem::path& dir, std::ostream& out, const T
     out << dir.string() << ": not a folder\n";
     return 1;
   }
-  std::vector<std::string> files;
-  for (auto it = std::filesystem::recursive_directory_iterator(dir, ec); !ec && it != std::filesystem::end(it);
-       it.increment(ec)) {
-    if (!it->is_regular_file()) continue;
-    const auto& p = it->path();
-    if (p.extension() != ".json") continue;
-    files.push_back(std::filesystem::relative(p, dir).generic_string());
-  }
-  std::sort(files.begin(), files.end());
+  std::vector<std::string> files = ContentFilesUnder(dir, errors);
 
   AssetDatabase db(dir);
-  for (const std::string& f : files) db.LoadFile(f, &errors);
-  RunContentChecks(dir, files, db, errors);
+  for (const std::string& f : files) {
+    // A type's OnEnable runs as its file loads; whatever it throws is that file's error, not the end of the check.
+    try {
+      db.LoadFile(f, &errors);
+    } catch (const std::exception& ex) {
+      errors.push_back({f, "", std::string("unexpected failure while loading: ") + ex.what()});
+    }
+  }
+
+  // What the assets found wrong as they enabled (files they name, cycles).
+  for (Asset* a : db.Assets())
+    if (!a->ContentProblem().empty()) errors.push_back({"", "", a->ContentProblem()});
+
+  // Across files: what refers to what (checks the game adds), over the files that loaded cleanly.
+  try {
+    RunContentChecks(dir, files, db, errors);
+  } catch (const std::exception& ex) {
+    errors.push_back({"", "", std::string("content checks: unexpected failure: ") + ex.what()});
+  }
 
   // A file with errors is tried again by every file that refers to it: report each error once.
   std::unordered_set<std::string> seen;
   int count = 0;
   for (const LoadError& e : errors) {
-    std::string line = e.ToString();
+    std::string line = e.file.empty() ? e.message : e.ToString();
     if (!seen.insert(line).second) continue;
     out << line << '\n';
     ++count;

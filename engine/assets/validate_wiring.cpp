@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <unordered_set>
 #include <utility>
 
 #include "engine/assets/asset_database.h"
@@ -78,10 +79,15 @@ void AddContentCheck(const std::string& name, ContentCheck check) {
 }
 
 ContentIndex IndexContent(const std::filesystem::path& dir, const std::vector<std::string>& files,
-                          const AssetDatabase& db, std::vector<LoadError>& errors) {
+                          const AssetDatabase& db, const std::vector<LoadError>& errors) {
   ContentIndex index;
   index.db = &db;
+  // Only files that loaded without an error are read again: the loader has judged the others
+  // (and refused what is hostile), and their references would only repeat its errors.
+  std::unordered_set<std::string> failed;
+  for (const LoadError& e : errors) failed.insert(e.file);
   for (const std::string& f : files) {
+    if (failed.count(f)) continue;
     std::ifstream in(dir / f, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -93,7 +99,6 @@ ContentIndex IndexContent(const std::filesystem::path& dir, const std::vector<st
     }
     Walker{db, f, index.references}.Walk(doc, "", "", "");
   }
-  (void)errors;
   return index;
 }
 

@@ -36,13 +36,13 @@ using ContentCheck = std::function<void(const ContentIndex& index, std::vector<L
 // Adds a check for --validate; one added again under the same name replaces the first.
 void AddContentCheck(const std::string& name, ContentCheck check);
 
-// Indexes `files` (content-relative, already loaded into `db`), appending a file that
-// cannot be read as an error, and runs every check added.
+// Indexes `files` (content-relative, already loaded into `db`; those with an error in
+// `errors` are left out) and runs every check added, appending what they find.
 void RunContentChecks(const std::filesystem::path& dir, const std::vector<std::string>& files, const AssetDatabase& db,
                       std::vector<LoadError>& errors);
 
 // The index alone (tests use it).
 ContentIndex IndexContent(const std::filesystem::path& dir, const std::vector<std::string>& files,
-                          const AssetDatabase& db, std::vector<LoadError>& errors);
+                          const AssetDatabase& db, const std::vector<LoadError>& errors);
 
 }  // namespace engine

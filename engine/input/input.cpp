@@ -7,18 +7,20 @@
 namespace engine {
 
 Input::Input(Engine& engine) : engine_(engine), keys_(static_cast<size_t>(Key::Count)) {
-  hook_ = engine_.AddPhaseHook(Phase::Input, 0, [this](float) { BeginFrame(engine_.GetTime().unscaledDeltaTime); });
+  hook_ = engine_.AddPhaseHook(Phase::Input, 0, [this](float) { BeginFrame(engine_.GetTime().unscaledDeltaTime); }, "touches and keys");
 }
 
 Input::~Input() { engine_.RemovePhaseHook(hook_); }
 
 void Input::InjectTouch(int fingerId, TouchPhase phase, Vec2 screenPosition) {
   queue_.push_back({fingerId, phase, screenPosition});
+  if (observer_) observer_({queue_.back(), Key::None, false});
 }
 
 void Input::InjectKey(Key key, bool down) {
   if (key <= Key::None || key >= Key::Count) return;
   keyQueue_.emplace_back(key, down);
+  if (observer_) observer_({{}, key, down});
 }
 
 void Input::CancelAllTouches() {

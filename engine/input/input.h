@@ -9,6 +9,7 @@
 // ends within one frame is not lost.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -61,6 +62,15 @@ class Input : public EngineService {
   // Ends every touch as canceled (focus lost, app paused).
   void CancelAllTouches();
 
+  // Sees every event as it is queued, the window's, the bot's and the tests' alike
+  // (a recording of a run); `key` is Key::None for a touch. One observer at a time.
+  struct Injected {
+    TouchEvent touch;
+    Key key = Key::None;
+    bool down = false;
+  };
+  void SetInjectionObserver(std::function<void(const Injected&)> observer) { observer_ = std::move(observer); }
+
   // --- reading, valid after this frame's Phase::Input ---
   int TouchCount() const { return static_cast<int>(touches_.size()); }
   const Touch& GetTouch(int index) const { return touches_[static_cast<size_t>(index)]; }
@@ -90,6 +100,7 @@ class Input : public EngineService {
   std::vector<TouchEvent> frameEvents_;
   std::vector<std::pair<Key, bool>> keyQueue_;
   std::vector<KeyState> keys_;
+  std::function<void(const Injected&)> observer_;
 };
 
 // The engine's input service, made on first use (it joins Phase::Input at order 0).

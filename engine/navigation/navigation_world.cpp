@@ -13,8 +13,8 @@
 namespace engine {
 
 NavigationWorld::NavigationWorld(Engine& engine) : engine_(engine) {
-  updateHook_ = engine.AddPhaseHook(Phase::Animate, kAgentOrder, [this](float dt) { Update(dt); });
-  drawHook_ = engine.AddPhaseHook(Phase::Draw, -1000, [this](float) { DrawMesh(); });
+  updateHook_ = engine.AddPhaseHook(Phase::Animate, kAgentOrder, [this](float dt) { Update(dt); }, "navigation agents");
+  drawHook_ = engine.AddPhaseHook(Phase::Draw, -1000, [this](float) { DrawMesh(); }, "navigation debug draw");
 }
 
 NavigationWorld::~NavigationWorld() {

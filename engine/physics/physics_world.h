@@ -79,6 +79,7 @@ class PhysicsWorld final : public EngineService {
  private:
   friend class Collider;
   friend class Rigidbody;
+  friend class Joint;
   std::unique_ptr<physics_detail::WorldImpl> impl_;
 };
 

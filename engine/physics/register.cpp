@@ -1,6 +1,7 @@
 #include "engine/physics/register.h"
 
 #include "engine/physics/collider.h"
+#include "engine/physics/joint.h"
 #include "engine/physics/layers.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/reflect/builder.h"
@@ -21,6 +22,9 @@ void RegisterPhysicsTypes(Registry& r) {
   Add<SphereCollider>(r, "SphereCollider");
   Add<CapsuleCollider>(r, "CapsuleCollider");
   Add<Rigidbody>(r, "Rigidbody");
+  AddEnum<JointKind>(r, "JointKind",
+                     {{"ConeTwist", JointKind::ConeTwist}, {"Hinge", JointKind::Hinge}, {"Fixed", JointKind::Fixed}});
+  Add<Joint>(r, "Joint");
   Add<LayerPair>(r, "LayerPair");
   Add<PhysicsLayers>(r, "PhysicsLayers");
 }

@@ -6,11 +6,13 @@
 #include "engine/platform/platform.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/profiler.h"
 #include "engine/input/input.h"
-#include "engine/platform/screen.h"
+#include "engine/screen/screen.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screenshot.h"
 #include "engine/scene/engine.h"
@@ -41,13 +43,6 @@ Key TranslateKey(SDL_Keycode k) {
 }
 
 }  // namespace
-
-void SetupHeadless(Engine& engine, const HeadlessDef& def) {
-  Screen& s = GetScreen(engine);
-  s.SetSize(def.width, def.height);
-  s.SetDpi(def.dpi);
-  s.SetHasGraphics(false);
-}
 
 struct Window::Impl {
   Engine* engine = nullptr;
@@ -238,48 +233,107 @@ void Window::Present() {
   if (impl_->window) SDL_GL_SwapWindow(impl_->window);
 }
 
+FrameTimeStats ComputeFrameTimeStats(const std::vector<double>& frameSeconds, double firstFrame) {
+  FrameTimeStats st;
+  st.firstFrame = firstFrame;
+  const size_t skip = std::min(frameSeconds.size(), size_t(FrameTimeStats::kWarmupFrames));
+  std::vector<double> t(frameSeconds.begin() + std::ptrdiff_t(skip), frameSeconds.end());
+  if (t.empty()) return st;
+  st.frames = int(t.size());
+  for (double x : t) st.seconds += x;
+  st.fps = st.seconds > 0 ? double(st.frames) / st.seconds : 0;
+  std::sort(t.begin(), t.end());
+  auto at = [&](double q) { return t[std::min(t.size() - 1, size_t(q * double(t.size() - 1) + 0.5))]; };
+  st.median = at(0.5);
+  st.p99 = at(0.99);
+  st.max = t.back();
+  return st;
+}
+
 int RunWindowed(Engine& engine, const WindowDef& def, int maxFrames, const std::string& screenshotPath) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point started = def.started == Clock::time_point{} ? Clock::now() : def.started;
   Window window;
   std::string error;
   if (!window.Open(engine, def, &error)) {
     log::Error("{}", error);
     return 1;
   }
+  static const int windowFrame = profile::ScopeId("window frame");
+  static const int events = profile::ScopeId("events");
+  static const int present = profile::ScopeId("present");
+  static const int wait = profile::ScopeId("wait for the frame rate");
+  std::vector<double> frameTimes;
+  if (def.printStats) frameTimes.reserve(maxFrames > 0 ? size_t(maxFrames) : 4096);
+  double firstFrame = 0;
   const double ticksPerSecond = double(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
-  float dt = 1.0f / 60.0f;  // the first frame has no measured time yet
+  Uint64 slot = 0;  // when the current frame may end, under a target rate
+  float dt = def.fixedFrameTime > 0 ? def.fixedFrameTime : 1.0f / 60.0f;  // the first frame has no measured time yet
   int result = 0;
   for (int frame = 0; maxFrames <= 0 || frame < maxFrames; ++frame) {
-    window.PumpEvents();
-    if (engine.QuitRequested()) break;
-    engine.Step(dt);  // draws in Phase::Draw
-    const bool last_frame = (maxFrames > 0 && frame + 1 == maxFrames) || engine.QuitRequested();
-    if (last_frame && !screenshotPath.empty()) {
-      if (SaveScreenshot(engine, screenshotPath, &error)) {
-        log::Info("screenshot saved to {}", screenshotPath);
+    bool lastFrame = false;
+    {
+      profile::Scope whole(windowFrame);
+      {
+        profile::Scope s(events);
+        window.PumpEvents();
+      }
+      if (engine.QuitRequested()) break;
+      engine.Step(dt);  // draws in Phase::Draw
+      lastFrame = (maxFrames > 0 && frame + 1 == maxFrames) || engine.QuitRequested();
+      if (lastFrame && !screenshotPath.empty()) {
+        if (SaveScreenshot(engine, screenshotPath, &error)) {
+          log::Info("screenshot saved to {}", screenshotPath);
+        } else {
+          log::Error("screenshot: {}", error);
+          result = 2;
+        }
+      }
+      {
+        profile::Scope s(present);
+        window.Present();
+      }
+      if (frame == 0) firstFrame = std::chrono::duration<double>(Clock::now() - started).count();
+      // Wait for the frame's slot when a target rate is set. Slots follow each other at the
+      // period whatever a frame took, so a slow frame is made up by the next ones and the
+      // rate holds; a run far behind (a load) starts afresh instead of rushing.
+      const int target = engine.GetTime().targetFrameRate;
+      if (target > 0) {
+        profile::Scope s(wait);
+        const Uint64 period = Uint64(ticksPerSecond / target);
+        const Uint64 now = SDL_GetPerformanceCounter();
+        slot = slot == 0 ? last + period : slot + period;
+        if (now > slot + period) slot = now;
+        for (;;) {
+          const Uint64 t = SDL_GetPerformanceCounter();
+          if (t >= slot) break;
+          const double left = double(slot - t) / ticksPerSecond;
+          if (left > 0.002) SDL_Delay(Uint32((left - 0.001) * 1000));
+        }
       } else {
-        log::Error("screenshot: {}", error);
-        result = 2;
+        slot = 0;
       }
     }
-    window.Present();
-    // Wait out the rest of the frame when a target rate is set.
-    const int target = engine.GetTime().targetFrameRate;
-    if (target > 0) {
-      const double period = 1.0 / target;
-      for (;;) {
-        double spent = double(SDL_GetPerformanceCounter() - last) / ticksPerSecond;
-        if (spent >= period) break;
-        double left = period - spent;
-        if (left > 0.002) SDL_Delay(Uint32((left - 0.001) * 1000));
-      }
-    }
+    profile::EndFrame();
     Uint64 now = SDL_GetPerformanceCounter();
-    dt = std::min(def.maxFrameTime, float(double(now - last) / ticksPerSecond));
+    const double measured = double(now - last) / ticksPerSecond;
+    if (def.printStats) frameTimes.push_back(measured);
+    dt = def.fixedFrameTime > 0 ? def.fixedFrameTime : std::min(def.maxFrameTime, float(measured));
     last = now;
-    if (last_frame) break;
+    if (lastFrame) break;
   }
+  const int pixelWidth = window.PixelWidth(), pixelHeight = window.PixelHeight();
   window.Close();
+  if (def.printStats) {
+    const FrameTimeStats st = ComputeFrameTimeStats(frameTimes, firstFrame);
+    std::printf("window stats: %d frames (first %d left out) in %.2f s: %.1f fps; frame ms median %.2f, p99 %.2f, max %.2f; "
+                "p99/median %.2f; first frame drawn %.0f ms after start; %dx%d px, render scale %.2f\n",
+                st.frames, FrameTimeStats::kWarmupFrames, st.seconds, st.fps, st.median * 1e3, st.p99 * 1e3, st.max * 1e3,
+                st.median > 0 ? st.p99 / st.median : 0.0, st.firstFrame * 1e3, pixelWidth, pixelHeight,
+                double(GetRenderSystem(engine).RenderScale()));
+    std::fflush(stdout);
+  }
   return result;
 }
 

@@ -4,8 +4,12 @@
 // rest of the engine reads the Screen service and gets its touches through the
 // input service. SDL and GL stay inside platform.cpp.
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "engine/screen/screen.h"  // SetupHeadless
 
 namespace engine {
 
@@ -19,16 +23,23 @@ struct WindowDef {
   bool fullscreen = false;
   bool vsync = true;
   float maxFrameTime = 0.1f;  // longest measured frame handed to the engine, seconds
+  float fixedFrameTime = 0;   // above zero: every frame steps this much, whatever it took (reproducible pictures)
+  bool printStats = false;    // print frame rate and frame-time percentiles when the run ends
+  // When the process started, for the time to the first drawn frame; unset: when the loop started.
+  std::chrono::steady_clock::time_point started{};
 };
 
-struct HeadlessDef {
-  int width = 1080;  // screen pixels
-  int height = 1920;
-  float dpi = 420;
+// Frame times of a window run, in seconds, as the loop measured them.
+struct FrameTimeStats {
+  int frames = 0;          // counted (the first kWarmupFrames are left out)
+  double seconds = 0;      // wall time of the counted frames
+  double fps = 0;
+  double median = 0, p99 = 0, max = 0;
+  double firstFrame = 0;   // from start to the first presented frame
+  static constexpr int kWarmupFrames = 30;
 };
-
-// Sets the screen for a run without a window; nothing draws.
-void SetupHeadless(Engine& engine, const HeadlessDef& def = {});
+// Sorts a copy of the frame times; empty input gives zeros.
+FrameTimeStats ComputeFrameTimeStats(const std::vector<double>& frameSeconds, double firstFrame);
 
 class Window {
  public:

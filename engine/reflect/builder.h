@@ -174,6 +174,16 @@ class TypeBuilder {
     return *this;
   }
 
+  // Bounds the number field just added (or the elements of a list of numbers): counts,
+  // rates and capacities that content must not set past what the engine can hold.
+  TypeBuilder& Range(double min, double max) {
+    FieldInfo& f = type_.fields.back();
+    FieldInfo& target = f.element ? *f.element : f;
+    target.min = min;
+    target.max = max;
+    return *this;
+  }
+
   // M is a member function of C with no argument or one argument.
   template <auto M>
   TypeBuilder& Method(const char* name) {
@@ -189,6 +199,12 @@ class TypeBuilder {
       Traits::InvokeRaw(static_cast<typename Traits::Class*>(static_cast<C*>(self)), a);
     };
     type_.methods.push_back(std::move(m));
+    return *this;
+  }
+
+  // A check of the built object's data beyond what its fields' kinds say (see CheckFn).
+  TypeBuilder& Check(CheckFn check) {
+    type_.check = check;
     return *this;
   }
 

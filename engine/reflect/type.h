@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -74,6 +75,11 @@ struct FieldInfo {
   Record* (*ptrGet)(const void* slot) = nullptr;
   bool (*ptrSet)(void* slot, Record* owned) = nullptr;  // takes ownership; false (and deletes) on a wrong type
 
+  // Numbers (int and float fields, and list elements of them): the values content may
+  // give, both ends included; the loader refuses any other. Unbounded by default.
+  double min = -std::numeric_limits<double>::infinity();
+  double max = std::numeric_limits<double>::infinity();
+
   uint8_t enumSize = 0;          // bytes of an enum's underlying type
   ArgKind eventArg = ArgKind::None;  // argument of an Event field
   // Events: the event object in a slot (its persistent calls are read, copied and written through it).
@@ -98,6 +104,17 @@ struct Enumerator {
   int64_t value;
 };
 
+// What a content check reports: a problem with one field of the checked object
+// ("connectedBody", "parts/3/collider"; empty for the object as a whole).
+struct CheckIssue {
+  std::string field;
+  std::string message;
+};
+// A type's own check of a built object, run by the loader once every file of the
+// load is read; it appends what is wrong. Objects are complete, nodes and
+// components in place, but no hook has run.
+using CheckFn = void (*)(const Object& object, std::vector<CheckIssue>& issues);
+
 struct TypeInfo {
   std::string name;
   Category category = Category::Record;
@@ -112,6 +129,7 @@ struct TypeInfo {
   std::vector<FieldInfo> fields;      // own fields, in declaration order
   std::vector<MethodInfo> methods;    // own methods
   std::vector<Enumerator> enumerators;
+  CheckFn check = nullptr;            // own check; the loader also runs the bases' checks
 
   bool IsA(const TypeInfo* other) const;
   // Own or inherited; `selfToDeclaring` (if given) receives the upcast chain length.

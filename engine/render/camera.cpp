@@ -6,7 +6,7 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/platform/screen.h"
+#include "engine/screen/screen.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/node.h"
 

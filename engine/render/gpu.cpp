@@ -9,7 +9,6 @@
 #include <cstring>
 #include <glm/geometric.hpp>
 #include <glm/gtc/type_ptr.hpp>
-#include <map>
 #include <unordered_map>
 
 #include "engine/core/log.h"
@@ -29,8 +28,12 @@ namespace {
 
 // ---------------------------------------------------------------- shaders
 
+// Faces are flat: every triangle has vertices of its own carrying the face normal,
+// so the light of a face is found once per vertex and handed on unchanged (flat).
+// A fragment only adds the fog, from its offset to the camera.
 const char* kMeshVs = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
+layout(location = 7) in vec3 aNormal;
 layout(location = 1) in vec4 iModel0;
 layout(location = 2) in vec4 iModel1;
 layout(location = 3) in vec4 iModel2;
@@ -38,68 +41,66 @@ layout(location = 4) in vec4 iModel3;
 layout(location = 5) in vec4 iColor;
 layout(location = 6) in vec4 iEmission;
 uniform mat4 uViewProj;
-out vec3 vWorld;
-flat out vec4 vColor;
-flat out vec4 vEmission;
-void main() {
-  vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vColor = iColor;
-  vEmission = iEmission;
-  gl_Position = uViewProj * world;
-}
-)";
-
-// Faces are shaded flat from the screen-space derivatives of the world position,
-// so meshes need no normals and scaling never skews the shading.
-const char* kMeshFs = R"(#version 330 core
-in vec3 vWorld;
-flat in vec4 vColor;
-flat in vec4 vEmission;
 uniform vec3 uCameraPos;
 uniform vec3 uAmbient;
 uniform int uLightCount;
 uniform vec3 uLightDir[4];
 uniform vec3 uLightColor[4];
+out vec3 vToCamera;
+flat out vec4 vColor;
+void main() {
+  vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
+  vToCamera = world.xyz - uCameraPos;
+  vec3 rgb = iColor.rgb;
+  if (iEmission.w < 0.5) {
+    // The cofactor matrix carries normals through any scale; a mirroring one flips them back.
+    vec3 m0 = iModel0.xyz, m1 = iModel1.xyz, m2 = iModel2.xyz;
+    vec3 n = mat3(cross(m1, m2), cross(m2, m0), cross(m0, m1)) * aNormal;
+    n = normalize(n) * sign(dot(m0, cross(m1, m2)));
+    vec3 light = uAmbient;
+    for (int i = 0; i < uLightCount; ++i) light += uLightColor[i] * max(dot(n, -uLightDir[i]), 0.0);
+    rgb *= light;
+  }
+  vColor = vec4(rgb + iEmission.rgb, iColor.a);
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* kMeshFs = R"(#version 330 core
+in vec3 vToCamera;
+flat in vec4 vColor;
 uniform vec4 uFog;
 uniform vec2 uFogRange;
 out vec4 oColor;
 void main() {
   vec3 rgb = vColor.rgb;
-  if (vEmission.w < 0.5) {
-    vec3 n = normalize(cross(dFdy(vWorld), dFdx(vWorld)));
-    vec3 light = uAmbient;
-    for (int i = 0; i < uLightCount; ++i) light += uLightColor[i] * max(dot(n, -uLightDir[i]), 0.0);
-    rgb *= light;
-  }
-  rgb += vEmission.rgb;
   if (uFog.a > 0.5) {
-    float d = distance(vWorld, uCameraPos);
-    float f = clamp((uFogRange.y - d) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
+    float f = clamp((uFogRange.y - length(vToCamera)) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
     rgb = mix(uFog.rgb, rgb, f);
   }
   oColor = vec4(rgb, vColor.a);
 }
 )";
 
-// The view ray of each pixel comes from the corners' unprojected points, interpolated
-// as homogeneous vectors (exact under perspective), so a pixel costs no matrix work.
+// The view ray of a pixel runs from its point on the near plane to its point on the
+// far plane. Both planes sit at a fixed depth, so either point is an affine function
+// of the screen position, and so is the ray: worked out at the corners and carried
+// across the screen without perspective, it is exact, and a pixel only normalises it.
 const char* kSkyVs = R"(#version 330 core
 uniform mat4 uInvViewProj;
-out vec4 vNear;
-out vec4 vFar;
+noperspective out vec3 vRay;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vNear = uInvViewProj * vec4(p, -1.0, 1.0);
-  vFar = uInvViewProj * vec4(p, 1.0, 1.0);
+  vec4 near = uInvViewProj * vec4(p, -1.0, 1.0);
+  vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+  vRay = far.xyz / far.w - near.xyz / near.w;
   gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn after the opaque meshes, only where none is
 }
 )";
 
 // Kept in step with SkyMaterial::Evaluate.
 const char* kSkyFs = R"(#version 330 core
-in vec4 vNear;
-in vec4 vFar;
+noperspective in vec3 vRay;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
@@ -108,8 +109,8 @@ uniform vec3 uSunColor;
 uniform vec2 uSunCos;   // cosines of the disc's inner and outer edge
 out vec4 oColor;
 void main() {
-  vec3 d = normalize(vFar.xyz / vFar.w - vNear.xyz / vNear.w);
-  vec3 c = d.y >= 0.0 ? mix(uHorizon, uTop, sqrt(min(1.0, d.y))) : mix(uHorizon, uBottom, sqrt(min(1.0, -d.y)));
+  vec3 d = normalize(vRay);
+  vec3 c = mix(uHorizon, d.y >= 0.0 ? uTop : uBottom, sqrt(min(1.0, abs(d.y))));
   if (uSun.w > 0.5) {
     float t = clamp((dot(d, uSun.xyz) - uSunCos.y) / max(1e-6, uSunCos.x - uSunCos.y), 0.0, 1.0);
     c = mix(c, uSunColor, t * t * (3.0 - 2.0 * t));
@@ -274,23 +275,23 @@ class GlGpu final : public RenderSystem::Gpu {
     for (int k = 0; k < kMeshKindCount; ++k) {
       const MeshData& data = GetPrimitiveMesh(static_cast<MeshKind>(k));
       MeshBuffers& m = meshes_[size_t(k)];
-      // Shading needs no normals, so corners shared by faces become one vertex: far fewer to transform.
-      std::vector<Vec3> positions;
-      std::vector<uint32_t> indices;
-      std::map<std::array<float, 3>, uint32_t> unique;
-      for (uint32_t i : data.indices) {
-        Vec3 p = data.positions[i];
-        auto [it, added] = unique.try_emplace({p.x, p.y, p.z}, uint32_t(positions.size()));
-        if (added) positions.push_back(p);
-        indices.push_back(it->second);
+      // Flat faces keep their own corners, each with the face's normal.
+      std::vector<Vec3> vertices;
+      vertices.reserve(data.positions.size() * 2);
+      for (size_t i = 0; i < data.positions.size(); ++i) {
+        vertices.push_back(data.positions[i]);
+        vertices.push_back(i < data.normals.size() ? data.normals[i] : Vec3(0, 1, 0));
       }
+      const std::vector<uint32_t>& indices = data.indices;
       glGenVertexArrays(1, &m.vao);
       glBindVertexArray(m.vao);
       glGenBuffers(1, &m.vbo);
       glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(positions.size() * sizeof(Vec3)), positions.data(), GL_STATIC_DRAW);
+      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vec3)), vertices.data(), GL_STATIC_DRAW);
       glEnableVertexAttribArray(0);
-      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 2 * sizeof(Vec3), nullptr);
+      glEnableVertexAttribArray(7);
+      glVertexAttribPointer(7, 3, GL_FLOAT, GL_FALSE, 2 * sizeof(Vec3), (void*)sizeof(Vec3));
       glGenBuffers(1, &m.ebo);
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
       glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
@@ -363,13 +364,23 @@ class GlGpu final : public RenderSystem::Gpu {
     GLuint vaos[] = {emptyVao_, particleVao_, overlayVao_};
     glDeleteVertexArrays(3, vaos);
     glDeleteTextures(1, &white_);
+    if (target_) {
+      glDeleteFramebuffers(1, &target_);
+      glDeleteRenderbuffers(2, targetBuffers_);
+    }
     for (auto& [id, t] : textures_) glDeleteTextures(1, &t.name);
     for (GLuint p : {mesh_, sky_, particle_, overlay_})
       if (p) glDeleteProgram(p);
   }
 
-  void BeginFrame(Vec2 screen) override {
-    glViewport(0, 0, GLsizei(screen.x), GLsizei(screen.y));
+  void BeginFrame(Vec2 screen, float scale) override {
+    const GLsizei w = std::max(1, int(screen.x)), h = std::max(1, int(screen.y));
+    sceneWidth_ = w;
+    sceneHeight_ = h;
+    scaled_ = scale < 0.999f && PrepareTarget(std::max(1, int(std::lround(float(w) * scale))),
+                                              std::max(1, int(std::lround(float(h) * scale))));
+    glBindFramebuffer(GL_FRAMEBUFFER, scaled_ ? target_ : 0);
+    glViewport(0, 0, scaled_ ? targetWidth_ : w, scaled_ ? targetHeight_ : h);
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -382,6 +393,30 @@ class GlGpu final : public RenderSystem::Gpu {
         ++it;
       }
     }
+  }
+
+  // The scaled scene goes up to the screen, filtered. Its depth follows only when a
+  // world-space interface layer needs to test against the scene (see DrawOverlay).
+  void EndScene() override {
+    depthOnScreen_ = !scaled_;
+    if (!scaled_) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, targetWidth_, targetHeight_, 0, 0, sceneWidth_, sceneHeight_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, sceneWidth_, sceneHeight_);
+    scaled_ = false;
+  }
+
+  void BringDepthToScreen() {
+    if (depthOnScreen_) return;
+    depthOnScreen_ = true;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, targetWidth_, targetHeight_, 0, 0, sceneWidth_, sceneHeight_, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    while (glGetError() != GL_NO_ERROR) {
+    }  // a depth format the screen does not share: the layer then draws over the scene
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
 
   void RenderCamera(Camera& cam, RenderSystem::Lists& lists, const RenderSettings& settings, Vec2, bool instancing,
@@ -483,6 +518,7 @@ class GlGpu final : public RenderSystem::Gpu {
         const auto& layer = list.Layers()[c.layer];
         glUniformMatrix4fv(uOverlayViewProj_, 1, GL_FALSE, glm::value_ptr(layer.viewProjection));
         if (layer.depthTest) {
+          BringDepthToScreen();
           glEnable(GL_DEPTH_TEST);
           glDepthFunc(GL_LEQUAL);
         } else {
@@ -504,6 +540,32 @@ class GlGpu final : public RenderSystem::Gpu {
     GLuint name;
     uint32_t version;
   };
+
+  // The off-screen target of a scaled scene, remade when its size changes; false if GL refuses it.
+  bool PrepareTarget(GLsizei w, GLsizei h) {
+    if (target_ && w == targetWidth_ && h == targetHeight_) return true;
+    if (!target_) {
+      glGenFramebuffers(1, &target_);
+      glGenRenderbuffers(2, targetBuffers_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, targetBuffers_[0]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, targetBuffers_[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, targetBuffers_[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, targetBuffers_[1]);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) {
+      log::Warn("renderer: no {}x{} off-screen target; drawing at full resolution", w, h);
+      targetWidth_ = targetHeight_ = 0;
+      return false;
+    }
+    targetWidth_ = w;
+    targetHeight_ = h;
+    return true;
+  }
 
   void CacheUniforms() {
     uMeshViewProj_ = glGetUniformLocation(mesh_, "uViewProj");
@@ -769,6 +831,10 @@ class GlGpu final : public RenderSystem::Gpu {
   GLuint particleVao_ = 0, particleVbo_ = 0, particleEbo_ = 0;
   GLuint overlayVao_ = 0, overlayVbo_ = 0, overlayEbo_ = 0;
   GLuint white_ = 0;
+  GLuint target_ = 0, targetBuffers_[2] = {0, 0};
+  GLsizei targetWidth_ = 0, targetHeight_ = 0, sceneWidth_ = 0, sceneHeight_ = 0;
+  bool scaled_ = false;
+  bool depthOnScreen_ = true;
   std::unordered_map<uint32_t, GlTexture> textures_;
 
   GLint uMeshViewProj_ = -1, uMeshCamera_ = -1, uMeshAmbient_ = -1, uMeshLightCount_ = -1, uMeshLightDir_ = -1,

@@ -215,7 +215,7 @@ Bounds ParticleSystem::GetBounds() const {
 }
 
 void ParticleBurst::Reflect(reflect::TypeBuilder<ParticleBurst>& t) {
-  t.Field<&ParticleBurst::time>("time").Field<&ParticleBurst::count>("count");
+  t.Field<&ParticleBurst::time>("time").Field<&ParticleBurst::count>("count").Range(0, ParticleSystem::kMaxParticles);
 }
 
 void ParticleSystem::Reflect(reflect::TypeBuilder<ParticleSystem>& t) {
@@ -232,8 +232,10 @@ void ParticleSystem::Reflect(reflect::TypeBuilder<ParticleSystem>& t) {
       .Field<&P::endColor>("endColor")
       .Field<&P::gravityModifier>("gravityModifier")
       .Field<&P::emissionRate>("emissionRate")
+      .Range(0, kMaxEmissionRate)
       .Field<&P::bursts>("bursts")
       .Field<&P::maxParticles>("maxParticles")
+      .Range(0, kMaxParticles)
       .Field<&P::shape>("shape")
       .Field<&P::shapeRadius>("shapeRadius")
       .Field<&P::shapeAngle>("shapeAngle")

@@ -42,6 +42,11 @@ class IParticleSystemStoppedHandler {
 
 class ParticleSystem : public Renderer {
  public:
+  // What content may ask of one system (the loader refuses more): a phone draws a
+  // few thousand particles a frame, not millions.
+  static constexpr int32_t kMaxParticles = 100000;
+  static constexpr float kMaxEmissionRate = 100000;  // per second
+
   float duration = 1;
   bool looping = true;
   bool playOnAwake = true;

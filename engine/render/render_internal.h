@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/render_system.h"
@@ -12,23 +13,28 @@ namespace engine {
 class RenderSettings;
 
 // Components registered while enabled; removal leaves a hole so that a list can
-// change while it is walked, and holes are squeezed out before drawing.
+// change while it is walked, and holes are squeezed out before drawing and at the
+// end of every frame (headless runs draw nothing but still change levels). Each
+// item's place is indexed, so adding and removing cost the same for 50 or 5,000.
 template <class T>
 struct ComponentList {
   std::vector<T*> items;
+  std::unordered_map<const T*, size_t> places;
   bool holes = false;
   void Add(T* t) {
-    if (std::find(items.begin(), items.end(), t) == items.end()) items.push_back(t);
+    if (places.try_emplace(t, items.size()).second) items.push_back(t);
   }
   void Remove(T* t) {
-    auto it = std::find(items.begin(), items.end(), t);
-    if (it != items.end()) {
-      *it = nullptr;
-      holes = true;
-    }
+    auto it = places.find(t);
+    if (it == places.end()) return;
+    items[it->second] = nullptr;
+    places.erase(it);
+    holes = true;
   }
   void Compact() {
-    if (holes) std::erase(items, nullptr);
+    if (!holes) return;
+    std::erase(items, nullptr);
+    for (size_t i = 0; i < items.size(); ++i) places[items[i]] = i;
     holes = false;
   }
 };
@@ -46,7 +52,10 @@ struct RenderSystem::Gpu {
   virtual ~Gpu() = default;
   virtual void RenderCamera(Camera& camera, Lists& lists, const RenderSettings& settings, Vec2 screen, bool instancing,
                             RenderStats& stats) = 0;
-  virtual void BeginFrame(Vec2 screen) = 0;
+  // `scale` below one draws the scene off screen at that share of the resolution.
+  virtual void BeginFrame(Vec2 screen, float scale) = 0;
+  // Puts the scene on the screen; the interface draws after it at full resolution.
+  virtual void EndScene() = 0;
   virtual void DrawOverlay(const OverlayDrawList& list, Vec2 screen, RenderStats& stats) = 0;
 };
 

@@ -1,7 +1,7 @@
 #include "engine/render/render_system.h"
 
 #include "engine/core/log.h"
-#include "engine/platform/screen.h"
+#include "engine/screen/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/overlay.h"
@@ -16,10 +16,23 @@
 namespace engine {
 
 RenderSystem::RenderSystem(Engine& engine) : engine_(engine), lists_(std::make_unique<Lists>()) {
-  drawHook_ = engine_.AddPhaseHook(Phase::Draw, kDrawOrder, [this](float) { Render(); });
+  drawHook_ = engine_.AddPhaseHook(Phase::Draw, kDrawOrder, [this](float) { Render(); }, "render");
+  compactHook_ = engine_.AddPhaseHook(Phase::FrameEnd, 0, [this](float) { CompactLists(); }, "render lists");
 }
 
-RenderSystem::~RenderSystem() { engine_.RemovePhaseHook(drawHook_); }
+RenderSystem::~RenderSystem() {
+  engine_.RemovePhaseHook(drawHook_);
+  engine_.RemovePhaseHook(compactHook_);
+}
+
+void RenderSystem::CompactLists() {
+  lists_->cameras.Compact();
+  lists_->lights.Compact();
+  lists_->meshes.Compact();
+  lists_->particles.Compact();
+  lists_->trails.Compact();
+  lists_->virtualCameras.Compact();
+}
 
 bool RenderSystem::InitGraphics(std::string* error) {
   if (gpu_) return true;
@@ -38,19 +51,18 @@ bool RenderSystem::HasGraphics() const { return static_cast<bool>(gpu_); }
 void RenderSystem::Render() {
   stats_ = {};
   if (!gpu_) return;
-  lists_->cameras.Compact();
-  lists_->lights.Compact();
-  lists_->meshes.Compact();
-  lists_->particles.Compact();
-  lists_->trails.Compact();
+  CompactLists();
   Vec2 screen = GetScreen(engine_).Size();
-  gpu_->BeginFrame(screen);
+  gpu_->BeginFrame(screen, renderScale_);
   const RenderSettings& settings = GetRenderSettings(engine_);
   for (Camera* cam : CamerasInOrder()) {
     gpu_->RenderCamera(*cam, *lists_, settings, screen, instancing_, stats_);
     ++stats_.cameras;
   }
+  gpu_->EndScene();
 }
+
+void RenderSystem::SetRenderScale(float scale) { renderScale_ = scale < 0.25f ? 0.25f : scale > 1 ? 1.0f : scale; }
 
 void RenderSystem::DrawOverlay(const OverlayDrawList& list) {
   if (!gpu_ || list.Empty()) return;

@@ -47,6 +47,11 @@ class RenderSystem : public EngineService {
   // Off draws each mesh with a call of its own (for comparison in benchmarks).
   void SetInstancing(bool on) { instancing_ = on; }
   bool Instancing() const { return instancing_; }
+  // Share of the screen's resolution the 3D pass is drawn at (0.25 to 1, clamped); the
+  // interface always draws at full resolution. Below one the scene is drawn off screen and
+  // scaled up with filtering.
+  void SetRenderScale(float scale);
+  float RenderScale() const { return renderScale_; }
   // Figures of the last drawn frame (overlay triangles accumulate over the frame).
   const RenderStats& Stats() const { return stats_; }
 
@@ -78,9 +83,13 @@ class RenderSystem : public EngineService {
   struct Gpu;
 
  private:
+  void CompactLists();
+
   Engine& engine_;
   int drawHook_ = 0;
+  int compactHook_ = 0;
   bool instancing_ = true;
+  float renderScale_ = 1;
   RenderStats stats_;
   uint64_t enableCounter_ = 0;
   std::unique_ptr<Lists> lists_;

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "engine/platform/screen.h"
+#include "engine/screen/screen.h"
 #include "engine/render/render_system.h"
 
 namespace engine {

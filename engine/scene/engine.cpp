@@ -5,6 +5,7 @@
 
 #include "engine/core/assert.h"
 #include "engine/core/log.h"
+#include "engine/core/profiler.h"
 #include "engine/scene/component.h"
 #include "engine/scene/lifecycle.h"
 #include "engine/scene/node.h"
@@ -13,6 +14,18 @@
 namespace engine {
 namespace {
 constexpr uint32_t kNoIndex = 0xffffffffu;
+
+const char* UnnamedHook(Phase phase) {
+  switch (phase) {
+    case Phase::Input: return "input hooks";
+    case Phase::FixedStep: return "fixed step hooks";
+    case Phase::Animate: return "animate hooks";
+    case Phase::Tweens: return "tween hooks";
+    case Phase::Draw: return "draw hooks";
+    case Phase::FrameEnd: return "frame end hooks";
+  }
+  return "hooks";
+}
 }  // namespace
 
 Engine::Engine(const EngineDef& def)
@@ -35,9 +48,9 @@ Engine::~Engine() {
 }
 
 
-int Engine::AddPhaseHook(Phase phase, int order, PhaseHook hook) {
+int Engine::AddPhaseHook(Phase phase, int order, PhaseHook hook, const char* name) {
   int id = nextHookId_++;
-  Hook h{id, phase, order, std::move(hook)};
+  Hook h{id, phase, order, std::move(hook), profile::ScopeId(name ? name : UnnamedHook(phase))};
   // Never grow the list under a running hook: that would move the callable being run.
   if (hookRunDepth_ > 0) {
     addedHooks_.push_back(std::move(h));
@@ -66,6 +79,7 @@ void Engine::RunHooks(Phase phase, float dt) {
   for (size_t i = 0; i < hooks_.size(); ++i) {
     Hook& h = hooks_[i];
     if (h.phase != phase || h.removed) continue;
+    profile::Scope scope(h.profileId);
     try {
       h.fn(dt);  // a hook that removes itself is only marked, so its callable outlives the call
     } catch (const std::exception& e) {
@@ -142,36 +156,75 @@ void Engine::RunUpdates(int which) {
 }
 
 void Engine::Step(float realSeconds) {
+  {
+    RS_PROFILE_SCOPE("frame");
+    RunFrame(realSeconds);
+  }
+  profile::EndFrame();  // a no-op while an outer scope (the window's frame) is open
+}
+
+void Engine::RunFrame(float realSeconds) {
   time_.Advance(realSeconds);
   routines_.SetClock(time_.time, time_.realtimeSinceStartup, time_.frameCount);
 
-  RunHooks(Phase::Input, time_.deltaTime);
-  RunStarts();
+  {
+    RS_PROFILE_SCOPE("input");
+    RunHooks(Phase::Input, time_.deltaTime);
+  }
+  {
+    RS_PROFILE_SCOPE("start");
+    RunStarts();
+  }
 
   const float fixed = time_.fixedDeltaTime;
   if (fixed > 0) {
+    RS_PROFILE_SCOPE("fixed step");
     fixedAccumulator_ += time_.deltaTime;
     int steps = 0;
     while (fixedAccumulator_ >= fixed - 1e-6f && steps < maxFixedSteps_) {
       fixedAccumulator_ -= fixed;
       time_.fixedTime += fixed;
-      RunUpdates(0);
+      {
+        RS_PROFILE_SCOPE("FixedUpdate");
+        RunUpdates(0);
+      }
       RunHooks(Phase::FixedStep, fixed);
       ++steps;
     }
     if (steps == maxFixedSteps_ && fixedAccumulator_ > fixed) fixedAccumulator_ = fixed;  // drop the backlog
   }
 
-  RunUpdates(1);
-  routines_.ResumeFrame();
-  RunHooks(Phase::Animate, time_.deltaTime);
-  RunHooks(Phase::Tweens, time_.deltaTime);
-  RunUpdates(2);
-  RunHooks(Phase::Draw, time_.deltaTime);
-  routines_.ResumeEndOfFrame();
-  FlushDestroyed();
-  scenes_->ProcessOperations();
-  RunHooks(Phase::FrameEnd, time_.deltaTime);
+  {
+    RS_PROFILE_SCOPE("Update");
+    RunUpdates(1);
+  }
+  {
+    RS_PROFILE_SCOPE("routines");
+    routines_.ResumeFrame();
+  }
+  {
+    RS_PROFILE_SCOPE("animate");
+    RunHooks(Phase::Animate, time_.deltaTime);
+  }
+  {
+    RS_PROFILE_SCOPE("tweens");
+    RunHooks(Phase::Tweens, time_.deltaTime);
+  }
+  {
+    RS_PROFILE_SCOPE("LateUpdate");
+    RunUpdates(2);
+  }
+  {
+    RS_PROFILE_SCOPE("draw");
+    RunHooks(Phase::Draw, time_.deltaTime);
+  }
+  {
+    RS_PROFILE_SCOPE("end of frame");
+    routines_.ResumeEndOfFrame();
+    FlushDestroyed();
+    scenes_->ProcessOperations();
+    RunHooks(Phase::FrameEnd, time_.deltaTime);
+  }
 }
 
 void Engine::Destroy(Node* node) {

@@ -74,9 +74,10 @@ class Engine {
   void DestroyImmediate(Node* node);
   void DestroyImmediate(Component* component);
 
-  // Hooks run in each phase, lower order first.
+  // Hooks run in each phase, lower order first. `name` labels the hook in the frame
+  // profiler (a string literal; unnamed hooks are summed under their phase's name).
   using PhaseHook = std::function<void(float dt)>;
-  int AddPhaseHook(Phase phase, int order, PhaseHook hook);
+  int AddPhaseHook(Phase phase, int order, PhaseHook hook, const char* name = nullptr);
   void RemovePhaseHook(int id);
 
   // Services: one per type, owned by the engine, destroyed in reverse order.
@@ -119,6 +120,7 @@ class Engine {
   friend class SceneManager;
   friend struct Lifecycle;
 
+  void RunFrame(float realSeconds);
   void RunHooks(Phase phase, float dt);
   struct Hook;
   void InsertHook(Hook h);
@@ -142,6 +144,7 @@ class Engine {
     Phase phase;
     int order;
     PhaseHook fn;
+    int profileId = 0;
     bool removed = false;
   };
   std::vector<Hook> hooks_;

@@ -1,8 +1,11 @@
 #include "engine/storage/settings_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -77,6 +80,7 @@ struct Connection {
   Db db;  // first, so it is closed after the statements are finalized
   Statement get, set, has, erase, eraseAll, checkpoint;
   bool inMemory = false;
+  bool readOnly = false;  // a file we may read but not write: writes are refused
 };
 
 struct Attempt {
@@ -154,13 +158,30 @@ Statement Prepare(sqlite3* db, const char* sql) {
   return Statement(raw);
 }
 
-// `file` empty means memory.
-Attempt Connect(const fs::path& file) {
+enum class Access { ReadWrite, ReadOnly, Immutable };
+
+std::string ImmutableUri(const fs::path& file) {
+  std::string uri = "file:";
+  for (char ch : file.string()) {
+    if (ch == '%' || ch == '?' || ch == '#')
+      uri += fmt::format("%{:02X}", static_cast<unsigned char>(ch));
+    else
+      uri += ch;
+  }
+  return uri + "?immutable=1";
+}
+
+// `file` empty means memory. ReadOnly opens an existing store to read it only;
+// Immutable does too where SQLite cannot even make its shared-memory file beside it.
+Attempt Connect(const fs::path& file, Access access = Access::ReadWrite) {
   Attempt a;
   const bool memory = file.empty();
+  const bool readOnly = access != Access::ReadWrite;
   sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(memory ? ":memory:" : file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                           nullptr);
+  int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  if (access == Access::Immutable) flags |= SQLITE_OPEN_URI;
+  std::string name = memory ? ":memory:" : access == Access::Immutable ? ImmutableUri(file) : file.string();
+  int rc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
   a.conn.db.reset(raw);
   auto fail = [&](std::string problem) {
     int code = sqlite3_errcode(a.conn.db.get()) & 0xff;
@@ -180,7 +201,10 @@ Attempt Connect(const fs::path& file) {
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
   bool fresh = true;
-  if (!memory) {
+  if (!memory && readOnly) {
+    if (std::string problem = Validate(db, fresh); !problem.empty()) return fail(std::move(problem));
+    if (fresh) return fail("it holds no settings yet and cannot be written");
+  } else if (!memory) {
     if (sqlite3_db_readonly(db, "main") == 1) return fail("it is read-only");
     if (std::string problem = Validate(db, fresh); !problem.empty()) return fail(std::move(problem));
     // WAL with synchronous FULL: each commit appends to the log and syncs it once,
@@ -204,6 +228,7 @@ Attempt Connect(const fs::path& file) {
 
   Connection& c = a.conn;
   c.inMemory = memory;
+  c.readOnly = readOnly;
   c.get = Prepare(db, "SELECT kind, value FROM settings WHERE key = ?1");
   c.set = Prepare(db, "INSERT OR REPLACE INTO settings(key, kind, value) VALUES (?1, ?2, ?3)");
   c.has = Prepare(db, "SELECT 1 FROM settings WHERE key = ?1");
@@ -258,6 +283,22 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
   return aside;
 }
 
+// Whether we are refused changing `file` or making files beside it (SQLite's log),
+// tried for real: permission bits say nothing to root, nor about a read-only mount.
+bool Refused(int error) { return error == EACCES || error == EROFS || error == EPERM; }
+
+bool CannotWrite(const fs::path& file) {
+  int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return Refused(errno);
+  ::close(fd);
+  fs::path probe = WithSuffix(file, fmt::format(".probe-{}", ::getpid()));
+  fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return Refused(errno);
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return false;
+}
+
 Connection InMemory(const fs::path& file, std::string_view why) {
   log::Error("settings: {} {}; settings are kept in memory and lost when the game quits", Path(file), why);
   return Connect({}).conn;
@@ -276,6 +317,18 @@ Connection OpenOrRecover(const fs::path& file) {
   }
   if (!existed) return InMemory(file, fmt::format("cannot be created ({})", first.problem));
   if (first.inUse) return InMemory(file, fmt::format("is in use by another process ({})", first.problem));
+  if (CannotWrite(file)) {
+    // Progress we can read is kept and played with; only new progress is lost.
+    Attempt ro = Connect(file, Access::ReadOnly);
+    if (!ro.problem.empty()) ro = Connect(file, Access::Immutable);
+    if (ro.problem.empty()) {
+      log::Warn("settings: {} cannot be written ({}); playing on with the progress it holds, but nothing new is saved",
+                Path(file), first.problem);
+      return std::move(ro.conn);
+    }
+    return InMemory(file, fmt::format("cannot be written ({}) nor read ({}); it is left as it is", first.problem,
+                                      ro.problem));
+  }
 
   std::string error;
   std::optional<fs::path> aside = MoveAside(file, error);
@@ -315,7 +368,7 @@ struct SettingsStore::Impl {
 
   bool Set(std::string_view key, Kind kind, auto bindValue) {
     std::lock_guard lock(mutex);
-    if (!conn.db) return false;
+    if (!conn.db || RefuseWrite()) return false;
     Use q(conn.set.get());
     int rc = BindText(q.get(), 1, key);
     if (rc == SQLITE_OK) rc = sqlite3_bind_int(q.get(), 2, kind);
@@ -323,14 +376,45 @@ struct SettingsStore::Impl {
     return Commit(q, rc, "store", key);
   }
 
-  // Calls `read(statement)` on the value column if `key` holds a `kind`.
+  // A read-only store says so once (at open) and then refuses writes quietly.
+  bool RefuseWrite() const { return conn.readOnly; }
+
+  // Calls `read(statement)` on the value column if `key` holds a `kind`. A value of
+  // another kind, or one whose stored form is not of its kind (an edited file), is
+  // reported and reads as the fallback.
   template <class T>
   T Get(std::string_view key, Kind kind, T fallback, auto read) {
     std::lock_guard lock(mutex);
     if (!conn.db) return fallback;
     Use q(conn.get.get());
-    if (!Find(q, key) || sqlite3_column_int(q.get(), 0) != kind) return fallback;
+    if (!Find(q, key)) return fallback;
+    int stored = sqlite3_column_int(q.get(), 0);
+    int column = sqlite3_column_type(q.get(), 1);
+    if (stored != kind) {
+      log::Warn("settings: '{}' holds {}, not {}; using the default", key, KindName(stored), KindName(kind));
+      return fallback;
+    }
+    bool fits = kind == kInt ? column == SQLITE_INTEGER
+                : kind == kFloat ? column == SQLITE_FLOAT || column == SQLITE_NULL
+                                 : column == SQLITE_TEXT;
+    if (!fits) {
+      log::Warn("settings: '{}' is marked {} but holds {}; using the default", key, KindName(kind), ColumnName(column));
+      return fallback;
+    }
     return read(q.get());
+  }
+
+  static const char* KindName(int kind) {
+    return kind == kInt ? "an integer" : kind == kFloat ? "a float" : kind == kString ? "a string" : "an unknown kind";
+  }
+  static const char* ColumnName(int column) {
+    switch (column) {
+      case SQLITE_INTEGER: return "an integer";
+      case SQLITE_FLOAT: return "a float";
+      case SQLITE_TEXT: return "text";
+      case SQLITE_BLOB: return "bytes";
+      default: return "nothing";
+    }
   }
 };
 
@@ -384,21 +468,21 @@ bool SettingsStore::HasKey(std::string_view key) const {
 
 bool SettingsStore::DeleteKey(std::string_view key) {
   std::lock_guard lock(impl_->mutex);
-  if (!impl_->conn.db) return false;
+  if (!impl_->conn.db || impl_->RefuseWrite()) return false;
   Use q(impl_->conn.erase.get());
   return impl_->Commit(q, BindText(q.get(), 1, key), "delete", key);
 }
 
 bool SettingsStore::DeleteAll() {
   std::lock_guard lock(impl_->mutex);
-  if (!impl_->conn.db) return false;
+  if (!impl_->conn.db || impl_->RefuseWrite()) return false;
   Use q(impl_->conn.eraseAll.get());
   return impl_->Commit(q, SQLITE_OK, "delete", "all keys");
 }
 
 bool SettingsStore::Save() {
   std::lock_guard lock(impl_->mutex);
-  if (!impl_->conn.db) return false;
+  if (!impl_->conn.db || impl_->RefuseWrite()) return false;
   if (impl_->file.empty()) return true;
   Use q(impl_->conn.checkpoint.get());
   // One row: (busy, log frames, frames checkpointed).
@@ -411,6 +495,8 @@ bool SettingsStore::Save() {
 }
 
 bool SettingsStore::IsPersistent() const { return !impl_->file.empty(); }
+
+bool SettingsStore::IsReadOnly() const { return impl_->conn.readOnly; }
 
 const fs::path& SettingsStore::File() const { return impl_->file; }
 

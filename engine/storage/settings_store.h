@@ -15,10 +15,13 @@ namespace engine {
 
 class SettingsStore : public EngineService {
  public:
-  // Opens or creates the store at `file`, creating folders as needed. A file that
-  // cannot be used (not a database, damaged, someone else's schema) is logged as an
-  // error, renamed to `<file>.corrupt-N` (never overwritten) and replaced by a fresh
-  // store. If no file can be created at all, the store lives in memory for this run.
+  // Opens or creates the store at `file`, creating folders as needed. A 0-byte file
+  // is a new store. A file that cannot be used (not a database, damaged, someone
+  // else's schema) is logged as an error, renamed to `<file>.corrupt-N` (never
+  // overwritten) and replaced by a fresh store. A good file that cannot be written
+  // (read-only, or in a read-only folder) is read: its progress is played with, a
+  // warning says nothing new is saved, and writes return false. If no file can be
+  // created at all, the store lives in memory for this run.
   static std::unique_ptr<SettingsStore> Open(const std::filesystem::path& file);
   // Same as Open; public so that Engine::AddService<SettingsStore>(file) works.
   explicit SettingsStore(const std::filesystem::path& file);
@@ -34,7 +37,8 @@ class SettingsStore : public EngineService {
   bool SetFloat(std::string_view key, float value);
   bool SetString(std::string_view key, std::string_view value);
 
-  // A missing key, or one that holds another type, gives the default.
+  // A missing key gives the default; so does one that holds another type, which is
+  // logged as a warning.
   int64_t GetInt(std::string_view key, int64_t defaultValue = 0) const;
   float GetFloat(std::string_view key, float defaultValue = 0) const;
   std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
@@ -49,6 +53,8 @@ class SettingsStore : public EngineService {
 
   // False when the store fell back to memory; `File()` is then empty.
   bool IsPersistent() const;
+  // True when the file is read but cannot be written (see Open).
+  bool IsReadOnly() const;
   const std::filesystem::path& File() const;
 
  private:

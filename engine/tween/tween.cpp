@@ -181,7 +181,7 @@ TweenManager::TweenManager(Engine& engine) : engine_(engine) {
   hook_ = engine_.AddPhaseHook(Phase::Tweens, 0, [this](float) {
     const Time& time = engine_.GetTime();
     Update(time.deltaTime, time.unscaledDeltaTime);
-  });
+  }, "tween updates");
 }
 
 TweenManager::~TweenManager() { engine_.RemovePhaseHook(hook_); }

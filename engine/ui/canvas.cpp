@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/platform/screen.h"
+#include "engine/screen/screen.h"
 #include "engine/reflect/builder.h"
 #include "engine/scene/node.h"
 #include "engine/ui/rect_transform.h"

@@ -3,9 +3,10 @@
 #include <stb_truetype.h>
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
+#include <filesystem>
 #include <vector>
+
+#include "engine/assets/asset_database.h"
 
 #include "engine/core/log.h"
 #include "engine/reflect/builder.h"
@@ -28,7 +29,63 @@ int GlyphIndex(uint32_t cp) {
   return -1;
 }
 
-std::string Who(const Font& f) { return !f.Path().empty() ? f.Path() : (f.Name().empty() ? "a font" : f.Name()); }
+// Fonts stay well below this; a bigger file is not one we ship.
+constexpr size_t kMaxFontBytes = size_t(32) << 20;
+
+uint32_t Big32(const std::string& d, size_t at) {
+  return uint32_t(uint8_t(d[at])) << 24 | uint32_t(uint8_t(d[at + 1])) << 16 | uint32_t(uint8_t(d[at + 2])) << 8 |
+         uint32_t(uint8_t(d[at + 3]));
+}
+uint16_t Big16(const std::string& d, size_t at) { return uint16_t(uint8_t(d[at]) << 8 | uint8_t(d[at + 1])); }
+
+// The TrueType reader trusts its input, so the table directory is checked first:
+// every table inside the file and the ones the reader needs present. Empty when fine.
+std::string CheckTrueType(const std::string& d) {
+  if (d.size() < 12) return d.empty() ? "is empty" : "is too short to be a TrueType font";
+  size_t font = 0;
+  if (d.compare(0, 4, "ttcf") == 0) {
+    if (d.size() < 16 || Big32(d, 8) == 0) return "is a damaged font collection";
+    font = Big32(d, 12);
+    if (font > d.size() - 12) return "is a damaged font collection";
+  }
+  uint32_t version = Big32(d, font);
+  if (version != 0x00010000u && d.compare(font, 4, "true") != 0 && d.compare(font, 4, "OTTO") != 0)
+    return "is not a TrueType font";
+  size_t tables = Big16(d, font + 4);
+  if (tables == 0 || font + 12 + tables * 16 > d.size()) return "is a truncated TrueType font (its table directory)";
+  bool cmap = false, head = false, hhea = false, hmtx = false, glyf = false, loca = false, cff = false;
+  for (size_t i = 0; i < tables; ++i) {
+    size_t at = font + 12 + i * 16;
+    std::string tag = d.substr(at, 4);
+    uint64_t offset = Big32(d, at + 8), length = Big32(d, at + 12);
+    if (offset + length > d.size()) return "is a truncated TrueType font (table '" + tag + "' runs past its end)";
+    cmap |= tag == "cmap";
+    head |= tag == "head" && length >= 54;
+    hhea |= tag == "hhea" && length >= 36;
+    hmtx |= tag == "hmtx";
+    glyf |= tag == "glyf";
+    loca |= tag == "loca";
+    cff |= tag == "CFF ";
+  }
+  if (!cmap || !head || !hhea || !hmtx || !((glyf && loca) || cff))
+    return "is not a usable TrueType font (it lacks a table the reader needs)";
+  return {};
+}
+
+bool ReadFontFile(const Asset& asset, const std::string& file, std::string& bytes, std::string& error) {
+  const AssetDatabase* db = asset.Database();
+  std::filesystem::path root = db ? db->ContentRoot() : AssetDatabase::ContentRootFromEnvironment();
+  std::string reason;
+  if (!AssetDatabase::ReadContentFile(root, file, bytes, reason, kMaxFontBytes)) {
+    error = asset.FieldLocation("file") + ": '" + file + "' " + reason;
+    return false;
+  }
+  if (std::string bad = CheckTrueType(bytes); !bad.empty()) {
+    error = asset.FieldLocation("file") + ": '" + file + "' " + bad;
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -50,19 +107,22 @@ Font::~Font() = default;
 bool Font::IsLoaded() const { return static_cast<bool>(data_); }
 
 bool Font::Load(std::string* error) {
-  std::string path = ResolveContentPath(file);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = Who(*this) + ": field 'file': cannot read font '" + path + "'";
+  std::string bytes, problem;
+  if (!ReadFontFile(*this, file, bytes, problem)) {
+    SetContentProblem(problem);
+    if (error) *error = problem;
     return false;
   }
   auto d = std::make_unique<Data>();
-  d->ttf.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  d->ttf.assign(bytes.begin(), bytes.end());
   int offset = stbtt_GetFontOffsetForIndex(d->ttf.data(), 0);
   if (offset < 0 || !stbtt_InitFont(&d->info, d->ttf.data(), offset)) {
-    if (error) *error = Who(*this) + ": field 'file': '" + path + "' is not a TrueType font";
+    problem = FieldLocation("file") + ": '" + file + "' is not a TrueType font";
+    SetContentProblem(problem);
+    if (error) *error = problem;
     return false;
   }
+  SetContentProblem({});
   stbtt_GetFontVMetrics(&d->info, &d->ascent, &d->descent, &d->lineGap);
   data_ = std::move(d);
   atlases_.clear();

@@ -1,24 +1,60 @@
 #include "engine/ui/sprite.h"
 
+#include <stb_image.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/assets/asset_database.h"
 #include "engine/core/log.h"
 #include "engine/reflect/builder.h"
 
 namespace engine {
 namespace {
-std::string Who(const Sprite& s) { return !s.Path().empty() ? s.Path() : (s.Name().empty() ? "a sprite" : s.Name()); }
+
+constexpr size_t kMaxPictureBytes = size_t(64) << 20;
+constexpr int kMaxPictureSide = 8192;
+
+// The decoder trusts its input less than a font reader does, but a picture is still
+// checked to be one of the kinds we ship before it sees it.
+bool IsPicture(const std::string& d) {
+  static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (d.size() >= 8 && std::equal(kPng, kPng + 8, reinterpret_cast<const unsigned char*>(d.data()))) return true;
+  return d.size() >= 3 && uint8_t(d[0]) == 0xFF && uint8_t(d[1]) == 0xD8 && uint8_t(d[2]) == 0xFF;  // JPEG
+}
+
 }  // namespace
 
 bool Sprite::Load(std::string* error) {
-  if (file.empty()) {
-    if (error) *error = Who(*this) + ": field 'file': no picture named";
+  auto fail = [&](std::string problem) {
+    SetContentProblem(problem);
+    if (error) *error = std::move(problem);
     return false;
-  }
+  };
+  if (file.empty()) return fail(FieldLocation("file") + ": no picture named");
+  const AssetDatabase* db = Database();
+  std::filesystem::path root = db ? db->ContentRoot() : AssetDatabase::ContentRootFromEnvironment();
+  std::string bytes, reason;
+  if (!AssetDatabase::ReadContentFile(root, file, bytes, reason, kMaxPictureBytes))
+    return fail(FieldLocation("file") + ": '" + file + "' " + reason);
+  if (!IsPicture(bytes)) return fail(FieldLocation("file") + ": '" + file + "' is not a PNG or JPEG picture");
+  int w = 0, h = 0, n = 0;
+  auto* bytesIn = reinterpret_cast<const stbi_uc*>(bytes.data());
+  if (!stbi_info_from_memory(bytesIn, int(bytes.size()), &w, &h, &n) || w <= 0 || h <= 0 || w > kMaxPictureSide ||
+      h > kMaxPictureSide)
+    return fail(FieldLocation("file") + ": '" + file + "' is damaged or larger than " +
+                std::to_string(kMaxPictureSide) + " pixels a side");
+  stbi_uc* pixels = stbi_load_from_memory(bytesIn, int(bytes.size()), &w, &h, &n, 4);
+  if (!pixels)
+    return fail(FieldLocation("file") + ": '" + file + "' cannot be decoded (" +
+                (stbi_failure_reason() ? stbi_failure_reason() : "unknown error") + ")");
   ImageData img;
-  std::string reason;
-  if (!LoadImageFile(ResolveContentPath(file), img, &reason)) {
-    if (error) *error = Who(*this) + ": field 'file': " + reason;
-    return false;
-  }
+  img.width = w;
+  img.height = h;
+  img.channels = 4;
+  img.pixels.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
+  stbi_image_free(pixels);
+  SetContentProblem({});
   texture_.SetImage(std::move(img));
   return true;
 }

@@ -5,9 +5,10 @@
 #include <glm/mat4x4.hpp>
 #include <map>
 
+#include "engine/assets/scene_loader.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
-#include "engine/platform/screen.h"
+#include "engine/screen/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/overlay.h"
 #include "engine/render/render_system.h"
@@ -84,14 +85,14 @@ UiSystem::UiSystem(Engine& engine) : engine_(engine), state_(std::make_unique<St
   inputHook_ = engine_.AddPhaseHook(Phase::Input, kInputOrder, [this](float) {
     UpdateLayout();
     ProcessPointers();
-  });
+  }, "ui input");
   drawHook_ = engine_.AddPhaseHook(Phase::Draw, kDrawOrder, [this](float) {
     RenderSystem* r = FindRenderSystem(engine_);
     if (!r || !r->HasGraphics()) return;
     UpdateLayout();
     BuildDrawList(state_->drawList);
     r->DrawOverlay(state_->drawList);
-  });
+  }, "ui draw");
 }
 
 UiSystem::~UiSystem() {
@@ -115,6 +116,7 @@ Font* UiSystem::DefaultFont() {
     state_->defaultFontTried = true;
     auto f = std::make_unique<Font>();
     f->SetName("Default font");
+    f->SetDatabase(FindAssetDatabase(engine_));  // the app's content folder, not the working one
     std::string error;
     if (f->Load(&error)) state_->defaultFont = std::move(f);
     else log::Error("interface: no default font: {}", error);

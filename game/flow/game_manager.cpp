@@ -1,5 +1,6 @@
 #include "game/flow/game_manager.h"
 
+#include "engine/core/log.h"
 #include "engine/reflect/builder.h"
 #include "game/flow/level_manager.h"
 #include "game/flow/level_transition.h"
@@ -92,6 +93,9 @@ void GameManager::OnBeginEndSequence() { Notify(&IGameListener::OnBeginEndSequen
 
 void GameManager::Awake() {
   MonoSingleton::Awake();
+  if (!stateMachine)
+    engine::log::Error("GameManager on '{}': no state machine (stateMachine); the game stays in the menu",
+                       GetNode()->Name());
   // Listeners created before the manager (earlier in the file) keep their registration.
   _initializables = GetNode()->GetComponentsInChildren<Utils::IInitializable>();
   for (Utils::IInitializable* i : _initializables) i->Init();

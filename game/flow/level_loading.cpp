@@ -1,4 +1,5 @@
 // The road from start-up to the main scene: frame rate, splash controller and the button helpers.
+#include "engine/core/log.h"
 #include "engine/reflect/builder.h"
 #include "engine/scene/engine.h"
 #include "game/flow/default_frame_rate.h"
@@ -19,7 +20,15 @@ void SplashScreenController::Start() {
   Kit::LoadingSettings settings;
   settings.LoadingScreen = m_splashLoadingScreen;
   settings.LoadingStarted = [] { return WaitOneFrame(); };
-  if (!m_levelCollection || m_levelCollection->Levels().empty()) return;
+  if (!m_levelCollection || m_levelCollection->Levels().empty() || !m_levelCollection->Levels().front()) {
+    // The splash would stay up for good.
+    engine::log::Error("SplashScreenController on '{}': {}; the main scene is never loaded", GetNode()->Name(),
+                       !m_levelCollection ? "no level list (m_levelCollection)"
+                       : m_levelCollection->Levels().empty()
+                           ? "the level list '" + m_levelCollection->Name() + "' is empty"
+                           : "the first entry of the level list '" + m_levelCollection->Name() + "' is missing");
+    return;
+  }
   Kit::LoadingManager::Get(GetEngine()).StartLoading(m_levelCollection->Levels().front(), settings, nullptr);
 }
 

@@ -71,6 +71,14 @@ engine::Routine LevelManager::LoadCurrentLevel() {
     co_return;
   }
 
+  // A level list that names a scene already loaded (the main scene) would load a copy
+  // of it, which loads another, and so on.
+  if (scenes.FindScene(info->SceneName())) {
+    engine::log::Error("LevelManager: entry {} of the level list '{}' names the scene '{}', which is already loaded "
+                       "(a level list names level scenes, never the main scene); no level is loaded",
+                       index, collection->Name(), info->SceneName());
+    co_return;
+  }
   engine::SceneOperation op = scenes.LoadScene(info->SceneName(), engine::LoadMode::Additive);
   _pendingLoad = op;
   co_await op;

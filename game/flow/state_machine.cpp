@@ -49,10 +49,52 @@ void EventStateBehaviour::OnExitState(IStateBehaviour*) {
 
 std::string NestedState::Name() const { return "Nested" + (state ? state->Name() : std::string()); }
 void NestedState::OnEnterState(IStateBehaviour*) {
-  if (state) state->OnEnterState(nullptr);
+  if (!state || running_) return;
+  running_ = true;
+  state->OnEnterState(nullptr);
+  running_ = false;
 }
 void NestedState::OnExitState(IStateBehaviour*) {
-  if (state) state->OnExitState(nullptr);
+  if (!state || running_) return;
+  running_ = true;
+  state->OnExitState(nullptr);
+  running_ = false;
+}
+
+void State::OnEnable() {
+  // Depth first through the nested states; a path back to this state is a cycle.
+  struct Step {
+    const State* state;
+    size_t next;
+  };
+  std::vector<Step> path{{this, 0}};
+  std::vector<const State*> done;
+  size_t firstBehaviour = 0;
+  while (!path.empty()) {
+    Step& top = path.back();
+    const auto& behaviours = top.state->stateBehaviours;
+    if (top.next >= behaviours.size()) {
+      done.push_back(top.state);
+      path.pop_back();
+      continue;
+    }
+    size_t i = top.next++;
+    if (path.size() == 1) firstBehaviour = i;
+    auto* nested = dynamic_cast<const NestedState*>(behaviours[i].get());
+    const State* next = nested ? nested->state : nullptr;
+    if (!next || std::find(done.begin(), done.end(), next) != done.end()) continue;
+    if (next == this) {
+      std::string chain;
+      for (const Step& s : path) chain += s.state->Name() + " -> ";
+      SetContentProblem(FieldLocation("stateBehaviours/" + std::to_string(firstBehaviour) + "/state") +
+                        ": the state '" + Name() + "' nests itself (" + chain + Name() + ")");
+      engine::log::Error("{}", ContentProblem());
+      return;
+    }
+    bool onPath = false;
+    for (const Step& s : path) onPath = onPath || s.state == next;
+    if (!onPath) path.push_back({next, 0});  // a cycle not through this state is that state's to report
+  }
 }
 
 // --- conditions and transitions --------------------------------------------------
@@ -87,6 +129,17 @@ std::vector<IStateBehaviour*> StateMachineDescription::States() const {
     add(t.endState);
   }
   return out;
+}
+
+void StateMachineDescription::OnEnable() {
+  for (size_t i = 0; i < _stateTransitions.size(); ++i) {
+    const StateTransition& t = _stateTransitions[i];
+    if (t.startState && t.endState) continue;
+    SetContentProblem(FieldLocation("_stateTransitions/" + std::to_string(i) + (t.endState ? "/startState" : "/endState")) +
+                      ": a transition " + (t.endState ? "from" : "into") + " no state (the machine would be left in none)");
+    engine::log::Error("{}", ContentProblem());
+    return;
+  }
 }
 
 void StateMachineDescription::StartTransition(State* newState) {

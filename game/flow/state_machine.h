@@ -43,6 +43,8 @@ class State : public engine::Asset, public IStateBehaviour {
   // Runs every behaviour in list order with this state as their parent.
   void OnEnterState(IStateBehaviour* parentState) override;
   void OnExitState(IStateBehaviour* parentState) override;
+  // A state that nests itself (directly or through others) is reported here.
+  void OnEnable() override;
   static void Reflect(engine::reflect::TypeBuilder<State>& t);
 };
 
@@ -72,9 +74,14 @@ class NestedState : public StateBehaviour {
  public:
   State* state = nullptr;
   std::string Name() const override;
+  // A state reached again while it is being entered or exited (it nests itself) is
+  // not run again: the data is reported when it loads, and the game goes on.
   void OnEnterState(IStateBehaviour* parentState) override;
   void OnExitState(IStateBehaviour* parentState) override;
   static void Reflect(engine::reflect::TypeBuilder<NestedState>& t);
+
+ private:
+  bool running_ = false;
 };
 
 class ConditionData : public engine::reflect::Record, public IStateMachineTransitionCompare {
@@ -161,6 +168,9 @@ class StateMachineDescription : public engine::Asset, public IStateMachineDescri
   std::vector<IStateBehaviour*> States() const override;
   const std::vector<StateTransition>& StateTransitions() const override { return _stateTransitions; }
   IStateBehaviour* StartingState() const override { return _startingState; }
+  // A transition from or into no state is reported here (taken, it would leave the
+  // machine in none, the game stuck).
+  void OnEnable() override;
 
   // The runner of the manager that started this machine, or null.
   StateMachineRunner* Runner() const { return _currentRunner.get(); }

@@ -159,6 +159,23 @@ void FPVController::Halt() {
 }
 
 void FPVController::Awake() {
+  // The eye is turned and the look-at node placed every frame: set to the player's own
+  // node, its body's or one they hang from, they would turn or push the player itself.
+  auto refuseThePlayer = [this](engine::Handle<engine::Node>& handle, const char* field) {
+    engine::Node* n = handle.Get();
+    if (!n) return;
+    for (engine::Node* up : {GetNode(), Body()})
+      for (engine::Node* a = up; a; a = a->Parent())
+        if (a == n) {
+          engine::log::Error("FPVController on '{}': {} is the player's own node '{}' (or one it hangs from); it is "
+                             "not used",
+                             GetNode()->Name(), field, n->Name());
+          handle = {};
+          return;
+        }
+  };
+  refuseThePlayer(camPosition, "camPosition");
+  refuseThePlayer(lookAtPosition, "lookAtPosition");
   if (playerTransform) playerTransform->SetNode(camPosition.Get());
   if (playerLookAtTransform) playerLookAtTransform->SetNode(lookAtPosition.Get());
 

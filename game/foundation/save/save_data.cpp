@@ -76,7 +76,10 @@ int32_t SaveData::GetInt(std::string_view key, int32_t defaultValue) {
   if (!s) return defaultValue;
   int64_t v = s->GetInt(key, defaultValue);
   // An int wider than the game's counters is not one it wrote.
-  if (v < INT32_MIN || v > INT32_MAX) return defaultValue;
+  if (v < INT32_MIN || v > INT32_MAX) {
+    engine::log::Warn("settings: '{}' holds {}, wider than the 32-bit value the game keeps; using the default", key, v);
+    return defaultValue;
+  }
   return static_cast<int32_t>(v);
 }
 void SaveData::SetFloat(std::string_view key, float value) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <stdexcept>
 
 #include "engine/assets/asset_database.h"
 #include "engine/assets/template.h"
@@ -29,8 +30,80 @@ std::string ProbeScene(const std::string& fields, const std::string& node = "") 
 const char* kScene = "scenes/S.scene.json";
 const std::string kAt = "scenes/S.scene.json: /nodes/0/components/0/";
 
+// Children nested `depth` deep under one root node.
+std::string DeepScene(int depth) {
+  std::string s = R"({"nodes": [)";
+  for (int i = 0; i < depth; ++i) s += R"({"children": [)";
+  for (int i = 0; i < depth; ++i) s += "]}";
+  return s + "]}";
+}
+
+// T0 holds two T1, each T1 two T2, ... `levels` deep: the count doubles at each level.
+std::map<std::string, std::string> FanOut(int levels) {
+  std::map<std::string, std::string> files;
+  for (int i = 0; i < levels; ++i)
+    files["templates/T" + std::to_string(i) + ".template.json"] =
+        R"({"nodes": [{"children": [{"template": "templates/T)" + std::to_string(i + 1) +
+        R"(.template.json"}, {"template": "templates/T)" + std::to_string(i + 1) + R"(.template.json"}]}]})";
+  files["templates/T" + std::to_string(levels) + ".template.json"] = R"({"nodes": [{}]})";
+  return files;
+}
+
+// T0 instantiates T1, which instantiates T2, ... `length` files.
+std::map<std::string, std::string> Chain(int length) {
+  std::map<std::string, std::string> files;
+  for (int i = 0; i < length; ++i)
+    files["templates/C" + std::to_string(i) + ".template.json"] =
+        R"({"nodes": [{"template": "templates/C)" + std::to_string(i + 1) + R"(.template.json"}]})";
+  files["templates/C" + std::to_string(length) + ".template.json"] = R"({"nodes": [{}]})";
+  return files;
+}
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
 std::vector<BadInput> Cases() {
   return {
+      // Hostile input: limits, duplicates, numbers that do not fit, files that are not files.
+      {"ChildrenNestedTensOfThousandsDeep", {{kScene, DeepScene(30000)}}, kScene,
+       {"scenes/S.scene.json: /nodes/0" + Repeat("/children/0", 63) + ": nested deeper than 128 objects and arrays"}},
+      {"TemplatesFanningOutFortyDeep", FanOut(40), "templates/T0.template.json",
+       {"templates/T31.template.json: /nodes/0/children/0/template: 'templates/T32.template.json' is reached through "
+        "more than 32 files inside each other",
+        "templates/T31.template.json: /nodes/0/children/1/template: 'templates/T32.template.json' is reached through "
+        "more than 32 files inside each other",
+        "templates/T15.template.json: /nodes/0/children/1/template: this load would build more than 200000 nodes and "
+        "components (templates instantiated inside each other multiply)"}},
+      {"TemplatesRequiredInsideEachOtherFortyFilesDeep", Chain(40), "templates/C0.template.json", 
+       {"templates/C31.template.json: /nodes/0/template: 'templates/C32.template.json' is reached through more than 32 "
+        "files inside each other"}},
+      {"DuplicateKeyInAnObject", {{"data/a.json", R"({"type": "Bank", "value": 1, "value": 2})"}}, "data/a.json",
+       {"data/a.json: /value: the key 'value' is given twice in this object (only one may stand)"}},
+      {"DuplicateAssetNameInAFile",
+       {{"data/a.json", R"({"assets": {"x": {"type": "Bank"}, "y": {"type": "Bank"}, "x": {"type": "Bank"}}})"}},
+       "data/a.json", {"data/a.json: /assets/x: the key 'x' is given twice in this object (only one may stand)"}},
+      {"DuplicateKeyDeepInAList", {{kScene, ProbeScene(R"("shakes": [{"strength": 1}, {"strength": 1, "strength": 2}])")}},
+       kScene, {kAt + "shakes/1/strength: the key 'strength' is given twice in this object (only one may stand)"}},
+      {"FiniteNumberTooBigForAFloat", {{kScene, ProbeScene(R"("speed": 1e39)")}}, kScene,
+       {kAt + "speed: the number 1e39 does not fit a 32-bit float (at most about 3.4e38 either way)"}},
+      {"NumberBeyondADouble", {{kScene, ProbeScene(R"("v3": [0, -1e400, 0])")}}, kScene,
+       {kAt + "v3/1: the number -1e400 does not fit a 32-bit float (at most about 3.4e38 either way)"}},
+      {"FolderWhereASceneIsExpected", {{kScene, "<folder>"}}, kScene, {"scenes/S.scene.json: is a folder, not a file"}},
+      {"ReferenceToAFolder", {{kScene, ProbeScene(R"("bank": "data/a.json")")}, {"data/a.json", "<folder>"}}, kScene,
+       {kAt + "bank: 'data/a.json' is a folder, not a file"}},
+      {"SymbolicLinkThatLoops", {{kScene, ProbeScene(R"("bank": "data/a.json")")}, {"data/a.json", "<link>a.json"}},
+       kScene, {kAt + "bank: 'data/a.json' is a symbolic link that loops"}},
+      {"SymbolicLinkOutOfTheContentFolder",
+       {{kScene, ProbeScene(R"("bank": "data/a.json")")}, {"data/a.json", "<link>/proc/self/status"}}, kScene,
+       {kAt + "bank: 'data/a.json' leads out of the content folder through a symbolic link"}},
+      {"SymbolicLinkToNothing", {{kScene, ProbeScene(R"("bank": "data/a.json")")}, {"data/a.json", "<link>gone.json"}},
+       kScene, {kAt + "bank: 'data/a.json' is a symbolic link to nothing"}},
+      {"AbsolutePath", {{kScene, ProbeScene(R"("bank": "/etc/passwd")")}}, kScene,
+       {kAt + "bank: '/etc/passwd' is not a content path (use forward slashes, relative to the content folder)"}},
+      // Ordinary mistakes.
       {"UnknownComponentType", {{kScene, R"({"nodes": [{"components": [{"type": "Nope"}]}]})"}}, kScene,
        {"scenes/S.scene.json: /nodes/0/components/0/type: unknown type 'Nope'"}},
       {"AssetTypeAsAComponent", {{kScene, R"({"nodes": [{"components": [{"type": "Bank"}]}]})"}}, kScene,
@@ -40,6 +113,10 @@ std::vector<BadInput> Cases() {
        {kAt + "speed: expected a number, got a string"}},
       {"FractionForAnInt", {{kScene, ProbeScene(R"("count": 1.5)")}}, kScene,
        {kAt + "count: expected an integer, got a number"}},
+      {"CountPastItsRegisteredRange", {{kScene, ProbeScene(R"("count": 2147483647)")}}, kScene,
+       {kAt + "count: 2147483647 is outside -1000..1000000"}},
+      {"RatePastItsRegisteredRange", {{kScene, ProbeScene(R"("speed": 100000000)")}}, kScene,
+       {kAt + "speed: 100000000 is outside 0..1000000"}},
       {"IntOutOfRange", {{kScene, ProbeScene(R"("count": 3000000000)")}}, kScene,
        {kAt + "count: 3000000000 does not fit a 32-bit integer"}},
       {"UnknownEnumerator", {{kScene, ProbeScene(R"("mood": "Happy")")}}, kScene,
@@ -145,7 +222,7 @@ class BadInputTest : public testing::TestWithParam<BadInput> {
 TEST_P(BadInputTest, GivesItsExactErrorWithFileAndPointerAndLeavesNothingBehind) {
   const BadInput& c = GetParam();
   TempContent content;
-  for (auto& [path, text] : c.files) content.Write(path, text);
+  for (auto& [path, text] : c.files) content.Make(path, text);
   size_t live = Object::LiveCount();
   std::vector<LoadError> errors;
   {
@@ -175,6 +252,30 @@ TEST(BadInputFileTest, AMissingTopLevelFileNamesTheContentFolder) {
   EXPECT_EQ(errors[0].file, "data/none.json");
   EXPECT_EQ(errors[0].pointer, "");
   EXPECT_EQ(errors[0].message, "file not found (under '" + content.Root().string() + "')");
+}
+
+// A component whose constructor throws: a load it is in ends by exception.
+struct Exploding : Component {
+  Exploding() { throw std::runtime_error("boom"); }
+  static void Reflect(reflect::TypeBuilder<Exploding>&) {}
+};
+
+TEST(BadInputFileTest, ALoadEndedByAnExceptionLeavesNothingHalfBuilt) {
+  RegisterTestTypes();
+  reflect::Add<Exploding>(reflect::Registry::Get(), "Exploding");
+  TempContent content;
+  content.Write("data/a.json", R"({"type": "Bank", "value": 1})");
+  content.Write(kScene, R"({"nodes": [{"components": [{"type": "Probe", "bank": "data/a.json"}, {"type": "Exploding"}]}]})");
+  size_t live = Object::LiveCount();
+  AssetDatabase db(content.Root());
+  std::vector<LoadError> errors;
+  EXPECT_THROW(db.LoadFile(kScene, &errors), std::runtime_error);
+  EXPECT_EQ(Object::LiveCount(), live);
+  EXPECT_EQ(db.Find("data/a.json"), nullptr);
+  // Nothing of the first try stands in the way of the next.
+  content.Write(kScene, R"({"nodes": [{"components": [{"type": "Probe", "bank": "data/a.json"}]}]})");
+  EXPECT_TRUE(db.LoadFile(kScene, &errors)) << FormatErrors(errors);
+  EXPECT_NE(db.Find("data/a.json"), nullptr);
 }
 
 TEST(BadInputFileTest, EveryErrorOfAFileIsReportedNotJustTheFirst) {

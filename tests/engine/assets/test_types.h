@@ -124,7 +124,9 @@ class Probe : public Component {
     t.Base<Component>()
         .Field<&Probe::flag>("flag")
         .Field<&Probe::count>("count")
+        .Range(-1000, 1000000)
         .Field<&Probe::speed>("speed")
+        .Range(0, 1e6)
         .Field<&Probe::text>("text")
         .Field<&Probe::mood>("mood")
         .Field<&Probe::v2>("v2")
@@ -195,6 +197,18 @@ class TempContent {
     auto full = root_ / path;
     std::filesystem::create_directories(full.parent_path());
     std::ofstream(full, std::ios::binary) << text;
+  }
+  // "<folder>" makes a folder at `path`, "<link>target" a symbolic link to `target`
+  // (relative to the link's folder), anything else a file of that text.
+  void Make(const std::string& path, const std::string& spec) const {
+    auto full = root_ / path;
+    std::filesystem::create_directories(full.parent_path());
+    if (spec == "<folder>")
+      std::filesystem::create_directories(full);
+    else if (spec.rfind("<link>", 0) == 0)
+      std::filesystem::create_symlink(spec.substr(6), full);
+    else
+      Write(path, spec);
   }
 
  private:

@@ -32,6 +32,24 @@ TEST(ValidateContentTest, PrintsEveryDistinctErrorOfEveryFileAndCountsThem) {
             "4 content file(s) checked, 2 error(s)\n");
 }
 
+TEST(ValidateContentTest, LinksThatLoopOrLeaveAndFoldersNamedAsFilesAreReportedNotThrown) {
+  TempContent content;
+  content.Write("data/good.json", R"({"type": "Bank", "value": 1})");
+  content.Make("data/loop.json", "<link>loop.json");
+  content.Make("data/out.json", "<link>/proc/self/status");
+  content.Make("scenes/Level.scene.json", "<folder>");
+  content.Make("back", "<link>.");  // a folder link back up: not followed
+  std::ostringstream out;
+  int errors = -1;
+  EXPECT_NO_THROW(errors = ValidateContent(content.Root(), out, [](reflect::Registry&) { RegisterTestTypes(); }));
+  EXPECT_EQ(errors, 3);
+  EXPECT_EQ(out.str(),
+            "data/loop.json: is a symbolic link that loops\n"
+            "data/out.json: leads out of the content folder through a symbolic link\n"
+            "scenes/Level.scene.json: is a folder, not a file\n"
+            "4 content file(s) checked, 3 error(s)\n");
+}
+
 TEST(ValidateContentTest, AGoodFolderHasNoErrors) {
   TempContent content;
   content.Write("data/good.json", R"({"type": "Bank", "value": 1})");

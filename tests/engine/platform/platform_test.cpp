@@ -13,7 +13,7 @@
 #include "engine/scene/scene.h"
 #include "engine/ui/ui_types.h"
 #include "engine/platform/platform.h"
-#include "engine/platform/screen.h"
+#include "engine/screen/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/image.h"
 #include "engine/render/render_settings.h"
@@ -228,3 +228,20 @@ TEST(RunWindowed, RunsTheFramesAndSavesTheLastOneAsAPng) {
 }
 
 }  // namespace
+
+TEST(FrameTimeStats, LeaveOutTheWarmUpAndReadTheMedianAndTheTail) {
+  using engine::ComputeFrameTimeStats;
+  using engine::FrameTimeStats;
+  EXPECT_EQ(ComputeFrameTimeStats({}, 0.1).frames, 0);
+  std::vector<double> t(FrameTimeStats::kWarmupFrames, 1.0);  // a slow start-up, left out
+  for (int i = 0; i < 98; ++i) t.push_back(0.010);
+  t.push_back(0.050);  // two slow frames in a hundred: the 99th percentile is slow
+  t.push_back(0.050);
+  FrameTimeStats st = ComputeFrameTimeStats(t, 0.12);
+  EXPECT_EQ(st.frames, 100);
+  EXPECT_DOUBLE_EQ(st.median, 0.010);
+  EXPECT_DOUBLE_EQ(st.max, 0.050);
+  EXPECT_DOUBLE_EQ(st.p99, 0.050);
+  EXPECT_NEAR(st.fps, 100 / (0.98 + 0.10), 1e-9);
+  EXPECT_DOUBLE_EQ(st.firstFrame, 0.12);
+}

@@ -2,7 +2,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "engine/platform/screen.h"
+#include "engine/screen/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/virtual_camera.h"
 #include "engine/scene/node.h"

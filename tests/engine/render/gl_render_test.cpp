@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "engine/platform/platform.h"
-#include "engine/platform/screen.h"
+#include "engine/screen/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/render_settings.h"
@@ -136,6 +136,36 @@ TEST_F(GlRenderTest, InstancingDrawsTheSameFrameWithFewerCalls) {
   EXPECT_EQ(instancedCalls, 1);
   EXPECT_EQ(separateCalls, 30);
   EXPECT_EQ(GetRenderSystem(engine).Stats().meshInstances, 30);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GlRenderTest, AScaledScenePassFillsTheWholeScreenWithTheSamePicture) {
+  Material white;
+  RenderSettings& rs = GetRenderSettings(engine);
+  rs.ambientLight = {0.2f, 0.2f, 0.2f, 1};
+  Node* sun = scene->CreateNode("sun");
+  sun->SetLocalEulerAngles({30, 20, 0});
+  sun->AddComponent<Light>();
+  MeshRenderer* cube = Cube({0, 0, 4}, &white);
+  cube->GetNode()->SetLocalEulerAngles({20, 35, 0});
+  ImageData full = Draw();
+  RenderSystem& render = GetRenderSystem(engine);
+  render.SetRenderScale(0.5f);
+  EXPECT_FLOAT_EQ(render.RenderScale(), 0.5f);
+  ImageData half = Draw();
+  ASSERT_EQ(half.width, full.width);
+  ASSERT_EQ(half.height, full.height);
+  // Inside faces the picture is the same; only edges soften.
+  const int cx = full.width / 2, cy = full.height / 2;
+  for (Vec2 at : {Vec2(cx, cy), Vec2(cx - 6, cy + 6), Vec2(cx + 6, cy - 6), Vec2(2, 2)}) {
+    const uint8_t* p = full.PixelFromBottom(int(at.x), int(at.y));
+    ExpectColor(half, int(at.x), int(at.y), p[0], p[1], p[2], 6);
+  }
+  render.SetRenderScale(0.01f);
+  EXPECT_FLOAT_EQ(render.RenderScale(), 0.25f);  // clamped
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <unistd.h>
+
+#include "engine/assets/asset_database.h"
 #include "engine/core/log.h"
 #include "engine/reflect/type.h"
 #include "engine/render/image.h"
@@ -117,16 +120,14 @@ TEST(ContentErrors, AMissingPictureOrFontNamesTheAssetTheFieldAndTheFile) {
   sprite.file = "sprites/no-such-picture.png";
   std::string error;
   EXPECT_FALSE(sprite.Load(&error));
-  EXPECT_NE(error.find("sprites/badges.json#fire"), std::string::npos) << error;
-  EXPECT_NE(error.find("field 'file'"), std::string::npos) << error;
-  EXPECT_NE(error.find("no-such-picture.png"), std::string::npos) << error;
+  EXPECT_NE(error.find("sprites/badges.json: /assets/fire/file: 'sprites/no-such-picture.png'"), std::string::npos)
+      << error;
 
   Font font;
   font.SetPath("fonts/title.json");
   font.file = "fonts/missing.ttf";
   EXPECT_FALSE(font.Load(&error));
-  EXPECT_NE(error.find("fonts/title.json: field 'file'"), std::string::npos) << error;
-  EXPECT_NE(error.find("missing.ttf"), std::string::npos) << error;
+  EXPECT_NE(error.find("fonts/title.json: /file: 'fonts/missing.ttf'"), std::string::npos) << error;
 }
 
 TEST(Sprite, APictureLoadsWithItsSizeAndAPartOfItMapsToItsTextureCoordinates) {
@@ -134,17 +135,20 @@ TEST(Sprite, APictureLoadsWithItsSizeAndAPartOfItMapsToItsTextureCoordinates) {
   img.width = 8;
   img.height = 4;
   img.pixels.assign(8 * 4 * 4, 200);
-  std::string path = (std::filesystem::temp_directory_path() / "rs_ui_sprite_test.png").string();
+  auto root = std::filesystem::temp_directory_path() / ("rs_ui_sprite_" + std::to_string(::getpid()));
+  std::string path = (root / "sprites/test.png").string();
   ASSERT_TRUE(SavePng(path, img));
+  AssetDatabase db(root);
   Sprite s;
-  s.file = path;
+  s.SetDatabase(&db);
+  s.file = "sprites/test.png";
   ASSERT_TRUE(s.Load());
   EXPECT_EQ(s.PixelSize(), Vec2(8, 4));
   s.rect = {2, 1, 4, 2};
   EXPECT_EQ(s.PixelSize(), Vec2(4, 2));
   EXPECT_EQ(s.UvTopLeft(), Vec2(0.25f, 0.25f));
   EXPECT_EQ(s.UvBottomRight(), Vec2(0.75f, 0.75f));
-  std::remove(path.c_str());
+  std::filesystem::remove_all(root);
 }
 
 TEST(UiTypes, EveryInterfaceTypeIsRegisteredWithItsAuthorFields) {

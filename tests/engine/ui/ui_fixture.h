@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/input/input.h"
-#include "engine/platform/screen.h"
+#include "engine/screen/screen.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "engine/core/log.h"
 #include "engine/storage/settings_store.h"
 #include "game/foundation/save/save_data.h"
 #include "tests/game/support/game_test.h"
@@ -62,6 +63,14 @@ TEST_F(SaveDataTest, BoolsAreStoredAsOneOrZeroAndOnlyAOneReadsTrue) {
   SaveData::SetInt("tutorial", 2);
   EXPECT_FALSE(SaveData::GetBool("tutorial", true));
   EXPECT_TRUE(SaveData::GetBool("absent", true));
+}
+
+TEST_F(SaveDataTest, AnIntWiderThanTheGamesCountersIsReportedAndReadsAsTheDefault) {
+  store->SetInt("coins", 5000000000LL);
+  engine::log::Capture capture;
+  EXPECT_EQ(SaveData::GetInt("coins", 3), 3);
+  EXPECT_TRUE(capture.Contains("'coins' holds 5000000000, wider than the 32-bit value the game keeps",
+                               engine::log::Level::Warn));
 }
 
 TEST_F(SaveDataTest, LongsRoundTripExactlyAsDecimalTextAndJunkIsAFormatError) {

@@ -34,6 +34,15 @@ class Screen : public EngineService {
   bool hasGraphics_ = false;
 };
 
+struct HeadlessDef {
+  int width = 1080;  // screen pixels
+  int height = 1920;
+  float dpi = 420;
+};
+
+// Sets the screen for a run without a window; nothing draws.
+void SetupHeadless(Engine& engine, const HeadlessDef& def = {});
+
 // The engine's screen, made with the default size on first use.
 Screen& GetScreen(Engine& engine);
 // The screen of a const engine, or null when none was made yet.
