@@ -38,7 +38,7 @@
 #include "game/flow/state_machine.h"
 #include "game/foundation/save/save_data.h"
 #include "game/game.h"
-#include "game/waypoints/run_trace.h"
+#include "game/foundation/helpers/run_trace.h"
 
 namespace {
 

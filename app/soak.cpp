@@ -7,7 +7,7 @@
 
 #include "engine/scene/engine.h"
 #include "game/flow/game_manager.h"
-#include "game/waypoints/run_trace.h"
+#include "game/foundation/helpers/run_trace.h"
 
 namespace app {
 

@@ -6,17 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include "engine/reflect/fwd.h"
+
 namespace engine {
 class Engine;
 class AssetDatabase;
 }  // namespace engine
-namespace engine::reflect {
-class Registry;
-}
-
 namespace Game {
 
-// Registers the engine folders' types, then every game type (bases first).
+// Registers the engine folders' types, then every game folder's types (lowest folder
+// first, so bases come first), and adds the game's cross-file checks to --validate.
 void RegisterGameTypes(engine::reflect::Registry& registry);
 
 struct BootOptions {

@@ -5,64 +5,40 @@
 #include "engine/reflect/engine_types.h"
 #include "engine/render/render_types.h"
 #include "engine/ui/ui_types.h"
-#include "game/flow/default_frame_rate.h"
-#include "game/flow/game_manager.h"
-#include "game/flow/game_params.h"
-#include "game/flow/level.h"
-#include "game/flow/level_helper.h"
-#include "game/flow/level_manager.h"
-#include "game/flow/level_transition.h"
-#include "game/flow/splash_screen_controller.h"
-#include "game/flow/state_machine.h"
-#include "game/foundation/databank/databank_types.h"
-#include "game/foundation/databank/raycast_hit_data.h"
-#include "game/foundation/helpers/physics_helpers.h"
-#include "game/foundation/helpers/scene_components.h"
-#include "game/foundation/helpers/scene_helpers.h"
+#include "game/enemies/enemy.h"
+#include "game/flow/flow_types.h"
+#include "game/flow/state_event_checks.h"
+#include "game/foundation/databank/wiring_checks.h"
+#include "game/foundation/foundation_types.h"
 #include "game/foundation/ragdoll/ragdoll.h"
-#include "game/foundation/save/save_data.h"
-#include "game/foundation/singletons/singletons.h"
 #include "game/game.h"
-#include "game/weapons/controls/ui_screen_input.h"
-#include "game/kit/curtain_animation.h"
-#include "game/kit/loading.h"
+#include "game/kit/kit_types.h"
 #include "game/player/player_types.h"
 #include "game/waypoints/waypoint_types.h"
+#include "game/weapons/weapon_types.h"
 
 namespace Game {
 
 void RegisterGameTypes(engine::reflect::Registry& r) {
-  using engine::reflect::Add;
   engine::reflect::RegisterSceneTypes(r);
   engine::reflect::RegisterRenderTypes(r);
   engine::reflect::RegisterPhysicsTypes(r);
   engine::reflect::RegisterUiTypes(r);
   engine::reflect::RegisterAnimationTypes(r);
 
-  Data::RegisterDataBankTypes(r);
-  Data::RegisterRayCastHitDataTypes(r);
-  Data::RegisterSaveTypes(r);
-  Utils::RegisterSingletonTypes(r);
-  Utils::RegisterHelperTypes(r);
-  Utils::RegisterSceneComponentTypes(r);
-  Utils::RegisterPhysicsHelperTypes(r);
+  // Each game folder in the build's order, lowest first, so bases come before what derives from them.
+  RegisterFoundationTypes(r);
   RegisterRagdollTypes(r);
-
-  Add<Kit::CurtainAnimation>(r, "CurtainAnimation");
-  Kit::RegisterLoadingTypes(r);
-
-  RegisterStateMachineTypes(r);
-  RegisterGameManagerTypes(r);
-  Add<Level>(r, "Level");
-  Add<LevelTransition>(r, "LevelTransition");
-  RegisterGameParamsTypes(r);
-  Add<LevelManager>(r, "LevelManager");
-  Add<SplashScreenController>(r, "SplashScreenController");
-  Add<LevelHelper>(r, "LevelHelper");
-
+  Kit::RegisterKitTypes(r);
   RegisterPlayerTypes(r);
   RegisterWaypointTypes(r);
-  Add<UI::UIScreenInput>(r, "UIScreenInput");
+  RegisterWeaponTypes(r);
+  RegisterEnemyTypes(r);
+  RegisterFlowTypes(r);
+
+  // What --validate checks across files: keys listened to and never written, named state events.
+  Data::AddWiringChecks();
+  AddStateEventChecks();
 }
 
 }  // namespace Game

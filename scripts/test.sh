@@ -1,12 +1,28 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds everything (game, tests, benchmarks)
-# and runs the whole test suite, then checks the shipped content.
+# and runs the whole test suite, then checks the shipped content and plays it headless.
+# The game folders' include order is checked first (scripts/check_layers.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+bash scripts/check_layers.sh
 cmake --preset release -DRS_BUILD_TESTS=ON -DRS_BUILD_BENCH=ON >/dev/null
 cmake --build --preset release
 ctest --preset release -j "$(nproc)"
 build/release/app/railstrike --validate content
-build/release/app/railstrike --headless --frames 130
+
+# Smoke run: the bot plays Level1 headless, in a throwaway data folder, to the end of
+# its chain; the output must say so.
+data_dir=$(mktemp -d)
+trap 'rm -rf "$data_dir"' EXIT
+out=$(build/release/app/railstrike --headless --data-dir "$data_dir")
+for expected in "state Menu entered" "level Level1 loaded (index 0)" "state Game entered" \
+                "chain ended" "railstrike headless: 1560 frames"; do
+  if ! grep -qF "$expected" <<<"$out"; then
+    echo "smoke run: expected '$expected' in its output:" >&2
+    echo "$out" >&2
+    exit 1
+  fi
+done
+echo "smoke run: Level1 played to the end of its chain"

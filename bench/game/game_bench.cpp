@@ -1,6 +1,7 @@
 // The data bank's writes and a full change of level through the level manager.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -9,12 +10,17 @@
 #include "engine/assets/asset_database.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/core/log.h"
+#include "engine/input/input.h"
 #include "engine/reflect/type.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene.h"
+#include "game/flow/game_manager.h"
 #include "game/flow/game_params.h"
+#include "game/flow/level_transition.h"
+#include "game/kit/curtain_animation.h"
 #include "game/flow/level_manager.h"
 #include "game/foundation/databank/scriptable_data.h"
+#include "game/foundation/databank/scriptable_event.h"
 #include "game/game.h"
 
 namespace {
@@ -61,6 +67,48 @@ void WriteWithSubscribers(benchmark::State& state) {
   for (auto& e : ears) data->RemoveOnValueChange<&Ear::On>(&e);
 }
 BENCHMARK(WriteWithSubscribers)->Name("DataBank/WriteWithSubscribers")->Arg(10);
+
+// An event raised with `range(0)` subscribers: the channel is cached, so a raise is a
+// stamp check, the snapshot and the calls.
+void EventRaise(benchmark::State& state) {
+  engine::Engine engine;
+  Data::ScriptableEvent<> event;
+  event.SetName("onCurrentWayPointFinished");
+  struct Counter {
+    int64_t calls = 0;
+    void On() { ++calls; }
+  };
+  std::vector<Counter> ears(static_cast<size_t>(state.range(0)));
+  for (auto& e : ears) event.AddOnInvoked<&Counter::On>(&e);
+  const uint64_t allocs = bench::AllocationCount();
+  for (auto _ : state) {
+    event.Invoke();
+    benchmark::ClobberMemory();
+  }
+  state.counters["allocs_per_raise"] = double(bench::AllocationCount() - allocs) / double(state.iterations());
+  if (!ears.empty()) benchmark::DoNotOptimize(ears[0].calls);
+}
+BENCHMARK(EventRaise)->Name("DataBank/EventRaise")->Arg(0)->Arg(10);
+
+// The same for an event with an argument and no untyped subscribers.
+void TypedEventRaise(benchmark::State& state) {
+  engine::Engine engine;
+  Data::IntScriptableEvent event;
+  event.SetName("onHit");
+  struct Counter {
+    int64_t sum = 0;
+    void On(const int32_t& v) { sum += v; }
+  };
+  std::vector<Counter> ears(static_cast<size_t>(state.range(0)));
+  for (auto& e : ears) event.AddOnInvoked<&Counter::On>(&e);
+  int32_t v = 0;
+  for (auto _ : state) {
+    event.Invoke(++v);
+    benchmark::ClobberMemory();
+  }
+  if (!ears.empty()) benchmark::DoNotOptimize(ears[0].sum);
+}
+BENCHMARK(TypedEventRaise)->Name("DataBank/TypedEventRaise")->Arg(0)->Arg(10);
 
 // Two level scenes of `nodes` nodes each, written as content files.
 std::filesystem::path WriteLevels(int nodes) {
@@ -115,6 +163,72 @@ void LevelChange(benchmark::State& state) {
   std::filesystem::remove_all(root);
 }
 BENCHMARK(LevelChange)->Name("Flow/LevelChange")->Arg(500)->Unit(benchmark::kMillisecond);
+
+// The headless game frame of the level run on the shipped content: booted, the first
+// level loaded, the curtain open, a tap, and the run under way.
+struct LevelRun {
+  static constexpr float kDt = 1.f / 65.f;
+  engine::AssetDatabase db;
+  engine::Engine engine;
+  Game::GameManager* manager = nullptr;
+
+  static std::filesystem::path Content() {
+    const char* env = std::getenv("RS_CONTENT_DIR");
+    return env && *env ? std::filesystem::path(env) : std::filesystem::path(RS_SOURCE_CONTENT);
+  }
+  LevelRun() : db(Content()) {
+    Game::RegisterGameTypes(engine::reflect::Registry::Get());
+    engine::reflect::Registry::Get().Finalize();
+    engine::log::SetLevel(engine::log::Level::Warn);
+    Game::Boot(engine, db);
+    for (int i = 0; i < 600 && !(manager = Game::GameManager::Instance()); ++i) engine.Step(kDt);
+    for (int i = 0; i < 400; ++i) {
+      Game::LevelTransition* curtain = Game::LevelTransition::Instance();
+      Kit::CurtainAnimation* a = curtain ? curtain->hideAnimation.Get() : nullptr;
+      if (i > 60 && a && a->NormalizedTime() == 0.f) break;
+      engine.Step(kDt);
+    }
+    engine::Input& input = engine::GetInput(engine);
+    input.InjectTouch(1, engine::TouchPhase::Began, {540, 960});
+    engine.Step(kDt);
+    input.InjectTouch(1, engine::TouchPhase::Ended, {540, 960});
+    engine.Step(kDt);
+  }
+  bool InGame() const { return manager && manager->State() == Game::GameManager::GameState::Game; }
+};
+
+// Frames counted one by one: all of them, and how many allocated at all (only the frames
+// where the run moves on to its next waypoint or the controller changes state may).
+void Frames(benchmark::State& state, LevelRun& run) {
+  uint64_t frames = 0, allocating = 0, total = 0;
+  for (auto _ : state) {
+    const uint64_t before = bench::AllocationCount();
+    run.engine.Step(LevelRun::kDt);
+    const uint64_t n = bench::AllocationCount() - before;
+    total += n;
+    allocating += n != 0;
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] = double(total) / double(frames ? frames : 1);
+  state.counters["frames_allocating"] = double(allocating);
+}
+
+// The whole chain of the first level: runs, turns, battles, jumps and landings.
+void HeadlessLevelRunFrame(benchmark::State& state) {
+  LevelRun run;
+  if (!run.InGame()) return state.SkipWithError("the level run did not start");
+  Frames(state, run);
+}
+BENCHMARK(HeadlessLevelRunFrame)->Name("Game/HeadlessFrame/LevelRun")->Iterations(1200)->Unit(benchmark::kMicrosecond);
+
+// The game state once the chain has ended: every frame the same.
+void HeadlessSteadyFrame(benchmark::State& state) {
+  LevelRun run;
+  if (!run.InGame()) return state.SkipWithError("the level run did not start");
+  for (int i = 0; i < 65 * 20; ++i) run.engine.Step(LevelRun::kDt);
+  Frames(state, run);
+}
+BENCHMARK(HeadlessSteadyFrame)->Name("Game/HeadlessFrame/Steady")->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -7,16 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/asset.h"
+#include "engine/core/asset.h"
 #include "engine/core/curve.h"
 #include "engine/core/math.h"
+#include "engine/reflect/fwd.h"
 
 namespace engine {
-
-namespace reflect {
-template <class T>
-class TypeBuilder;
-}
 
 struct Vec3Key {
   float time = 0;

@@ -8,14 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "engine/reflect/fwd.h"
 #include "engine/scene/component.h"
 
 namespace engine {
 
-namespace reflect {
-template <class T>
-class TypeBuilder;
-}
 class AnimatorController;
 class AnimationSystem;
 

@@ -9,15 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/assets/asset.h"
+#include "engine/core/asset.h"
+#include "engine/reflect/fwd.h"
 #include "engine/reflect/type.h"
 
 namespace engine {
 
-namespace reflect {
-template <class T>
-class TypeBuilder;
-}
 class Animator;
 class AnimationClip;
 struct AnimatorStateInfo;

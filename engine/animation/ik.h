@@ -8,15 +8,11 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/reflect/fwd.h"
 #include "engine/scene/component.h"
 #include "engine/scene/node.h"
 
 namespace engine {
-
-namespace reflect {
-template <class T>
-class TypeBuilder;
-}
 
 // Base of the solvers: a master weight and the hook the animation system runs.
 class IKSolver : public Component {

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/assets/asset.h"
+#include "engine/core/asset.h"
 #include "engine/scene/node.h"
 
 namespace engine {

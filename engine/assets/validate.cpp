@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/assets/asset_database.h"
+#include "engine/assets/validate_wiring.h"
 #include "engine/reflect/engine_types.h"
 #include "engine/reflect/type.h"
 
@@ -74,6 +75,13 @@ int ValidateContent(const std::filesystem::path& dir, std::ostream& out, const T
   // What the assets found wrong as they enabled (files they name, cycles).
   for (Asset* a : db.Assets())
     if (!a->ContentProblem().empty()) errors.push_back({"", "", a->ContentProblem()});
+
+  // Across files: what refers to what (checks the game adds), over the files that loaded cleanly.
+  try {
+    RunContentChecks(dir, files, db, errors);
+  } catch (const std::exception& ex) {
+    errors.push_back({"", "", std::string("content checks: unexpected failure: ") + ex.what()});
+  }
 
   // A file with errors is tried again by every file that refers to it: report each error once.
   std::unordered_set<std::string> seen;

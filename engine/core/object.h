@@ -44,7 +44,12 @@ class Object {
 
   ObjectId Id() const { return id_; }
   const std::string& Name() const { return name_; }
-  void SetName(std::string name) { name_ = std::move(name); }
+  void SetName(std::string name) {
+    name_ = std::move(name);
+    ++nameVersion_;
+  }
+  // Changes with every SetName, so a cache keyed by the name can tell without comparing it.
+  uint32_t NameVersion() const { return nameVersion_; }
   // False once the object has been released (destroyed, or about to be deleted).
   bool IsAlive() const { return alive_; }
 
@@ -67,6 +72,7 @@ class Object {
   ObjectId id_;
   bool alive_ = true;
   std::string name_;
+  uint32_t nameVersion_ = 0;
 };
 
 // A weak reference: reads as null once its object is released.

@@ -5,14 +5,11 @@
 #include <cstdint>
 
 #include "engine/core/math.h"
+#include "engine/reflect/fwd.h"
 #include "engine/scene/component.h"
 
 namespace engine {
 
-namespace reflect {
-template <class T>
-class TypeBuilder;
-}
 class NavigationWorld;
 
 class NavMeshAgent final : public Component {

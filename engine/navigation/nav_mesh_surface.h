@@ -6,14 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/reflect/fwd.h"
 #include "engine/scene/component.h"
 
 namespace engine {
 
-namespace reflect {
-template <class T>
-class TypeBuilder;
-}
 namespace nav {
 class PathQuery;
 struct Geometry;

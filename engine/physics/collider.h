@@ -6,14 +6,11 @@
 #include <cstdint>
 
 #include "engine/core/math.h"
+#include "engine/reflect/fwd.h"
 #include "engine/scene/component.h"
 
 namespace engine {
 
-namespace reflect {
-template <class T>
-class TypeBuilder;
-}
 class Rigidbody;
 class PhysicsWorld;
 namespace physics_detail {

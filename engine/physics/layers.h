@@ -9,14 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/assets/asset.h"
+#include "engine/core/asset.h"
+#include "engine/reflect/fwd.h"
 
 namespace engine {
-
-namespace reflect {
-template <class T>
-class TypeBuilder;
-}
 
 inline constexpr int kLayerCount = 32;
 inline constexpr int32_t kAllLayers = -1;

@@ -7,14 +7,11 @@
 #include <cstdint>
 
 #include "engine/core/math.h"
+#include "engine/reflect/fwd.h"
 #include "engine/scene/component.h"
 
 namespace engine {
 
-namespace reflect {
-template <class T>
-class TypeBuilder;
-}
 namespace physics_detail {
 struct BodyState;
 struct WorldImpl;

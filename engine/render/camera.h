@@ -8,14 +8,10 @@
 #include <cstdint>
 
 #include "engine/core/math.h"
+#include "engine/reflect/fwd.h"
 #include "engine/scene/component.h"
 
 namespace engine {
-namespace reflect {
-template <class T>
-class TypeBuilder;
-}
-
 enum class CameraClearFlags : uint8_t { Skybox, SolidColor, Depth, Nothing };
 
 class Camera : public Component {

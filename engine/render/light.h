@@ -3,14 +3,10 @@
 // lives in the render settings. Up to four directional lights are used, brightest first.
 
 #include "engine/core/math.h"
+#include "engine/reflect/fwd.h"
 #include "engine/scene/component.h"
 
 namespace engine {
-namespace reflect {
-template <class T>
-class TypeBuilder;
-}
-
 enum class LightType : uint8_t { Directional };
 
 class Light : public Component {

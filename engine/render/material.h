@@ -7,15 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/assets/asset.h"
+#include "engine/core/asset.h"
 #include "engine/core/math.h"
+#include "engine/reflect/fwd.h"
 
 namespace engine {
-namespace reflect {
-template <class T>
-class TypeBuilder;
-}
-
 enum class Shading : uint8_t { Flat, Unlit };
 
 // A colour property that is neither the main colour nor the emission.

@@ -3,17 +3,13 @@
 
 #include <memory>
 
-#include "engine/assets/asset.h"
+#include "engine/core/asset.h"
 #include "engine/core/math.h"
+#include "engine/reflect/fwd.h"
 #include "engine/scene/component.h"
 #include "engine/scene/engine.h"
 
 namespace engine {
-namespace reflect {
-template <class T>
-class TypeBuilder;
-}
-
 // A vertical gradient sky with an optional sun disc.
 class SkyMaterial : public Asset {
  public:

@@ -3,17 +3,13 @@
 
 #include <memory>
 
+#include "engine/reflect/fwd.h"
 #include "engine/render/bounds.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/scene/component.h"
 
 namespace engine {
-namespace reflect {
-template <class T>
-class TypeBuilder;
-}
-
 class Renderer : public Component {
  public:
   // The world-space box this renderer covers now.

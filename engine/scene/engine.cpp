@@ -13,7 +13,6 @@
 
 namespace engine {
 namespace {
-Engine* g_current = nullptr;
 constexpr uint32_t kNoIndex = 0xffffffffu;
 
 const char* UnnamedHook(Phase phase) {
@@ -32,22 +31,22 @@ const char* UnnamedHook(Phase phase) {
 Engine::Engine(const EngineDef& def)
     : random_(def.seed), scenes_(std::make_unique<SceneManager>(*this)), maxFixedSteps_(def.maxFixedStepsPerFrame) {
   time_.fixedDeltaTime = def.fixedDeltaTime;
-  previousCurrent_ = g_current;
-  g_current = this;
+  previousCurrent_ = current_;
+  current_ = this;
   updatables_.reserve(1024);
 }
 
 Engine::~Engine() {
+  shuttingDown_ = true;
   scenes_->UnloadEverything();
   FlushDestroyed();
   routines_.StopEverything();
   // Services go in reverse order of creation; scenes are already gone.
   while (!serviceOrder_.empty()) serviceOrder_.pop_back();
   services_.clear();
-  if (g_current == this) g_current = previousCurrent_;
+  if (current_ == this) current_ = previousCurrent_;
 }
 
-Engine* Engine::Current() { return g_current; }
 
 int Engine::AddPhaseHook(Phase phase, int order, PhaseHook hook, const char* name) {
   int id = nextHookId_++;

@@ -48,7 +48,7 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   // The engine being run; code without a node at hand (singleton searches) uses it.
-  static Engine* Current();
+  static Engine* Current() { return current_; }
 
   Time& GetTime() { return time_; }
   const Time& GetTime() const { return time_; }
@@ -63,6 +63,8 @@ class Engine {
   }
   // Set by a window close or a quit request; the app loop checks it.
   bool QuitRequested() const { return quit_; }
+  // True from the start of the engine's destruction: services made now would outlive it.
+  bool IsShuttingDown() const { return shuttingDown_; }
   void RequestQuit() { quit_ = true; }
 
   // Destruction happens at the end of the frame; hooks run then.
@@ -155,6 +157,8 @@ class Engine {
   std::unordered_map<std::type_index, EngineService*> services_;
   std::vector<std::unique_ptr<EngineService>> serviceOrder_;
   Engine* previousCurrent_ = nullptr;
+  bool shuttingDown_ = false;
+  static inline Engine* current_ = nullptr;  // inline: the data bank reads it on every cached access
 };
 
 }  // namespace engine

@@ -4,14 +4,11 @@
 // non-interactable canvas group counts as disabled.
 
 #include "engine/reflect/event.h"
+#include "engine/reflect/fwd.h"
 #include "engine/scene/component.h"
 #include "engine/ui/pointer_events.h"
 
 namespace engine {
-namespace reflect {
-template <class T>
-class TypeBuilder;
-}
 class Graphic;
 
 class Button : public Component, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {

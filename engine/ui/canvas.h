@@ -9,14 +9,10 @@
 #include <cstdint>
 
 #include "engine/core/math.h"
+#include "engine/reflect/fwd.h"
 #include "engine/scene/component.h"
 
 namespace engine {
-namespace reflect {
-template <class T>
-class TypeBuilder;
-}
-
 enum class CanvasRenderMode : uint8_t { ScreenSpaceOverlay, WorldSpace };
 enum class CanvasScaleMode : uint8_t { ConstantPixelSize, ScaleWithScreenSize };
 enum class ScreenMatchMode : uint8_t { MatchWidthOrHeight, Expand, Shrink };

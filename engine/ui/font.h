@@ -7,15 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/assets/asset.h"
+#include "engine/core/asset.h"
+#include "engine/reflect/fwd.h"
 #include "engine/render/texture.h"
 
 namespace engine {
-namespace reflect {
-template <class T>
-class TypeBuilder;
-}
-
 class Font : public Asset {
  public:
   static constexpr const char* kDefaultFile = "fonts/DejaVuSans.ttf";

@@ -5,14 +5,11 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/reflect/fwd.h"
 #include "engine/render/overlay.h"
 #include "engine/scene/component.h"
 
 namespace engine {
-namespace reflect {
-template <class T>
-class TypeBuilder;
-}
 class RectTransform;
 class TextureSource;
 

@@ -47,6 +47,7 @@ Vec2 RectTransform::AnchorReference() const {
 }
 
 void RectTransform::ApplyAnchoredPosition(Vec2 p) {
+  LayoutChanged();
   Node* n = GetNode();
   anchoredPosition_ = p;
   if (!n || DrivingCanvas(n)) return;
@@ -96,6 +97,7 @@ void RectTransform::SetAnchorMin(Vec2 v) { SetAnchors(v, anchorMax_); }
 void RectTransform::SetAnchorMax(Vec2 v) { SetAnchors(anchorMin_, v); }
 
 void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
+  LayoutChanged();
   Vec2 ap = AnchoredPosition();
   anchorMin_ = min;
   anchorMax_ = max;
@@ -103,15 +105,20 @@ void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
 }
 
 void RectTransform::SetPivot(Vec2 v) {
+  LayoutChanged();
   Vec2 ap = AnchoredPosition();
   pivot_ = v;
   ApplyAnchoredPosition(ap);
 }
 
-void RectTransform::SetSizeDelta(Vec2 v) { sizeDelta_ = v; }
+void RectTransform::SetSizeDelta(Vec2 v) {
+  LayoutChanged();
+  sizeDelta_ = v;
+}
 void RectTransform::SetAnchoredPosition(Vec2 p) { ApplyAnchoredPosition(p); }
 
 void RectTransform::SetLocalScale(Vec3 s) {
+  LayoutChanged();
   localScale_ = s;
   if (GetNode()) GetNode()->SetLocalScale(s);
 }
@@ -120,6 +127,7 @@ void RectTransform::SetSizeWithCurrentAnchors(RectAxis axis, float size) {
   Rect p = ParentRect();
   int i = axis == RectAxis::Horizontal ? 0 : 1;
   float parent = i == 0 ? p.width : p.height;
+  LayoutChanged();
   sizeDelta_[i] = size - (anchorMax_[i] - anchorMin_[i]) * parent;
 }
 

@@ -9,15 +9,13 @@
 // anchored position is read from it, and when the parent's rectangle changes
 // (a new screen size) the node moves with its anchors.
 
+#include <cstdint>
+
 #include "engine/core/math.h"
+#include "engine/reflect/fwd.h"
 #include "engine/scene/component.h"
 
 namespace engine {
-namespace reflect {
-template <class T>
-class TypeBuilder;
-}
-
 enum class RectAxis : uint8_t { Horizontal, Vertical };
 
 class RectTransform : public Component {
@@ -47,10 +45,18 @@ class RectTransform : public Component {
   Vec2 Size() const;
   // Corners in world space (screen pixels for an overlay canvas): bottom left, top left, top right, bottom right.
   void GetWorldCorners(Vec3 (&corners)[4]);
-  // Brings the node in line with a changed parent rectangle (the interface does it every frame).
+  // Brings the node in line with a changed parent rectangle (the interface does it whenever
+  // the layout may have changed).
   void Sync();
+  // Bumped by every change that can move a rectangle's children: a setter, a rectangle
+  // that is created or enabled. The interface lays out again only when it, the screen or a
+  // canvas's scale changed.
+  static uint64_t LayoutGeneration() { return layoutGeneration_; }
+  static void LayoutChanged() { ++layoutGeneration_; }
 
   void Awake() override;
+  void OnEnable() override { LayoutChanged(); }
+  void OnDisable() override { LayoutChanged(); }
   static void Reflect(reflect::TypeBuilder<RectTransform>& t);
 
  private:
@@ -68,6 +74,7 @@ class RectTransform : public Component {
   bool tracked_ = false;
   Vec2 lastReference_{0};
   const Node* lastParent_ = nullptr;
+  static inline uint64_t layoutGeneration_ = 0;
 };
 
 }  // namespace engine

@@ -4,16 +4,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/assets/asset.h"
+#include "engine/core/asset.h"
 #include "engine/core/math.h"
+#include "engine/reflect/fwd.h"
 #include "engine/render/texture.h"
 
 namespace engine {
-namespace reflect {
-template <class T>
-class TypeBuilder;
-}
-
 class Sprite : public Asset {
  public:
   std::string file;  // content path of the picture, e.g. "sprites/icon.png"

@@ -57,12 +57,27 @@ struct UiSystem::State {
   UiMesh mesh;
   std::vector<Graphic*> graphics;
   std::vector<RaycastResult> hits;
+  // Reused between frames, so a steady frame allocates nothing.
+  std::vector<Canvas*> roots;
+  std::vector<Node*> stack;
+  // What the last layout was made for: the screen, the rectangles' generation, and each
+  // root canvas with its scale. The layout runs again only when one of them changed.
+  struct CanvasKey {
+    Canvas* canvas;
+    float scale;
+    bool operator==(const CanvasKey&) const = default;
+  };
+  bool laidOut = false;
+  Vec2 laidOutScreen{0};
+  uint64_t laidOutGeneration = 0;
+  std::vector<CanvasKey> laidOutCanvases;
+  std::vector<CanvasKey> canvasScratch;
 
-  std::vector<Canvas*> RootCanvases() const {
-    std::vector<Canvas*> out;
+  std::vector<Canvas*>& RootCanvases() {
+    roots.clear();
     for (Canvas* c : canvases)
-      if (c && c->IsRootCanvas()) out.push_back(c);
-    return out;
+      if (c && c->IsRootCanvas()) roots.push_back(c);
+    return roots;
   }
 };
 
@@ -86,11 +101,15 @@ UiSystem::~UiSystem() {
 }
 
 void UiSystem::Add(Canvas* c) {
+  state_->laidOut = false;
   if (std::find(state_->canvases.begin(), state_->canvases.end(), c) == state_->canvases.end())
     state_->canvases.push_back(c);
 }
 
-void UiSystem::Remove(Canvas* c) { std::erase(state_->canvases, c); }
+void UiSystem::Remove(Canvas* c) {
+  state_->laidOut = false;
+  std::erase(state_->canvases, c);
+}
 
 Font* UiSystem::DefaultFont() {
   if (!state_->defaultFontTried) {
@@ -105,8 +124,26 @@ Font* UiSystem::DefaultFont() {
   return state_->defaultFont.get();
 }
 
+bool UiSystem::LayoutIsCurrent() {
+  State& s = *state_;
+  s.canvasScratch.clear();
+  for (Canvas* c : s.canvases)
+    if (c && c->IsRootCanvas()) s.canvasScratch.push_back({c, c->ScaleFactor()});
+  const Vec2 screen = GetScreen(engine_).Size();
+  const uint64_t generation = RectTransform::LayoutGeneration();
+  if (s.laidOut && screen == s.laidOutScreen && generation == s.laidOutGeneration && s.canvasScratch == s.laidOutCanvases)
+    return true;
+  s.laidOut = true;
+  s.laidOutScreen = screen;
+  s.laidOutGeneration = generation;
+  std::swap(s.laidOutCanvases, s.canvasScratch);
+  return false;
+}
+
 void UiSystem::UpdateLayout() {
-  std::vector<Node*> stack;
+  if (LayoutIsCurrent()) return;
+  std::vector<Node*>& stack = state_->stack;
+  stack.clear();
   for (Canvas* c : state_->RootCanvases()) {
     c->UpdateTransform();
     stack.push_back(c->GetNode());
@@ -127,7 +164,7 @@ void UiSystem::Raycast(Vec2 p, std::vector<RaycastResult>& out) {
 
 void UiSystem::RaycastLaidOut(Vec2 p, std::vector<RaycastResult>& out) {
   out.clear();
-  std::vector<Canvas*> roots = state_->RootCanvases();
+  std::vector<Canvas*>& roots = state_->RootCanvases();
   std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder > b->sortingOrder; });
   for (Canvas* c : roots) {
     if (!c->IsOverlay() || !c->IsActiveAndEnabled()) continue;

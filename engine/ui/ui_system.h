@@ -43,7 +43,9 @@ class UiSystem : public EngineService {
   // The live data of a pointer that is down, or null.
   const PointerEventData* Pointer(int pointerId) const;
 
-  // Places every canvas and rectangle for the current screen (both hooks do it).
+  // Places every canvas and rectangle for the current screen (both hooks ask for it). Runs only
+  // when the screen, a root canvas or its scale, or a rectangle (RectTransform::LayoutGeneration)
+  // changed since the last layout.
   void UpdateLayout();
   // Applies this frame's touch events to the laid-out interface (the Input hook calls it).
   void ProcessPointers();
@@ -56,6 +58,8 @@ class UiSystem : public EngineService {
   void Remove(Canvas* c);
 
  private:
+  // True when nothing the layout depends on changed; otherwise records the new state.
+  bool LayoutIsCurrent();
   void RaycastLaidOut(Vec2 screenPoint, std::vector<RaycastResult>& out);
   Node* TopmostLaidOut(Vec2 screenPoint);
   struct State;

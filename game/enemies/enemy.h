@@ -3,6 +3,8 @@
 // everyone when it does, and the group a battle holds its enemies in. Life,
 // skin, movement and behaviours grow on these later.
 
+#include <vector>
+
 #include "engine/reflect/event.h"
 #include "game/waypoints/battle_element.h"
 
@@ -28,6 +30,10 @@ class EnemyGroup : public BattleElementGroup<Enemy> {
  public:
   static void Reflect(engine::reflect::TypeBuilder<EnemyGroup>& t);
 };
+
+class WayPointBattle;
+// The enemies of a battle's enemy group (empty without a group).
+std::vector<Enemy*> EnemiesOf(const WayPointBattle& battle);
 
 void RegisterEnemyTypes(engine::reflect::Registry& registry);
 

@@ -18,11 +18,11 @@ namespace {
 class Tracer : public engine::EngineService {
  public:
   Tracer(engine::Engine& engine, engine::AssetDatabase& db, FlowTrace::Sink sink)
-      : engine_(engine), db_(db), sink_(std::move(sink)) {
-    hook_ = engine_.AddPhaseHook(engine::Phase::FrameEnd, 1000, [this](float) { Poll(); });
+      : _engine(engine), _db(db), _sink(std::move(sink)) {
+    _hook = _engine.AddPhaseHook(engine::Phase::FrameEnd, 1000, [this](float) { Poll(); });
   }
   ~Tracer() override {
-    for (auto& key : keys_)
+    for (auto& key : _keys)
       Data::EventProvider<std::string>::UnregisterEvent(Data::KeyView{key, 0}, Callback());
   }
 
@@ -32,33 +32,33 @@ class Tracer : public engine::EngineService {
   Data::Callback<const std::string&> Callback() { return Data::Callback<const std::string&>::Member<&Tracer::StateEntered>(this); }
 
   void Line(const std::string& what) {
-    const std::string line = fmt::format("[flow] t={:.2f} {}", engine_.GetTime().time, what);
-    if (sink_) sink_(line);
+    const std::string line = fmt::format("[flow] t={:.2f} {}", _engine.GetTime().time, what);
+    if (_sink) _sink(line);
     else std::printf("%s\n", line.c_str());
   }
 
   void Poll() {
     // New states: the database only ever appends.
-    const auto& all = db_.Assets();
-    for (; seen_ < all.size(); ++seen_)
-      if (auto* s = dynamic_cast<State*>(all[seen_])) {
-        keys_.push_back("On" + s->Name() + "Enter");
-        Data::EventProvider<std::string>::RegisterEvent(Data::KeyView{keys_.back(), 0}, Callback());
+    const auto& all = _db.Assets();
+    for (; _seen < all.size(); ++_seen)
+      if (auto* s = dynamic_cast<State*>(all[_seen])) {
+        _keys.push_back("On" + s->Name() + "Enter");
+        Data::EventProvider<std::string>::RegisterEvent(Data::KeyView{_keys.back(), 0}, Callback());
       }
     LevelManager* lm = LevelManager::Instance();
-    if (lm && lm->LoadCount() != loads_) {
-      loads_ = lm->LoadCount();
+    if (lm && lm->LoadCount() != _loads) {
+      _loads = lm->LoadCount();
       Line(fmt::format("level {} loaded (index {})", lm->CurrentLevelSceneName(), lm->CurrentLevelIndex()));
     }
   }
 
-  engine::Engine& engine_;
-  engine::AssetDatabase& db_;
-  FlowTrace::Sink sink_;
-  int hook_ = 0;
-  size_t seen_ = 0;
-  uint64_t loads_ = 0;
-  std::vector<std::string> keys_;
+  engine::Engine& _engine;
+  engine::AssetDatabase& _db;
+  FlowTrace::Sink _sink;
+  int _hook = 0;
+  size_t _seen = 0;
+  uint64_t _loads = 0;
+  std::vector<std::string> _keys;
 };
 
 }  // namespace

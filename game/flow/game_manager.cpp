@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/reflect/builder.h"
+#include "game/flow/level_manager.h"
 #include "game/flow/level_transition.h"
 #include "game/flow/state_machine.h"
 
@@ -9,39 +10,10 @@ namespace Game {
 
 // --- listeners -------------------------------------------------------------------
 
-void GameListener::Awake() {
-  if (GameManager* gm = GameManager::Instance()) gm->RegisterListener(this);
-}
-
-void GameListener::OnDestroy() {
-  if (GameManager::HasInstance()) GameManager::Instance()->RemoveListener(this);
-}
-
-void GameManager::RegisterListener(IGameListener* listener) {
-  if (!listener) return;
-  for (auto& e : _gameListeners)
-    if (e.listener == listener) return;
-  auto* object = dynamic_cast<engine::Object*>(listener);
-  _gameListeners.push_back({listener, object ? object->Id() : engine::ObjectId{}});
-}
-
-void GameManager::RemoveListener(IGameListener* listener) {
-  for (size_t i = 0; i < _gameListeners.size(); ++i)
-    if (_gameListeners[i].listener == listener) {
-      _gameListeners.erase(_gameListeners.begin() + static_cast<std::ptrdiff_t>(i));
-      return;
-    }
-}
-
-void GameManager::Notify(void (IGameListener::*operation)()) {
-  // A snapshot: listeners that scene changes add or remove meanwhile count from
-  // the next pass, and one destroyed meanwhile is skipped.
-  const std::vector<Entry> snapshot = _gameListeners;
-  for (const Entry& e : snapshot) {
-    if (e.owner && !engine::Object::Find(e.owner)) continue;
-    (e.listener->*operation)();
-  }
-}
+void GameManager::RegisterListener(IGameListener* listener) { GameListeners::Of(GetEngine()).Register(listener); }
+void GameManager::RemoveListener(IGameListener* listener) { GameListeners::Of(GetEngine()).Remove(listener); }
+size_t GameManager::ListenerCount() const { return GameListeners::Of(GetEngine()).Count(); }
+void GameManager::Notify(void (IGameListener::*operation)()) { GameListeners::Of(GetEngine()).Notify(operation); }
 
 // --- level counter and requests -----------------------------------------------------
 
@@ -67,31 +39,51 @@ void GameManager::Reload() {
 
 // --- state handlers -------------------------------------------------------------------
 
-void GameManager::OnLevelLoaded() { Notify(&IGameListener::OnLevelLoaded); }
+void GameManager::OnLevelLoaded() {
+  Notify(&IGameListener::OnLevelLoaded);
+  if (_gameEntryPending) EnterGame();
+}
+
+void GameManager::OnLevelLoadFailed() {
+  if (_gameEntryPending) EnterGame();
+}
 
 void GameManager::OnMenuEnter() {
-  state_ = GameState::Menu;
+  _gameEntryPending = false;
+  _state = GameState::Menu;
   Notify(&IGameListener::OnMenuEnter);
   if (LevelTransition* curtain = LevelTransition::Instance()) curtain->Show(1.0f);
 }
 
 void GameManager::OnGameEnter() {
-  state_ = GameState::Game;
+  // The run starts on the level the menu loads, never before it is there.
+  if (LevelManager* levels = LevelManager::Instance(); levels && levels->IsLoading()) {
+    _gameEntryPending = true;
+    return;
+  }
+  EnterGame();
+}
+
+void GameManager::EnterGame() {
+  _gameEntryPending = false;
+  _state = GameState::Game;
   Notify(&IGameListener::OnGameEnter);
 }
 
 void GameManager::OnWinScreen() {
-  state_ = GameState::Win;
+  _gameEntryPending = false;
+  _state = GameState::Win;
   Notify(&IGameListener::OnWinEnter);
 }
 
 void GameManager::OnLoseScreen() {
-  state_ = GameState::Lose;
+  _gameEntryPending = false;
+  _state = GameState::Lose;
   Notify(&IGameListener::OnLoseEnter);
 }
 
 void GameManager::OnEndSequenceReached() {
-  state_ = GameState::EndSequence;
+  _state = GameState::EndSequence;
   Notify(&IGameListener::OnEndSequenceReached);
 }
 
@@ -110,16 +102,13 @@ void GameManager::Awake() {
 }
 
 void GameManager::OnEnable() {
-  if (currentLevel) currentLevel->AddOnValueChange<&GameManager::OnCurrentLevelChanged>(this);
+  _levelSubscription.Reset();
+  if (currentLevel) _levelSubscription = currentLevel->SubscribeOnValueChange<&GameManager::OnCurrentLevelChanged>(this);
 }
 
-void GameManager::OnDisable() {
-  if (currentLevel) currentLevel->RemoveOnValueChange<&GameManager::OnCurrentLevelChanged>(this);
-}
+void GameManager::OnDisable() { _levelSubscription.Reset(); }
 
 // --- registration ---------------------------------------------------------------------------
-
-void GameListener::Reflect(engine::reflect::TypeBuilder<GameListener>& t) { t.Base<engine::Component>(); }
 
 void GameManager::Reflect(engine::reflect::TypeBuilder<GameManager>& t) {
   using G = GameManager;
@@ -149,7 +138,6 @@ void RegisterGameManagerTypes(engine::reflect::Registry& r) {
   using S = GameManager::GameState;
   engine::reflect::AddEnum<S>(r, "GameManager.GameState",
                               {{"Menu", S::Menu}, {"Game", S::Game}, {"EndSequence", S::EndSequence}, {"Win", S::Win}, {"Lose", S::Lose}});
-  engine::reflect::Add<GameListener>(r, "GameListener");
   engine::reflect::Add<GameManager>(r, "GameManager");
 }
 

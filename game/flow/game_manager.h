@@ -7,41 +7,13 @@
 
 #include "engine/core/object.h"
 #include "game/foundation/databank/scriptable_data.h"
+#include "game/foundation/listeners/game_listener.h"
 #include "game/foundation/singletons/singletons.h"
 
 namespace Game {
 
 class State;
 class StateMachineDescription;
-
-// The phases of a run, as told to every registered listener.
-class IGameListener {
- public:
-  virtual ~IGameListener() = default;
-  virtual void OnLevelLoaded() = 0;
-  virtual void OnMenuEnter() = 0;
-  virtual void OnGameEnter() = 0;
-  virtual void OnWinEnter() = 0;
-  virtual void OnLoseEnter() = 0;
-  virtual void OnEndSequenceReached() = 0;
-  virtual void OnBeginEndSequence() = 0;
-};
-
-// A scene component that takes part in the phases of a run from its creation to
-// its destruction. Subclasses that extend Awake or OnDestroy call the base first.
-class GameListener : public engine::Component, public IGameListener {
- public:
-  void Awake() override;
-  void OnDestroy() override;
-  void OnLevelLoaded() override {}
-  void OnMenuEnter() override {}
-  void OnGameEnter() override {}
-  void OnWinEnter() override {}
-  void OnLoseEnter() override {}
-  void OnEndSequenceReached() override {}
-  void OnBeginEndSequence() override {}
-  static void Reflect(engine::reflect::TypeBuilder<GameListener>& t);
-};
 
 class GameManager : public Utils::MonoSingleton<GameManager> {
  public:
@@ -53,12 +25,12 @@ class GameManager : public Utils::MonoSingleton<GameManager> {
   Game::State* winState = nullptr;
   Game::State* loseState = nullptr;
 
-  GameState State() const { return state_; }
+  GameState State() const { return _state; }
 
-  // No duplicates: a second registration keeps the first position.
+  // The engine's listener list (see GameListeners); no duplicates.
   void RegisterListener(IGameListener* listener);
   void RemoveListener(IGameListener* listener);
-  size_t ListenerCount() const { return _gameListeners.size(); }
+  size_t ListenerCount() const;
 
   int32_t CurrentLevel() const { return currentLevel ? currentLevel->Value() : 0; }
   void SetCurrentLevel(int32_t level) {
@@ -84,6 +56,8 @@ class GameManager : public Utils::MonoSingleton<GameManager> {
   void OnLoseScreen();
   void OnEndSequenceReached();
   void OnBeginEndSequence();
+  // The menu's level load ended without a level: a game entry held back for it goes ahead.
+  void OnLevelLoadFailed();
 
   void Awake() override;
   void OnEnable() override;
@@ -91,16 +65,16 @@ class GameManager : public Utils::MonoSingleton<GameManager> {
   static void Reflect(engine::reflect::TypeBuilder<GameManager>& t);
 
  private:
-  struct Entry {
-    IGameListener* listener;
-    engine::ObjectId owner;  // the listener's object, so a destroyed one is skipped
-  };
   // One pass in registration order over a snapshot; a failing listener ends it.
   void Notify(void (IGameListener::*operation)());
+  void EnterGame();
 
-  std::vector<Entry> _gameListeners;
   std::vector<Utils::IInitializable*> _initializables;
-  GameState state_ = GameState::Menu;
+  Data::Subscription _levelSubscription;  // the level counter's changes, while enabled
+  GameState _state = GameState::Menu;
+  // The game state was entered while the menu's level was still loading (a touch held
+  // across a reload): its listeners hear of it once the level has loaded.
+  bool _gameEntryPending = false;
 };
 
 void RegisterGameManagerTypes(engine::reflect::Registry& registry);

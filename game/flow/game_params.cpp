@@ -6,21 +6,6 @@
 
 namespace Game {
 
-bool LevelCollection::GetNextLevel(const LevelInfo* current, bool returnFirstLevelIfEndReached, LevelInfo*& next) const {
-  next = nullptr;
-  for (size_t i = 0; i < m_levels.size(); ++i) {
-    if (m_levels[i] != current) continue;
-    for (size_t j = i + 1; j < m_levels.size(); ++j)
-      if (m_levels[j]) {
-        next = m_levels[j];
-        return true;
-      }
-    if (i + 1 == m_levels.size() && returnFirstLevelIfEndReached) next = m_levels.front();
-    return next != nullptr;
-  }
-  return false;
-}
-
 LevelTheme* GameParams::GetLevelTheme(int32_t levelIndex) const {
   if (levelThemes.empty() || levelIndex < 0) return nullptr;
   const int32_t count = static_cast<int32_t>(levelThemes.size());
@@ -44,11 +29,6 @@ LevelTheme* GameParams::GetLevelThemeByWeapon(const WeaponType* weaponType) cons
 
 using engine::reflect::TypeBuilder;
 
-void WeaponType::Reflect(TypeBuilder<WeaponType>& t) { t.Base<engine::Asset>(); }
-void LevelInfo::Reflect(TypeBuilder<LevelInfo>& t) { t.Base<engine::Asset>().Field<&LevelInfo::m_sceneName>("m_sceneName"); }
-void LevelCollection::Reflect(TypeBuilder<LevelCollection>& t) {
-  t.Base<engine::Asset>().Field<&LevelCollection::m_levels>("m_levels");
-}
 void LevelTheme::Reflect(TypeBuilder<LevelTheme>& t) {
   t.Base<engine::Asset>()
       .Field<&LevelTheme::skybox>("skybox")
@@ -81,12 +61,6 @@ void GameParams::Reflect(TypeBuilder<GameParams>& t) {
 
 void RegisterGameParamsTypes(engine::reflect::Registry& r) {
   using engine::reflect::Add;
-  using B = EnemyBehaviourType;
-  engine::reflect::AddEnum<B>(r, "EnemyBehaviourType",
-                              {{"CloseCombat", B::CloseCombat}, {"ThrowKnife", B::ThrowKnife}, {"Rifle", B::Rifle}});
-  Add<WeaponType>(r, "WeaponType");
-  Add<LevelInfo>(r, "LevelInfo");
-  Add<LevelCollection>(r, "LevelCollection");
   Add<LevelTheme>(r, "LevelTheme");
   Add<GameParams::EnemyOverrideData>(r, "GameParams.EnemyOverrideData");
   Add<GameParams::LevelThemeByWeapon>(r, "GameParams.LevelThemeByWeapon");

@@ -7,7 +7,7 @@
 #include "engine/core/math.h"
 #include "engine/reflect/type.h"
 #include "game/enemies/enemy_behaviour_type.h"
-#include "game/flow/level_info.h"
+#include "game/kit/level_info.h"
 #include "game/foundation/singletons/singletons.h"
 
 namespace engine {

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "engine/navigation/nav_mesh_surface.h"
 #include "engine/reflect/builder.h"
 #include "engine/scene/engine.h"
 #include "engine/tween/ease.h"
@@ -16,7 +15,7 @@
 #include "game/player/player.h"
 #include "game/weapons/weapon_type.h"
 #include "game/waypoints/platform.h"
-#include "game/waypoints/run_trace.h"
+#include "game/foundation/helpers/run_trace.h"
 #include "game/waypoints/way_point.h"
 #include "game/waypoints/way_point_event.h"
 
@@ -32,10 +31,8 @@ Level* Level::Current() {
 }
 
 bool Level::OverrideWeaponTypes() const {
-  if (!overrideWeaponTypes) return false;
-  if (overrideWeaponTypesUntilLevel == -1) return true;
-  const int32_t counter = currentLevel ? currentLevel->Value() : 0;
-  return counter + 1 <= overrideWeaponTypesUntilLevel;
+  return WeaponPermissions::Restricts(overrideWeaponTypes, overrideWeaponTypesUntilLevel,
+                                      currentLevel ? currentLevel->Value() : 0);
 }
 
 WayPoint* Level::CurrentWayPoint() const { return _currentWayPoint.Get(); }
@@ -51,17 +48,23 @@ Platform* Level::CurrentPlatform() const {
   return w ? w->Platform() : nullptr;
 }
 
+Player* Level::RunPlayer() const { return Player::Instance(); }
+
+float Level::WaitDurationAfterBattle() const {
+  GameParams* params = GameParams::Instance();
+  return params ? params->WaitDurationAfterBattle() : 0.f;
+}
+
 engine::Node* Level::PlayerSpawn() const {
   WayPoint* w = startWayPoint.Get();
   return w ? w->GetNode() : nullptr;
 }
 
 void Level::OnEnemyKilled(Enemy* enemy) {
-  if (enemiesKilled) enemiesKilled->SetValue(enemiesKilled->Value() + 1);
+  const int32_t kills = _score.CountKill();
   engine::Engine& e = GetEngine();
   if (RunTrace::IsOn(e))
-    RunTrace::Line(e, fmt::format("enemy {} killed ({} so far)", enemy ? enemy->GetNode()->Name() : "?",
-                                  enemiesKilled ? enemiesKilled->Value() : 0));
+    RunTrace::Line(e, fmt::format("enemy {} killed ({} so far)", enemy ? enemy->GetNode()->Name() : "?", kills));
   // A destroyed enemy fights no more: it counts as dead.
   const bool allDead = std::all_of(Enemies.begin(), Enemies.end(), [](const engine::Handle<Enemy>& h) {
     Enemy* x = h.Get();
@@ -109,8 +112,9 @@ void Level::StopRun() {
 
 void Level::Awake() {
   GameListener::Awake();
-  _navMeshSurface = GetNode()->GetComponent<engine::NavMeshSurface>();
-  if (engine::NavMeshSurface* surface = _navMeshSurface.Get()) surface->BuildNavMesh();
+  _navigation.Build(GetNode());
+  // The waypoints below the level belong to its run.
+  for (WayPoint* w : GetNode()->GetComponentsInChildren<WayPoint>(true)) w->SetRun(this, this);
   engine::Handle<Level> self(this);
   _killedListener = Enemy::Killed().AddListener([self](Enemy* const& enemy) {
     if (Level* level = self.Get()) level->OnEnemyKilled(enemy);
@@ -124,10 +128,10 @@ void Level::OnDestroy() {
 }
 
 void Level::OnLevelLoaded() {
-  if (endOfLevelMoney) endOfLevelMoney->SetValue(0);
-  if (enemiesKilled) enemiesKilled->SetValue(0);
+  _score.Reset();
   if (canControlWeapons) canControlWeapons->SetValue(false);
   SetCurrentWayPoint(startWayPoint.Get());
+  if (Player* player = Player::Instance()) player->Warp(PlayerSpawn());
   Enemies.clear();
   for (Enemy* enemy : GetNode()->GetComponentsInChildren<Enemy>()) Enemies.emplace_back(enemy);
 }
@@ -142,9 +146,7 @@ void Level::OnGameEnter() {
 
 void Level::OnWinEnter() {
   if (WayPoint* w = CurrentWayPoint()) w->Stop();
-  if (endOfLevelMoney && enemiesKilled)
-    if (GameParams* params = GameParams::Instance())
-      endOfLevelMoney->SetValue(enemiesKilled->Value() * params->MoneyGainPerKill());
+  if (GameParams* params = GameParams::Instance()) _score.PayOut(params->MoneyGainPerKill());
   StopAllRoutines();
   if (RunTrace::IsOn(GetEngine())) RunTrace::Line(GetEngine(), "run stopped (win)");
 }

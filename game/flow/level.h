@@ -9,10 +9,9 @@
 
 #include "engine/reflect/event.h"
 #include "game/flow/game_manager.h"
+#include "game/flow/level_parts.h"
+#include "game/waypoints/way_point.h"
 
-namespace engine {
-class NavMeshSurface;
-}
 namespace Data {
 class IntScriptableData;
 class BoolScriptableData;
@@ -28,7 +27,7 @@ class WayPoint;
 class WayPointScriptableEvent;
 class WeaponType;
 
-class Level : public GameListener {
+class Level : public GameListener, public WayPointRun {
  public:
   Data::IntScriptableData* currentLevel = nullptr;      // the persistent level counter
   Data::IntScriptableData* enemiesKilled = nullptr;     // kills of this run
@@ -55,7 +54,10 @@ class Level : public GameListener {
   WayPoint* CurrentWayPoint() const;
   // Stores it, then raises onCurrentWayPointChanged and CurrentPlatformChanged (also for none).
   void SetCurrentWayPoint(WayPoint* wayPoint);
-  Platform* CurrentPlatform() const;
+  Platform* CurrentPlatform() const override;
+  engine::Event<Platform*>& PlatformChanged() override { return CurrentPlatformChanged; }
+  Player* RunPlayer() const override;
+  float WaitDurationAfterBattle() const override;
   engine::Node* PlayerSpawn() const;
 
   // Counts the kill; asks for the win when every enemy of the level is dead.
@@ -75,7 +77,9 @@ class Level : public GameListener {
 
  private:
   void StopRun();
-  engine::Handle<engine::NavMeshSurface> _navMeshSurface;
+  // The parts the level owns; new parts of a run go beside these, not into Level.
+  LevelScore _score{enemiesKilled, endOfLevelMoney};
+  LevelNavigation _navigation;
   engine::Handle<WayPoint> _currentWayPoint;
   engine::EventBase::ListenerId _killedListener = 0;
 };

@@ -1,12 +1,8 @@
 #pragma once
 // Entry points for interface buttons around the scene-loading service.
 
+#include "engine/reflect/fwd.h"
 #include "engine/scene/component.h"
-
-namespace engine::reflect {
-template <class C>
-class TypeBuilder;
-}
 
 namespace Game {
 

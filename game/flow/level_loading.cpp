@@ -4,7 +4,7 @@
 #include "engine/scene/engine.h"
 #include "game/flow/default_frame_rate.h"
 #include "game/flow/level_helper.h"
-#include "game/flow/level_info.h"
+#include "game/kit/level_info.h"
 #include "game/flow/splash_screen_controller.h"
 #include "game/kit/loading.h"
 

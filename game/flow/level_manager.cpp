@@ -4,6 +4,7 @@
 #include "engine/reflect/builder.h"
 #include "engine/render/render_settings.h"
 #include "engine/scene/scene.h"
+#include "game/flow/game_manager.h"
 #include "game/flow/game_params.h"
 #include "game/flow/level.h"
 #include "game/foundation/helpers/scene_helpers.h"
@@ -17,8 +18,8 @@ int32_t LevelIndexFor(int32_t counter, int32_t levelCount) {
   return r < 0 ? r + levelCount : r;
 }
 
-Level* LevelManager::CurrentLevel() const { return currentLevel_.Get(); }
-void LevelManager::SetCurrentLevel(Level* level) { currentLevel_ = level; }
+Level* LevelManager::CurrentLevel() const { return _currentLevel.Get(); }
+void LevelManager::SetCurrentLevel(Level* level) { _currentLevel = level; }
 
 LevelTheme* LevelManager::CurrentTheme() const {
   GameParams* params = GameParams::Instance();
@@ -28,6 +29,7 @@ LevelTheme* LevelManager::CurrentTheme() const {
 
 void LevelManager::OnMenuEnter() {
   StopAllRoutines();
+  _loading = true;
   StartRoutine(LoadCurrentLevel());
 }
 
@@ -36,7 +38,7 @@ engine::Routine LevelManager::LoadCurrentLevel() {
 
   // A load that an earlier, stopped run had queued still completes; wait for it so
   // the step below unloads that scene too, instead of leaving two levels loaded.
-  if (pendingLoad_ && !pendingLoad_.IsDone()) co_await pendingLoad_;
+  if (_pendingLoad && !_pendingLoad.IsDone()) co_await _pendingLoad;
 
   // The old level scene goes, and its memory with it, before the new one comes.
   if (scenes.SceneCount() >= 2) {
@@ -55,6 +57,7 @@ engine::Routine LevelManager::LoadCurrentLevel() {
   if (!collection || collection->Levels().empty()) {
     engine::log::Error("LevelManager: the game parameters have no level list (levelCollection is {}); no level is loaded",
                        collection ? "empty" : "not set");
+    EndLoading(false);
     co_return;
   }
   const auto& levels = collection->Levels();
@@ -64,6 +67,7 @@ engine::Routine LevelManager::LoadCurrentLevel() {
   if (!info || info->SceneName().empty()) {
     engine::log::Error("LevelManager: entry {} of the level list '{}' names no scene; no level is loaded", index,
                        collection->Name());
+    EndLoading(false);
     co_return;
   }
 
@@ -76,20 +80,30 @@ engine::Routine LevelManager::LoadCurrentLevel() {
     co_return;
   }
   engine::SceneOperation op = scenes.LoadScene(info->SceneName(), engine::LoadMode::Additive);
-  pendingLoad_ = op;
+  _pendingLoad = op;
   co_await op;
-  if (!op.Succeeded()) co_return;  // the scene manager has logged why
+  if (!op.Succeeded()) {  // the scene manager has logged why
+    EndLoading(false);
+    co_return;
+  }
 
   auto loaded = scenes.LoadedScenes();
   engine::Scene* last = loaded.empty() ? nullptr : loaded.back();
-  currentLevel_ = last ? Utils::FindInScene<Level>(*last) : nullptr;
-  loadedIndex_ = index;
-  loadedScene_ = info->SceneName();
-  ++loadCount_;
-  if (currentLevel_) {
+  _currentLevel = last ? Utils::FindInScene<Level>(*last) : nullptr;
+  _loadedIndex = index;
+  _loadedScene = info->SceneName();
+  ++_loadCount;
+  EndLoading(_currentLevel.Get() != nullptr);
+  if (_currentLevel) {
     ApplyLevelTheme();
     if (onLevelLoaded) onLevelLoaded->Invoke();
   }
+}
+
+void LevelManager::EndLoading(bool loaded) {
+  _loading = false;
+  if (!loaded)
+    if (GameManager* gm = GameManager::Instance()) gm->OnLevelLoadFailed();
 }
 
 void LevelManager::ApplyLevelTheme() { SetLevelTheme(CurrentTheme()); }

@@ -27,10 +27,12 @@ class LevelManager : public Utils::MonoSingleton<LevelManager> {
   // The theme of the level counter's level, or null.
   LevelTheme* CurrentTheme() const;
   // Index in the level list and scene name of the level last loaded (-1 and "" before).
-  int32_t CurrentLevelIndex() const { return loadedIndex_; }
-  const std::string& CurrentLevelSceneName() const { return loadedScene_; }
+  int32_t CurrentLevelIndex() const { return _loadedIndex; }
+  const std::string& CurrentLevelSceneName() const { return _loadedScene; }
   // Level scenes loaded so far.
-  uint64_t LoadCount() const { return loadCount_; }
+  uint64_t LoadCount() const { return _loadCount; }
+  // From the menu entry until its level has loaded (or failed to).
+  bool IsLoading() const { return _loading; }
 
   // Bound in the scene data to the entry of the menu state: stops a running load and starts a new one.
   void OnMenuEnter();
@@ -42,11 +44,14 @@ class LevelManager : public Utils::MonoSingleton<LevelManager> {
   static void Reflect(engine::reflect::TypeBuilder<LevelManager>& t);
 
  private:
-  engine::Handle<Level> currentLevel_;
-  int32_t loadedIndex_ = -1;
-  std::string loadedScene_;
-  uint64_t loadCount_ = 0;
-  engine::SceneOperation pendingLoad_;
+  // Ends the load; the game manager hears of it when no level came of it.
+  void EndLoading(bool loaded);
+  engine::Handle<Level> _currentLevel;
+  int32_t _loadedIndex = -1;
+  std::string _loadedScene;
+  uint64_t _loadCount = 0;
+  bool _loading = false;
+  engine::SceneOperation _pendingLoad;
 };
 
 // Level index of a counter value: the counter modulo the number of levels, never negative.

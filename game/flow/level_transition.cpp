@@ -5,6 +5,8 @@
 namespace Game {
 
 void LevelTransition::Hide(float delay, std::function<void()> onOver) {
+  // A show still waiting for its delay would replace this hide and drop its action (a reload).
+  StopAllRoutines();
   _onHide = std::move(onOver);
   if (auto* a = hideAnimation.Get()) a->SetNormalizedTime(0);
   if (delay <= 0)

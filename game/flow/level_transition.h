@@ -12,7 +12,8 @@ class LevelTransition : public Utils::MonoSingleton<LevelTransition> {
  public:
   engine::Handle<Kit::CurtainAnimation> hideAnimation;
 
-  // Closes the curtain after `delay` seconds; `onOver` (replacing any pending hide action) runs once closed.
+  // Closes the curtain after `delay` seconds; `onOver` (replacing any pending hide action) runs once
+  // closed. A show or hide still waiting for its delay is called off.
   void Hide(float delay, std::function<void()> onOver = nullptr);
   // Opens the curtain after `delay` seconds; `onOver` (replacing any pending show action) runs once open.
   void Show(float delay, std::function<void()> onOver = nullptr);

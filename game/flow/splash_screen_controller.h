@@ -1,12 +1,8 @@
 #pragma once
 // The splash scene's controller: loads the main scene through the loading service.
 
+#include "engine/reflect/fwd.h"
 #include "engine/scene/component.h"
-
-namespace engine::reflect {
-template <class C>
-class TypeBuilder;
-}
 
 namespace Kit {
 class LoadingScreen;

@@ -149,7 +149,7 @@ void StateMachineDescription::StartTransition(State* newState) {
 // --- runner --------------------------------------------------------------------------
 
 StateMachineRunner::StateMachineRunner(IStateMachineDescription& description) : _stateMachineDescription(&description) {
-  if (auto* o = dynamic_cast<engine::Object*>(&description)) descriptionId_ = o->Id();
+  if (auto* o = dynamic_cast<engine::Object*>(&description)) _descriptionId = o->Id();
   for (auto& t : description.StateTransitions())
     for (auto& c : t.transitionConditions)
       if (c) c->Initialize();
@@ -157,7 +157,7 @@ StateMachineRunner::StateMachineRunner(IStateMachineDescription& description) : 
 }
 
 IStateMachineDescription* StateMachineRunner::Description() const {
-  if (descriptionId_ && !engine::Object::Find(descriptionId_)) return nullptr;
+  if (_descriptionId && !engine::Object::Find(_descriptionId)) return nullptr;
   return _stateMachineDescription;
 }
 

@@ -7,18 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/asset.h"
+#include "engine/core/asset.h"
 #include "engine/reflect/event.h"
+#include "engine/reflect/fwd.h"
 #include "engine/reflect/type.h"
 #include "engine/scene/component.h"
 #include "game/foundation/databank/scriptable_data.h"
 #include "game/foundation/databank/scriptable_event.h"
-
-namespace engine::reflect {
-template <class C>
-class TypeBuilder;
-class Registry;
-}  // namespace engine::reflect
 
 namespace Game {
 
@@ -213,7 +208,7 @@ class StateMachineRunner {
 
  private:
   IStateMachineDescription* _stateMachineDescription;
-  engine::ObjectId descriptionId_;
+  engine::ObjectId _descriptionId;
   IStateBehaviour* m_currentState = nullptr;
 };
 

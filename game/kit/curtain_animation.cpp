@@ -8,34 +8,34 @@
 namespace Kit {
 
 void CurtainAnimation::SetNormalizedTime(float t) {
-  time_ = engine::Clamp01(t);
-  if (engine::Node* n = curtain.Get()) n->SetActive(time_ > 0);
-  if (engine::Graphic* g = fade.Get()) g->color.a = time_;
-  onTimeChanged.Invoke(time_);
+  _time = engine::Clamp01(t);
+  if (engine::Node* n = curtain.Get()) n->SetActive(_time > 0);
+  if (engine::Graphic* g = fade.Get()) g->color.a = _time;
+  onTimeChanged.Invoke(_time);
 }
 
 void CurtainAnimation::Play(std::function<void()> callback, bool playBackward) {
-  callback_ = std::move(callback);
-  backward_ = playBackward;
-  playing_ = true;
-  if (duration <= 0 || (backward_ ? time_ <= 0 : time_ >= 1)) {
-    SetNormalizedTime(backward_ ? 0.f : 1.f);
+  _callback = std::move(callback);
+  _backward = playBackward;
+  _playing = true;
+  if (duration <= 0 || (_backward ? _time <= 0 : _time >= 1)) {
+    SetNormalizedTime(_backward ? 0.f : 1.f);
     Finish();
   }
 }
 
 void CurtainAnimation::Update() {
-  if (!playing_) return;
+  if (!_playing) return;
   float step = GetEngine().GetTime().unscaledDeltaTime / duration;
-  SetNormalizedTime(time_ + (backward_ ? -step : step));
-  if (backward_ ? time_ <= 0 : time_ >= 1) Finish();
+  SetNormalizedTime(_time + (_backward ? -step : step));
+  if (_backward ? _time <= 0 : _time >= 1) Finish();
 }
 
 void CurtainAnimation::Finish() {
-  playing_ = false;
+  _playing = false;
   // Taken out first: the callback may start the next play.
-  auto done = std::move(callback_);
-  callback_ = nullptr;
+  auto done = std::move(_callback);
+  _callback = nullptr;
   if (done) done();
 }
 

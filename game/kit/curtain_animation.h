@@ -5,16 +5,12 @@
 #include <functional>
 
 #include "engine/reflect/event.h"
+#include "engine/reflect/fwd.h"
 #include "engine/scene/component.h"
 
 namespace engine {
 class Graphic;
 }
-namespace engine::reflect {
-template <class C>
-class TypeBuilder;
-}
-
 namespace Kit {
 
 class CurtainAnimation : public engine::Component {
@@ -24,22 +20,22 @@ class CurtainAnimation : public engine::Component {
   engine::Handle<engine::Graphic> fade;   // optional: its alpha follows the normalised time
   engine::Event<float> onTimeChanged;    // the normalised time after each change (for interface bindings)
 
-  float NormalizedTime() const { return time_; }
+  float NormalizedTime() const { return _time; }
   void SetNormalizedTime(float t);
   // Plays from the current time towards 1 (or 0 when backward) and then calls
   // `callback`. A new Play replaces a running one, whose callback is dropped.
   void Play(std::function<void()> callback, bool playBackward = false);
-  bool IsPlaying() const { return playing_; }
+  bool IsPlaying() const { return _playing; }
 
   void Update() override;
   static void Reflect(engine::reflect::TypeBuilder<CurtainAnimation>& t);
 
  private:
   void Finish();
-  float time_ = 0;
-  bool playing_ = false;
-  bool backward_ = false;
-  std::function<void()> callback_;
+  float _time = 0;
+  bool _playing = false;
+  bool _backward = false;
+  std::function<void()> _callback;
 };
 
 }  // namespace Kit

@@ -4,7 +4,7 @@
 #include "engine/reflect/builder.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
-#include "game/flow/level_info.h"
+#include "game/kit/level_info.h"
 
 namespace Kit {
 
@@ -56,7 +56,7 @@ LoadingManager& LoadingManager::Get(engine::Engine& engine) {
 }
 
 bool LoadingManager::StartLoading(Game::LevelInfo* level, std::shared_ptr<LoadingProgress> progress) {
-  return StartLoading(level, defaults_, std::move(progress));
+  return StartLoading(level, _defaults, std::move(progress));
 }
 
 bool LoadingManager::StartLoading(Game::LevelInfo* level, const LoadingSettings& settings,
@@ -69,12 +69,12 @@ bool LoadingManager::StartLoading(Game::LevelInfo* level, const LoadingSettings&
     engine::log::Error("[ERROR] Scene of level info: {} can't be null or empty", level->Name());
     return false;
   }
-  if (loading_) {
+  if (_loading) {
     engine::log::Warn("A scene is already being loaded; the load of '{}' is refused", level->SceneName());
     return false;
   }
-  loading_ = true;
-  engine_.Routines().Start(Run(engine::Handle<Game::LevelInfo>(level), settings, std::move(progress)));
+  _loading = true;
+  _engine.Routines().Start(Run(engine::Handle<Game::LevelInfo>(level), settings, std::move(progress)));
   return true;
 }
 
@@ -87,8 +87,8 @@ engine::Routine LoadingManager::Run(engine::Handle<Game::LevelInfo> level, Loadi
   struct Done {
     bool& flag;
     ~Done() { flag = false; }
-  } done{loading_};
-  engine::SceneManager& scenes = engine_.Scenes();
+  } done{_loading};
+  engine::SceneManager& scenes = _engine.Scenes();
   const std::string sceneName = level ? level->SceneName() : std::string();
 
   report(LoadingStates::Started);
@@ -117,7 +117,7 @@ engine::Routine LoadingManager::Run(engine::Handle<Game::LevelInfo> level, Loadi
     if (previous && previous != empty) co_await scenes.UnloadScene(previous);
     report(LoadingStates::EmptySceneLoaded);
   }
-  co_await UnloadUnusedAssets(engine_);
+  co_await UnloadUnusedAssets(_engine);
   report(LoadingStates::UnusedAssetsUnloaded);
   if (settings.LoadingCustomActionsBeforeLoadingNextScene) co_await settings.LoadingCustomActionsBeforeLoadingNextScene();
   report(LoadingStates::CustomActionsBeforeLoadingNextSceneCompleted);
@@ -129,11 +129,11 @@ engine::Routine LoadingManager::Run(engine::Handle<Game::LevelInfo> level, Loadi
     engine::log::Error("[ERROR] Error loading the scene: {}. See the console ", sceneName);
     if (LoadingScreen* screen = settings.LoadingScreen.Get()) {
       co_await screen->FadeOut();
-      if (screenTaken) engine_.Destroy(screen->GetNode());
+      if (screenTaken) _engine.Destroy(screen->GetNode());
     }
     co_return;
   }
-  current_ = level;
+  _current = level;
   report(LoadingStates::NewSceneLoaded);
 
   if (engine::Scene* loaded = op.GetScene()) {
@@ -148,7 +148,7 @@ engine::Routine LoadingManager::Run(engine::Handle<Game::LevelInfo> level, Loadi
   if (LoadingScreen* screen = settings.LoadingScreen.Get()) {
     co_await screen->FadeOut();
     // Its scene is gone; a screen the load took along goes with the load.
-    if (screenTaken) engine_.Destroy(screen->GetNode());
+    if (screenTaken) _engine.Destroy(screen->GetNode());
   }
   report(LoadingStates::LoadingScreenFadeOutCompleted);
   if (settings.LoadingFinished) co_await settings.LoadingFinished();

@@ -6,16 +6,11 @@
 #include <functional>
 #include <memory>
 
+#include "engine/reflect/fwd.h"
 #include "engine/routines/routine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/engine.h"
-#include "game/flow/level_info.h"
-
-namespace engine::reflect {
-template <class C>
-class TypeBuilder;
-class Registry;
-}  // namespace engine::reflect
+#include "game/kit/level_info.h"
 
 
 namespace Kit {
@@ -84,20 +79,20 @@ struct LoadingSettings {
 class LoadingProgress {
  public:
   std::function<void(LoadingStates)> onStateChanged;
-  LoadingStates State() const { return state_; }
-  float Progress() const { return static_cast<float>(state_) / static_cast<float>(LoadingStates::Finished); }
+  LoadingStates State() const { return _state; }
+  float Progress() const { return static_cast<float>(_state) / static_cast<float>(LoadingStates::Finished); }
   void Report(LoadingStates state) {
-    state_ = state;
+    _state = state;
     if (onStateChanged) onStateChanged(state);
   }
 
  private:
-  LoadingStates state_ = LoadingStates::None;
+  LoadingStates _state = LoadingStates::None;
 };
 
 class LoadingManager : public engine::EngineService {
  public:
-  explicit LoadingManager(engine::Engine& engine) : engine_(engine) {}
+  explicit LoadingManager(engine::Engine& engine) : _engine(engine) {}
   // The engine's service, added on first use.
   static LoadingManager& Get(engine::Engine& engine);
 
@@ -106,17 +101,17 @@ class LoadingManager : public engine::EngineService {
   bool StartLoading(Game::LevelInfo* level, const LoadingSettings& settings, std::shared_ptr<LoadingProgress> progress);
   bool StartLoading(Game::LevelInfo* level, std::shared_ptr<LoadingProgress> progress);
   // The level last loaded, or null.
-  Game::LevelInfo* CurrentLevel() const { return current_.Get(); }
-  bool IsLoading() const { return loading_; }
-  LoadingSettings& DefaultSettings() { return defaults_; }
+  Game::LevelInfo* CurrentLevel() const { return _current.Get(); }
+  bool IsLoading() const { return _loading; }
+  LoadingSettings& DefaultSettings() { return _defaults; }
 
  private:
   engine::Routine Run(engine::Handle<Game::LevelInfo> level, LoadingSettings settings,
                       std::shared_ptr<LoadingProgress> progress);
-  engine::Engine& engine_;
-  LoadingSettings defaults_;
-  engine::Handle<Game::LevelInfo> current_;
-  bool loading_ = false;
+  engine::Engine& _engine;
+  LoadingSettings _defaults;
+  engine::Handle<Game::LevelInfo> _current;
+  bool _loading = false;
 };
 
 // Frees assets nothing uses any more. Assets stay loaded for the process in this

@@ -15,7 +15,7 @@
 #include "game/player/node_velocity.h"
 #include "game/player/states/jump_state.h"
 #include "game/player/states/move_state.h"
-#include "game/waypoints/run_trace.h"
+#include "game/foundation/helpers/run_trace.h"
 
 namespace Game {
 
@@ -198,7 +198,16 @@ void FPVController::Update() {
   if (!active) SetState(FPVState::Idle);
   if (FPVControllerState* s = _currentState.Get()) s->OnUpdate();
 
-  if (engine::Node* cam = camPosition.Get()) cam->SetLocalRotation(FollowRotation);
+  if (engine::Node* cam = camPosition.Get()) {
+    const engine::Quat current = cam->LocalRotation();
+    engine::Quat next = FollowRotation;
+    if (FollowRotation == engine::kIdentity) {
+      const float angle = engine::AngleBetween(current, engine::kIdentity);
+      const float step = headReturnSpeed * GetEngine().GetTime().deltaTime;
+      next = angle <= step || angle <= 0.f ? engine::kIdentity : glm::slerp(current, engine::kIdentity, step / angle);
+    }
+    cam->SetLocalRotation(next);
+  }
 
   engine::Node* node = GetNode();
   if (engine::Node* lookAt = lookAtPosition.Get()) {
@@ -231,6 +240,7 @@ void FPVController::Reflect(engine::reflect::TypeBuilder<FPVController>& t) {
       .Field<&C::camPosition>("camPosition")
       .Field<&C::lookAtPosition>("lookAtPosition")
       .Field<&C::active>("active")
+      .Field<&C::headReturnSpeed>("headReturnSpeed")
       .Method<&C::SetActive>("SetActive")
       .Method<&C::Halt>("Halt");
 }

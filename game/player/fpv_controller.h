@@ -6,6 +6,7 @@
 #include <array>
 
 #include "engine/core/math.h"
+#include "engine/reflect/fwd.h"
 #include "engine/scene/component.h"
 #include "engine/tween/ease.h"
 #include "game/player/fpv_state.h"
@@ -14,11 +15,6 @@ namespace engine {
 class Rigidbody;
 class CapsuleCollider;
 }  // namespace engine
-namespace engine::reflect {
-template <class C>
-class TypeBuilder;
-class Registry;
-}  // namespace engine::reflect
 namespace Data {
 class Vector3ScriptableData;
 class FloatScriptableData;
@@ -48,9 +44,12 @@ class FPVController : public engine::Component {
   engine::Handle<engine::Node> camPosition;     // the eye; takes FollowRotation every frame
   engine::Handle<engine::Node> lookAtPosition;  // placed in front of the eyes every frame
   bool active = true;  // false forces the controller back to Idle every frame
+  float headReturnSpeed = 30;  // degrees per second the head levels itself at once no state holds it
 
   engine::Vec3 LookAtOffset{0};        // added to the look-at node's position
-  engine::Quat FollowRotation{1, 0, 0, 0};  // the camera node's local rotation (head pitch)
+  // The camera node's local rotation (head pitch), taken as it stands; a return to level
+  // (identity) is eased at headReturnSpeed, so a state that lets go never snaps the head.
+  engine::Quat FollowRotation{1, 0, 0, 0};
 
   // The current state's kind; Idle when there is none.
   FPVState State() const;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/reflect/fwd.h"
 #include "engine/scene/component.h"
 #include "engine/tween/ease.h"
 #include "game/player/fpv_state.h"
@@ -15,11 +16,6 @@
 namespace engine {
 class Animator;
 }
-namespace engine::reflect {
-template <class C>
-class TypeBuilder;
-}
-
 namespace Game {
 
 class FPVController;

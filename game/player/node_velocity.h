@@ -3,12 +3,8 @@
 // all the frame's movement.
 
 #include "engine/core/math.h"
+#include "engine/reflect/fwd.h"
 #include "engine/scene/component.h"
-
-namespace engine::reflect {
-template <class C>
-class TypeBuilder;
-}
 
 namespace Game {
 

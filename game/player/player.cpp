@@ -2,8 +2,6 @@
 
 #include "engine/physics/collider.h"
 #include "engine/reflect/builder.h"
-#include "game/flow/level.h"
-#include "game/flow/level_manager.h"
 #include "game/player/fpv_controller.h"
 
 namespace Game {
@@ -38,12 +36,6 @@ engine::Routine Player::TurnTowards(engine::Quat rotation, engine::Ease ease) {
 void Player::Awake() {
   GameListener::Awake();
   _instance = this;
-}
-
-void Player::OnLevelLoaded() {
-  LevelManager* manager = LevelManager::Instance();
-  Level* level = manager ? manager->CurrentLevel() : nullptr;
-  if (level) Warp(level->PlayerSpawn());
 }
 
 void Player::OnMenuEnter() {

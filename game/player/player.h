@@ -5,7 +5,7 @@
 
 #include "engine/core/math.h"
 #include "engine/tween/ease.h"
-#include "game/flow/game_manager.h"
+#include "game/foundation/listeners/game_listener.h"
 
 namespace engine {
 class Collider;
@@ -32,9 +32,8 @@ class Player : public GameListener {
   engine::Routine MoveTo(engine::Node* destination, engine::Ease ease);
   engine::Routine TurnTowards(engine::Quat rotation, engine::Ease ease);
 
+  // The level puts the player on its start waypoint when it has loaded.
   void Awake() override;
-  // Onto the current level's start waypoint.
-  void OnLevelLoaded() override;
   // Controls off (forced idle) and the collider off.
   void OnMenuEnter() override;
   // Controls and collider on.

@@ -1,9 +1,7 @@
 #pragma once
 // Registers the player, its controller, its states and the velocity probe.
 
-namespace engine::reflect {
-class Registry;
-}
+#include "engine/reflect/fwd.h"
 
 namespace Game {
 void RegisterPlayerTypes(engine::reflect::Registry& registry);

@@ -1,7 +1,6 @@
 #include "game/waypoints/battle_element.h"
 
 #include "engine/reflect/builder.h"
-#include "game/enemies/enemy.h"
 #include "game/waypoints/way_point_battle.h"
 
 namespace Game {
@@ -23,36 +22,28 @@ void BattleElement::SetActive(bool active) {
 
 // --- waypoint battle ---------------------------------------------------------------------
 
-std::vector<Enemy*> WayPointBattle::Enemies() const {
-  std::vector<Enemy*> out;
-  if (EnemyGroup* group = enemies.Get())
-    for (const auto& e : group->Elements())
-      if (Enemy* enemy = e.Get()) out.push_back(enemy);
-  return out;
-}
-
 bool WayPointBattle::IsDead() const {
-  EnemyGroup* group = enemies.Get();
-  if (group && !group->Elements().empty()) return group->IsDead();
+  BattleElementCollection* group = enemies.Get();
+  if (group && group->HasMembers()) return group->IsDead();
   if (BattleElement* o = obstacles.Get()) return o->IsDead();
   return true;
 }
 
 void WayPointBattle::SetActive(bool active) {
   BattleElement::SetActive(active);
-  if (EnemyGroup* group = enemies.Get()) group->SetActive(active);
+  if (BattleElementCollection* group = enemies.Get()) group->SetActive(active);
   if (BattleElement* o = obstacles.Get()) o->SetActive(active);
 }
 
 void WayPointBattle::BeginBattle() {
   BattleElement::BeginBattle();
-  if (EnemyGroup* group = enemies.Get()) group->BeginBattle();
+  if (BattleElementCollection* group = enemies.Get()) group->BeginBattle();
   if (BattleElement* o = obstacles.Get()) o->BeginBattle();
 }
 
 void WayPointBattle::StopBattle() {
   BattleElement::StopBattle();
-  if (EnemyGroup* group = enemies.Get()) group->StopBattle();
+  if (BattleElementCollection* group = enemies.Get()) group->StopBattle();
   if (BattleElement* o = obstacles.Get()) o->StopBattle();
 }
 
@@ -68,6 +59,8 @@ void BattleElement::Reflect(engine::reflect::TypeBuilder<BattleElement>& t) {
       .Method<&B::BeginBattle>("BeginBattle")
       .Method<&B::StopBattle>("StopBattle");
 }
+
+void BattleElementCollection::Reflect(engine::reflect::TypeBuilder<BattleElementCollection>& t) { t.Base<BattleElement>(); }
 
 void WayPointBattle::Reflect(engine::reflect::TypeBuilder<WayPointBattle>& t) {
   t.Base<BattleElement>().Field<&WayPointBattle::enemies>("enemies").Field<&WayPointBattle::obstacles>("obstacles");

@@ -6,7 +6,7 @@
 
 #include "engine/reflect/event.h"
 #include "engine/scene/node.h"
-#include "game/flow/game_manager.h"
+#include "game/foundation/listeners/game_listener.h"
 
 namespace Game {
 
@@ -38,10 +38,27 @@ class BattleElement : public GameListener {
   bool _isBattling = false;
 };
 
+// A battle element made of others; a battle holds its enemy group by this, so the
+// waypoints need not know what an enemy is.
+class BattleElementCollection : public BattleElement {
+ public:
+  // The members, in hierarchy order; destroyed ones are left out.
+  virtual std::vector<BattleElement*> Members() const = 0;
+  virtual bool HasMembers() const = 0;
+  static void Reflect(engine::reflect::TypeBuilder<BattleElementCollection>& t);
+};
+
 // A battle element made of the TElement components on its node and below.
 template <class TElement>
-class BattleElementGroup : public BattleElement {
+class BattleElementGroup : public BattleElementCollection {
  public:
+  std::vector<BattleElement*> Members() const override {
+    std::vector<BattleElement*> out;
+    for (const auto& e : Elements())
+      if (TElement* element = e.Get()) out.push_back(element);
+    return out;
+  }
+  bool HasMembers() const override { return !Elements().empty(); }
   // Found once, on first use; members added later are not part of the group.
   const std::vector<engine::Handle<TElement>>& Elements() const {
     if (!_found) FindElements();

@@ -4,12 +4,8 @@
 
 #include <vector>
 
+#include "engine/reflect/fwd.h"
 #include "engine/scene/component.h"
-
-namespace engine::reflect {
-template <class C>
-class TypeBuilder;
-}
 
 namespace Game {
 

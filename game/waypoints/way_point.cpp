@@ -6,14 +6,12 @@
 #include "engine/reflect/builder.h"
 #include "engine/scene/engine.h"
 #include "engine/tween/ease.h"
-#include "game/flow/game_params.h"
-#include "game/flow/level.h"
 #include "game/foundation/helpers/scene_helpers.h"
 #include "game/player/player.h"
 #include "game/waypoints/battle_way_point.h"
 #include "game/waypoints/jump_way_point.h"
 #include "game/waypoints/platform.h"
-#include "game/waypoints/run_trace.h"
+#include "game/foundation/helpers/run_trace.h"
 #include "game/waypoints/way_point_battle.h"
 
 namespace Game {
@@ -36,22 +34,34 @@ Platform* WayPoint::Platform() {
   return _platform.Get();
 }
 
+void WayPoint::SetRun(WayPointRun* run, engine::Component* owner) {
+  Unsubscribe();
+  _run = run;
+  _runOwner = owner;
+}
+
+WayPointRun* WayPoint::Run() {
+  if (_runOwner) return _run;
+  if (GetNode())
+    if (WayPointRun* above = GetNode()->GetComponentInParent<WayPointRun>(true)) SetRun(above, dynamic_cast<engine::Component*>(above));
+  return _runOwner ? _run : nullptr;
+}
+
 void WayPoint::OnGameEnter() {
   Unsubscribe();
-  Level* level = Level::Current();
-  if (!level) return;
+  WayPointRun* run = Run();
+  if (!run) return;
   engine::Handle<WayPoint> self(this);
-  _platformListener = level->CurrentPlatformChanged.AddListener([self](Game::Platform* const& platform) {
+  _platformListener = run->PlatformChanged().AddListener([self](Game::Platform* const& platform) {
     if (WayPoint* w = self.Get()) w->OnCurrentPlatformChanged(platform);
   });
-  _subscribedLevel = level;
-  OnCurrentPlatformChanged(level->CurrentPlatform());
+  _subscribed = true;
+  OnCurrentPlatformChanged(run->CurrentPlatform());
 }
 
 void WayPoint::Unsubscribe() {
-  if (Level* level = _subscribedLevel.Get(); level && _platformListener)
-    level->CurrentPlatformChanged.RemoveListener(_platformListener);
-  _subscribedLevel.Reset();
+  if (_subscribed && _runOwner) _run->PlatformChanged().RemoveListener(_platformListener);
+  _subscribed = false;
   _platformListener = 0;
 }
 
@@ -87,7 +97,8 @@ void JumpWayPoint::OnReached() {
 
 engine::Routine JumpWayPoint::Execute() {
   WayPoint* landing = _destinationWayPoint.Get();
-  Player* player = Player::Instance();
+  WayPointRun* run = Run();
+  Player* player = run ? run->RunPlayer() : nullptr;
   if (!landing || !player) return Nothing();
   engine::Engine& e = GetEngine();
   if (RunTrace::IsOn(e)) RunTrace::Line(e, fmt::format("jump to {}", landing->GetNode()->Name()));
@@ -113,7 +124,8 @@ engine::Routine BattleWayPoint::Fight(engine::Handle<BattleWayPoint> self) {
   for (const engine::Handle<WayPointBattle>& battle : battles) {
     WayPointBattle* b = battle.Get();
     if (!b) continue;
-    if (Player* player = Player::Instance()) {
+    WayPointRun* run = self ? self->Run() : nullptr;
+    if (Player* player = run ? run->RunPlayer() : nullptr) {
       if (RunTrace::IsOn(e)) RunTrace::Line(e, fmt::format("turn to battle {}", b->GetNode()->Name()));
       co_await player->TurnTowards(engine::LookRotation(b->GetNode()->Forward(), engine::kUp), engine::Ease::OutQuad);
     }
@@ -127,8 +139,9 @@ engine::Routine BattleWayPoint::Fight(engine::Handle<BattleWayPoint> self) {
     co_await won;
     if (RunTrace::IsOn(e)) RunTrace::Line(e, fmt::format("battle {} won", battle ? battle->GetNode()->Name() : std::string("(gone)")));
   }
-  GameParams* params = GameParams::Instance();
-  const float pause = params ? params->WaitDurationAfterBattle() : 0.f;
+  if (!self) co_return;
+  WayPointRun* run = self->Run();
+  const float pause = run ? run->WaitDurationAfterBattle() : 0.f;
   if (RunTrace::IsOn(e)) RunTrace::Line(e, fmt::format("pause {:.2f} s after the battles", pause));
   co_await engine::WaitForSeconds{pause};
 }

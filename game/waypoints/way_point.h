@@ -6,12 +6,26 @@
 #include <vector>
 
 #include "engine/reflect/event.h"
-#include "game/flow/game_manager.h"
+#include "game/foundation/listeners/game_listener.h"
 
 namespace Game {
 
-class Level;
 class Platform;
+class Player;
+
+// What the waypoints need of the run that carries the player along them. The level
+// provides it and hands it to the waypoints below it when it is created.
+class WayPointRun {
+ public:
+  virtual Game::Platform* CurrentPlatform() const = 0;
+  // Raised with the current platform whenever the current waypoint is set.
+  virtual engine::Event<Game::Platform*>& PlatformChanged() = 0;
+  virtual Player* RunPlayer() const = 0;
+  virtual float WaitDurationAfterBattle() const = 0;
+
+ protected:
+  ~WayPointRun() = default;
+};
 
 class WayPoint : public GameListener {
  public:
@@ -39,12 +53,19 @@ class WayPoint : public GameListener {
   void OnLoseEnter() override { Unsubscribe(); }
   void OnDestroy() override;
 
+  // The run this waypoint belongs to; `owner` is the component behind it, so a run
+  // that is gone reads as none. A waypoint made after its level gets the run above it.
+  void SetRun(WayPointRun* run, engine::Component* owner);
+  WayPointRun* Run();
+
   static void Reflect(engine::reflect::TypeBuilder<WayPoint>& t);
 
  private:
   void Unsubscribe();
   engine::Handle<Game::Platform> _platform;
-  engine::Handle<Level> _subscribedLevel;
+  WayPointRun* _run = nullptr;
+  engine::Handle<engine::Component> _runOwner;
+  bool _subscribed = false;
   engine::EventBase::ListenerId _platformListener = 0;
 };
 

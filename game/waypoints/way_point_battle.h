@@ -8,17 +8,11 @@
 
 namespace Game {
 
-class Enemy;
-class EnemyGroup;
-
 class WayPointBattle : public BattleElement {
  public:
-  engine::Handle<EnemyGroup> enemies;
+  engine::Handle<BattleElementCollection> enemies;  // the enemy group
   // An obstacle group; held by its base so any battle element can stand in for one.
   engine::Handle<BattleElement> obstacles;
-
-  // The enemy group's members (empty without a group).
-  std::vector<Enemy*> Enemies() const;
 
   // Decided by the enemies when there are any, else by the obstacles; with neither, dead.
   bool IsDead() const override;

@@ -3,8 +3,6 @@
 #include "engine/navigation/register.h"
 #include "engine/reflect/builder.h"
 #include "engine/tween/ease.h"
-#include "game/enemies/enemy.h"
-#include "game/flow/level.h"
 #include "game/waypoints/battle_element.h"
 #include "game/waypoints/battle_way_point.h"
 #include "game/waypoints/jump_way_point.h"
@@ -37,7 +35,7 @@ void RegisterWaypointTypes(engine::reflect::Registry& r) {
   RegisterEase(r);
 
   Add<BattleElement>(r, "BattleElement");
-  RegisterEnemyTypes(r);
+  Add<BattleElementCollection>(r, "BattleElementCollection");
   Add<WayPointBattle>(r, "WayPointBattle");
 
   Add<Platform>(r, "Platform");

@@ -1,9 +1,7 @@
 #pragma once
 // Registers the waypoints, platforms, battle elements and the level run's types.
 
-namespace engine::reflect {
-class Registry;
-}
+#include "engine/reflect/fwd.h"
 
 namespace Game {
 void RegisterWaypointTypes(engine::reflect::Registry& registry);

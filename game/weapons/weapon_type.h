@@ -2,12 +2,8 @@
 // A weapon type asset. Only its identity is used so far (game parameters list
 // the player's weapons and theme overrides by it); its tuning joins it with the weapons.
 
-#include "engine/assets/asset.h"
-
-namespace engine::reflect {
-template <class C>
-class TypeBuilder;
-}
+#include "engine/core/asset.h"
+#include "engine/reflect/fwd.h"
 
 namespace Game {
 

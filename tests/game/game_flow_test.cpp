@@ -9,9 +9,11 @@
 
 #include "engine/assets/asset_database.h"
 #include "engine/assets/validate.h"
+#include "engine/input/input.h"
 #include "engine/render/render_settings.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene.h"
+#include "engine/screen/screen.h"
 #include "engine/storage/settings_store.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/game_params.h"
@@ -19,6 +21,7 @@
 #include "game/flow/level_transition.h"
 #include "game/flow/state_machine.h"
 #include "game/foundation/databank/bank.h"
+#include "game/foundation/helpers/run_trace.h"
 #include "game/foundation/save/save_data.h"
 #include "game/game.h"
 #include "tests/game/support/flow_rig.h"
@@ -32,6 +35,7 @@ struct Process {
   std::unique_ptr<engine::AssetDatabase> db;
   std::unique_ptr<engine::Engine> engine;
   std::vector<std::string> trace;
+  std::vector<std::string> runTrace;  // the level run's lines
   gametest::Journal heard;
 };
 
@@ -50,7 +54,6 @@ class GameFlow : public testing::Test {
 
   void Start() {
     run.reset();
-    Data::ClearRegistries();  // a new process starts with an empty bank
     run = std::make_unique<Process>();
     run->db = std::make_unique<engine::AssetDatabase>(engine::AssetDatabase::ContentRootFromEnvironment());
     run->engine = std::make_unique<engine::Engine>();
@@ -59,6 +62,7 @@ class GameFlow : public testing::Test {
     options.trace = true;
     options.traceSink = [r = run.get()](std::string_view line) { r->trace.emplace_back(line); };
     Boot(*run->engine, *run->db, options);
+    EnableRunTrace(*run->engine, [r = run.get()](std::string_view line) { r->runTrace.emplace_back(line); });
   }
   void Step() {
     run->engine->Step(1.f / 65.f);
@@ -90,6 +94,28 @@ class GameFlow : public testing::Test {
     touching->SetValue(true);  // tap to play
     ASSERT_TRUE(StepUntilTraced("state Game entered", 5));
     touching->SetValue(false);
+  }
+  // A finger on the middle of the screen, through the input layer as the window sends it.
+  void Touch(engine::TouchPhase phase) {
+    const engine::Vec2 middle = engine::GetScreen(*run->engine).Size() * 0.5f;
+    engine::GetInput(*run->engine).InjectTouch(3, phase, middle);
+  }
+  bool Traced(const std::string& what) const {
+    for (auto* lines : {&run->trace, &run->runTrace})
+      for (auto& line : *lines)
+        if (line.find(what) != std::string::npos) return true;
+    return false;
+  }
+  // Either trace.
+  bool StepUntilEither(const std::string& what, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+      if (Traced(what)) return true;
+      Step();
+    }
+    return Traced(what);
+  }
+  void WaitForTheCurtain() {
+    for (int i = 0; i < 200 && Curtain() > 0; ++i) Step();
   }
   // Wins the level and moves on; returns once the next level has loaded.
   void WinAndGoOn(const std::string& nextLoaded) {
@@ -156,6 +182,64 @@ TEST_F(GameFlow, StartsThroughTheSplashIntoTheFirstLevelThenChangesLevelsAndResu
   EXPECT_EQ(Trace(), (std::vector<std::string>{"state Menu entered", "level Level3 loaded (index 2)"}));
   WinAndGoOn("level Level1 loaded (index 0)");  // the levels repeat after the last
   EXPECT_EQ(Asset<Data::IntScriptableData>("data/bank.json#currentLevel")->Value(), 3);
+}
+
+// A tap in the main scene goes through the input layer, the screen input surface and the
+// touch value to the menu's automatic transition, and the level's run starts.
+TEST_F(GameFlow, ARealTapInTheMenuEntersTheGameAndStartsTheLevelsRun) {
+  Start();
+  ASSERT_TRUE(StepUntilTraced("level Level1 loaded (index 0)"));
+  WaitForTheCurtain();
+  EXPECT_FALSE(Traced("state Game entered"));
+  Touch(engine::TouchPhase::Began);
+  ASSERT_TRUE(StepUntilTraced("state Game entered", 5));
+  Touch(engine::TouchPhase::Ended);
+  ASSERT_TRUE(StepUntilEither("level Level1 run started", 5)) << ::testing::PrintToString(run->runTrace);
+  EXPECT_EQ(GameManager::Instance()->State(), GameManager::GameState::Game);
+  EXPECT_TRUE(StepUntilEither("waypoint A_Run reached", 400));
+}
+
+// A finger still down when the next level's menu comes enters the game at once; the new
+// level's run must start all the same, once that level is there.
+TEST_F(GameFlow, ATouchHeldAcrossAReloadStartsTheNextLevelsRunOnceItHasLoaded) {
+  Start();
+  ASSERT_TRUE(StepUntilTraced("level Level1 loaded (index 0)"));
+  WaitForTheCurtain();
+  Touch(engine::TouchPhase::Began);
+  ASSERT_TRUE(StepUntilTraced("state Game entered", 5));
+  GameManager::Instance()->Win();
+  ASSERT_TRUE(StepUntilTraced("state Win entered", 2));
+  run->trace.clear();
+  run->runTrace.clear();
+  GameManager::Instance()->GoToNextLevel();  // the finger stays down
+  ASSERT_TRUE(StepUntilTraced("level Level2 loaded (index 1)"));
+  ASSERT_TRUE(StepUntilEither("level Level2 run started", 5)) << ::testing::PrintToString(run->runTrace);
+  Touch(engine::TouchPhase::Ended);
+  for (int i = 0; i < 5; ++i) Step();
+  EXPECT_EQ(GameManager::Instance()->State(), GameManager::GameState::Game);
+  // The state machine entered the game before the level was there; its listeners heard of it after.
+  EXPECT_EQ(Trace(), (std::vector<std::string>{"state Menu entered", "state Game entered", "level Level2 loaded (index 1)"}));
+}
+
+// The same content and seed give the same run, line for line, times included.
+TEST_F(GameFlow, TwoRunsWithTheSameSeedTraceTheSame) {
+  auto playOnce = [this] {
+    std::filesystem::remove_all(dataDir);
+    Start();
+    EXPECT_TRUE(StepUntilTraced("level Level1 loaded (index 0)"));
+    WaitForTheCurtain();
+    Touch(engine::TouchPhase::Began);
+    Step();
+    Touch(engine::TouchPhase::Ended);
+    for (int i = 0; i < 900; ++i) Step();
+    std::vector<std::string> lines = run->trace;
+    lines.insert(lines.end(), run->runTrace.begin(), run->runTrace.end());
+    return lines;
+  };
+  const std::vector<std::string> first = playOnce();
+  const std::vector<std::string> second = playOnce();
+  EXPECT_GT(first.size(), 20u);
+  EXPECT_EQ(first, second);
 }
 
 TEST_F(GameFlow, EveryGameContentFileLoadsWithoutAnError) {

@@ -14,23 +14,23 @@ template <class T>
 class DataAccessor {
  public:
   using ChangeCallback = Callback<const T&>;
-  explicit DataAccessor(std::string dataKey) : key_(std::move(dataKey)) {}
+  explicit DataAccessor(std::string dataKey) : _key(std::move(dataKey)) {}
 
-  const std::string& DataKey() const { return key_; }
+  const std::string& DataKey() const { return _key; }
   // Unlike an asset, reading a key that was never written is an error, not a default.
   T Value() const {
     T out;
-    if (!DataProvider<T>::TryGetValue(KeyView{key_, 0}, out))
-      throw std::out_of_range("the data bank holds no value under the key '" + key_ + "'");
+    if (!DataProvider<T>::TryGetValue(KeyView{_key, 0}, out))
+      throw std::out_of_range("the data bank holds no value under the key '" + _key + "'");
     return out;
   }
-  void SetValue(T value) { DataProvider<T>::SetValue(KeyView{key_, 0}, std::move(value)); }
-  bool TryGetValue(T& out) const { return DataProvider<T>::TryGetValue(KeyView{key_, 0}, out); }
-  bool AddOnValueChange(const ChangeCallback& cb) { return EventProvider<T>::RegisterEvent(KeyView{key_, 0}, cb); }
-  bool RemoveOnValueChange(const ChangeCallback& cb) { return EventProvider<T>::UnregisterEvent(KeyView{key_, 0}, cb); }
+  void SetValue(T value) { DataProvider<T>::SetValue(KeyView{_key, 0}, std::move(value)); }
+  bool TryGetValue(T& out) const { return DataProvider<T>::TryGetValue(KeyView{_key, 0}, out); }
+  bool AddOnValueChange(const ChangeCallback& cb) { return EventProvider<T>::RegisterEvent(KeyView{_key, 0}, cb); }
+  bool RemoveOnValueChange(const ChangeCallback& cb) { return EventProvider<T>::UnregisterEvent(KeyView{_key, 0}, cb); }
 
  private:
-  std::string key_;
+  std::string _key;
 };
 
 using IntDataAccessor = DataAccessor<int32_t>;
@@ -46,28 +46,28 @@ template <class T = void>
 class EventAccessor {
  public:
   using InvokedCallback = Callback<const T&>;
-  explicit EventAccessor(std::string eventKey) : key_(std::move(eventKey)) {}
-  const std::string& EventKey() const { return key_; }
-  void Invoke(const T& value) { EventProvider<T>::Invoke(KeyView{key_, 0}, value); }
-  bool AddOnInvoked(const InvokedCallback& cb) { return EventProvider<T>::RegisterEvent(KeyView{key_, 0}, cb); }
-  bool RemoveOnInvoked(const InvokedCallback& cb) { return EventProvider<T>::UnregisterEvent(KeyView{key_, 0}, cb); }
+  explicit EventAccessor(std::string eventKey) : _key(std::move(eventKey)) {}
+  const std::string& EventKey() const { return _key; }
+  void Invoke(const T& value) { EventProvider<T>::Invoke(KeyView{_key, 0}, value); }
+  bool AddOnInvoked(const InvokedCallback& cb) { return EventProvider<T>::RegisterEvent(KeyView{_key, 0}, cb); }
+  bool RemoveOnInvoked(const InvokedCallback& cb) { return EventProvider<T>::UnregisterEvent(KeyView{_key, 0}, cb); }
 
  private:
-  std::string key_;
+  std::string _key;
 };
 
 template <>
 class EventAccessor<void> {
  public:
   using InvokedCallback = Callback<>;
-  explicit EventAccessor(std::string eventKey) : key_(std::move(eventKey)) {}
-  const std::string& EventKey() const { return key_; }
-  void Invoke() { EventProvider<>::Invoke(KeyView{key_, 0}); }
-  bool AddOnInvoked(const InvokedCallback& cb) { return EventProvider<>::RegisterEvent(KeyView{key_, 0}, cb); }
-  bool RemoveOnInvoked(const InvokedCallback& cb) { return EventProvider<>::UnregisterEvent(KeyView{key_, 0}, cb); }
+  explicit EventAccessor(std::string eventKey) : _key(std::move(eventKey)) {}
+  const std::string& EventKey() const { return _key; }
+  void Invoke() { EventProvider<>::Invoke(KeyView{_key, 0}); }
+  bool AddOnInvoked(const InvokedCallback& cb) { return EventProvider<>::RegisterEvent(KeyView{_key, 0}, cb); }
+  bool RemoveOnInvoked(const InvokedCallback& cb) { return EventProvider<>::UnregisterEvent(KeyView{_key, 0}, cb); }
 
  private:
-  std::string key_;
+  std::string _key;
 };
 
 }  // namespace Data

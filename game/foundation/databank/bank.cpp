@@ -9,45 +9,88 @@
 namespace Data {
 
 namespace detail {
-
-uint64_t g_epoch = 1;
-
-namespace {
-std::vector<void (*)()>& Clearers() {
-  static std::vector<void (*)()> clearers;
-  return clearers;
+size_t NextTypeSlot() {
+  static size_t next = 0;
+  return next++;
 }
-}  // namespace
-
-void RegisterClearer(void (*clear)()) { Clearers().push_back(clear); }
-
-EventChannelTable& EventChannelTable::Get() {
-  static EventChannelTable* table = [] {
-    RegisterClearer([] { Get().map_.clear(); });
-    return new EventChannelTable();
-  }();
-  return *table;
-}
-
-EventChannel* EventChannelTable::Find(KeyView key) {
-  auto it = map_.find(key);
-  return it == map_.end() ? nullptr : it->second.get();
-}
-
-EventChannel& EventChannelTable::Obtain(KeyView key) {
-  auto it = map_.find(key);
-  if (it != map_.end()) return *it->second;
-  auto& slot = map_[Key{std::string(key.name), key.identity}];
-  slot = std::make_unique<EventChannel>();
-  return *slot;
-}
-
 }  // namespace detail
 
-void ClearRegistries() {
-  for (auto clear : detail::Clearers()) clear();
-  ++detail::g_epoch;
+namespace {
+
+uint64_t g_nextSerial = 1;
+
+struct LiveBank {
+  Bank* bank;
+  engine::Engine* engine;
+  uint64_t serial;
+};
+std::vector<LiveBank>& LiveBanks() {
+  static std::vector<LiveBank> banks;
+  return banks;
 }
+
+Bank& Detached() {
+  static Bank* bank = new Bank(nullptr);  // lives for the process
+  return *bank;
+}
+
+// The engine's bank if it has a live one (found without asking the engine, whose service
+// table may still name a bank that is gone while the engine shuts down).
+Bank* LiveBankOf(engine::Engine& engine) {
+  for (const LiveBank& l : LiveBanks())
+    if (l.engine == &engine) return l.bank;
+  return nullptr;
+}
+
+}  // namespace
+
+Bank::Bank(engine::Engine* engine)
+    : _engine(engine), _serial(g_nextSerial++), _events(std::make_unique<detail::EventChannelTable>()) {
+  LiveBanks().push_back({this, engine, _serial});
+  s_lastValid = false;
+}
+
+Bank::~Bank() {
+  std::erase_if(LiveBanks(), [this](const LiveBank& l) { return l.bank == this; });
+  s_lastValid = false;
+}
+
+Bank& Bank::Of(engine::Engine& engine) {
+  if (Bank* b = LiveBankOf(engine)) return *b;
+  if (engine.IsShuttingDown()) return Detached();  // its bank went already: nothing written now is kept
+  return engine.AddService<Bank>(&engine);
+}
+
+Bank& Bank::CurrentSlow() {
+  engine::Engine* e = engine::Engine::Current();
+  Bank& b = e ? Of(*e) : Detached();
+  s_lastEngine = e;
+  s_lastBank = &b;
+  s_lastValid = true;
+  return b;
+}
+
+Bank* Bank::FindCurrent() {
+  engine::Engine* e = engine::Engine::Current();
+  if (s_lastValid && e == s_lastEngine) return s_lastBank;
+  return e ? LiveBankOf(*e) : &Detached();
+}
+
+bool Bank::IsLive(uint64_t serial) {
+  for (const LiveBank& l : LiveBanks())
+    if (l.serial == serial) return true;
+  return false;
+}
+
+void Bank::Clear() {
+  _tables.clear();
+  _events = std::make_unique<detail::EventChannelTable>();
+  _serial = g_nextSerial++;
+  for (LiveBank& l : LiveBanks())
+    if (l.bank == this) l.serial = _serial;
+}
+
+void ClearRegistries() { Bank::Current().Clear(); }
 
 // --- text forms --------------------------------------------------------------
 
@@ -100,32 +143,24 @@ void Blackboard::LoadData() {
 
 void RawScriptableDataListener::OnEnable() {
   if (!m_data) return;
-  m_data->AddOnRawValueChange(RawCallback::Member<&RawScriptableDataListener::Changed>(this));
+  _subscription.Reset();
+  _subscription = m_data->SubscribeOnRawValueChange(RawCallback::Member<&RawScriptableDataListener::Changed>(this));
   BoxedValue v;
   if (raiseOnEnable && m_data->TryGetRawValue(v)) Changed(v);
 }
-void RawScriptableDataListener::OnDisable() {
-  if (m_data) m_data->RemoveOnRawValueChange(RawCallback::Member<&RawScriptableDataListener::Changed>(this));
-}
-void RawScriptableDataListener::OnDestroy() { OnDisable(); }
 
 void ScriptableEventListener::OnEnable() {
-  if (m_event) m_event->AddOnInvoked<&ScriptableEventListener::Raised>(this);
+  _subscription.Reset();
+  if (m_event) _subscription = m_event->SubscribeOnInvoked<&ScriptableEventListener::Raised>(this);
 }
-void ScriptableEventListener::OnDisable() {
-  if (m_event) m_event->RemoveOnInvoked<&ScriptableEventListener::Raised>(this);
-}
-void ScriptableEventListener::OnDestroy() { OnDisable(); }
 void ScriptableEventListener::Raised() {
   if (IsAlive()) OnInvoked.Invoke();
 }
 
 void RawScriptableEventListener::OnEnable() {
-  if (m_event) m_event->AddOnRawInvoked(BaseScriptableEvent::RawCallback::Member<&RawScriptableEventListener::Raised>(this));
+  _subscription.Reset();
+  if (m_event)
+    _subscription = m_event->SubscribeOnRawInvoked(BaseScriptableEvent::RawCallback::Member<&RawScriptableEventListener::Raised>(this));
 }
-void RawScriptableEventListener::OnDisable() {
-  if (m_event) m_event->RemoveOnRawInvoked(BaseScriptableEvent::RawCallback::Member<&RawScriptableEventListener::Raised>(this));
-}
-void RawScriptableEventListener::OnDestroy() { OnDisable(); }
 
 }  // namespace Data

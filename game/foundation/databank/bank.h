@@ -1,8 +1,9 @@
 #pragma once
-// The data bank's registries: one table per value type, process-wide, keyed by
-// text or by asset identity. Values, their subscribers and their preprocessors
-// for one key share a channel, so a write costs one lookup (none for assets,
-// which keep their channel).
+// The data bank: one table per value type, keyed by text or by asset identity,
+// owned by the engine (a `Bank` service; one process-wide bank serves code that runs
+// with no engine). Values, their subscribers and their preprocessors for one key
+// share a channel, so a write costs one lookup (none for assets, which keep their
+// channel). The static providers below reach the bank of the engine being run.
 
 #include <cstdint>
 #include <memory>
@@ -10,10 +11,12 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/scene/engine.h"
 #include "game/foundation/databank/boxed_value.h"
 
 namespace Data {
@@ -60,6 +63,7 @@ struct Callback {
   const void* tag = nullptr;
   void (*invoke)(void* target, A... args) = nullptr;
   engine::ObjectId owner{};
+  bool removed = false;  // taken out during a dispatch that still owes it its call
 
   template <auto M, class C>
   static Callback Member(C* object) {
@@ -90,44 +94,58 @@ class DataPreprocessor;
 
 namespace detail {
 
-// Bumped by ClearRegistries so that cached channels are looked up again.
-extern uint64_t g_epoch;
-void RegisterClearer(void (*clear)());
-
+// Subscribers in subscription order. A dispatch calls those present when it began:
+// callbacks added meanwhile count from the next one, callbacks removed meanwhile are
+// still called this time (they are only marked, and dropped once no dispatch runs), and
+// those whose target was destroyed meanwhile are skipped. No copy is made.
 template <class... A>
 struct SubscriberSet {
   std::vector<Callback<A...>> callbacks;
+  int dispatching = 0;
+  bool hasRemoved = false;
 
   bool Add(const Callback<A...>& cb) {
     if (!cb) return false;
     for (auto& c : callbacks)
-      if (c == cb) return false;
+      if (!c.removed && c == cb) return false;
     callbacks.push_back(cb);
     return true;
   }
   bool Remove(const Callback<A...>& cb) {
     for (size_t i = 0; i < callbacks.size(); ++i)
-      if (callbacks[i] == cb) {
-        callbacks.erase(callbacks.begin() + static_cast<std::ptrdiff_t>(i));
+      if (!callbacks[i].removed && callbacks[i] == cb) {
+        if (dispatching > 0) {
+          callbacks[i].removed = true;
+          hasRemoved = true;
+        } else {
+          callbacks.erase(callbacks.begin() + static_cast<std::ptrdiff_t>(i));
+        }
         return true;
       }
     return false;
   }
-  // Calls a copy of the set: callbacks added or removed meanwhile count from the
-  // next dispatch; those whose target was destroyed meanwhile are skipped.
-  void Dispatch(A... args) const {
+  size_t Size() const {
+    if (!hasRemoved) return callbacks.size();
+    size_t n = 0;
+    for (auto& c : callbacks) n += !c.removed;
+    return n;
+  }
+  void Dispatch(A... args) {
     const size_t n = callbacks.size();
     if (n == 0) return;
-    constexpr size_t kInline = 16;
-    if (n <= kInline) {
-      Callback<A...> copy[kInline];
-      for (size_t i = 0; i < n; ++i) copy[i] = callbacks[i];
-      for (size_t i = 0; i < n; ++i)
-        if (copy[i].IsLive()) copy[i](static_cast<A>(args)...);
-    } else {
-      std::vector<Callback<A...>> copy(callbacks);
-      for (auto& c : copy)
-        if (c.IsLive()) c(static_cast<A>(args)...);
+    ++dispatching;
+    struct Leave {
+      SubscriberSet& set;
+      ~Leave() {
+        if (--set.dispatching == 0 && set.hasRemoved) {
+          std::erase_if(set.callbacks, [](const Callback<A...>& c) { return c.removed; });
+          set.hasRemoved = false;
+        }
+      }
+    } leave{*this};
+    for (size_t i = 0; i < n; ++i) {
+      const Callback<A...> c = callbacks[i];  // a call may grow the list
+      if (c.IsLive()) c(static_cast<A>(args)...);
     }
   }
 };
@@ -142,52 +160,150 @@ struct Channel {
   std::vector<DataPreprocessor<T>*> preprocessors;
 };
 
-template <class T>
-class ChannelTable {
+struct TableBase {
+  virtual ~TableBase() = default;
+};
+
+// Channels live behind pointers, so a cached one stays put while the table grows.
+template <class C>
+class KeyedTable : public TableBase {
  public:
-  static ChannelTable& Get() {
-    static ChannelTable* table = [] {
-      RegisterClearer(&ClearAll);
-      return new ChannelTable();
-    }();
-    return *table;
+  C* Find(KeyView key) {
+    auto it = _map.find(key);
+    return it == _map.end() ? nullptr : it->second.get();
   }
-  Channel<T>* Find(KeyView key) {
-    auto it = map_.find(key);
-    return it == map_.end() ? nullptr : it->second.get();
-  }
-  Channel<T>& Obtain(KeyView key) {
-    auto it = map_.find(key);
-    if (it != map_.end()) return *it->second;
-    auto& slot = map_[Key{std::string(key.name), key.identity}];
-    slot = std::make_unique<Channel<T>>();
+  C& Obtain(KeyView key) {
+    auto it = _map.find(key);
+    if (it != _map.end()) return *it->second;
+    auto& slot = _map[Key{std::string(key.name), key.identity}];
+    slot = std::make_unique<C>();
     return *slot;
   }
 
  private:
-  static void ClearAll() { Get().map_.clear(); }
-  std::unordered_map<Key, std::unique_ptr<Channel<T>>, KeyHash, KeyEqual> map_;
+  std::unordered_map<Key, std::unique_ptr<C>, KeyHash, KeyEqual> _map;
 };
+
+template <class T>
+using ChannelTable = KeyedTable<Channel<T>>;
 
 struct EventChannel {
   SubscriberSet<> subscribers;
 };
+using EventChannelTable = KeyedTable<EventChannel>;
 
-class EventChannelTable {
- public:
-  static EventChannelTable& Get();
-  EventChannel* Find(KeyView key);
-  EventChannel& Obtain(KeyView key);
-
- private:
-  std::unordered_map<Key, std::unique_ptr<EventChannel>, KeyHash, KeyEqual> map_;
-};
+// A small number per value type, so the bank finds a type's table by index.
+size_t NextTypeSlot();
+template <class T>
+size_t TypeSlot() {
+  static const size_t slot = NextTypeSlot();
+  return slot;
+}
 
 }  // namespace detail
 
-// Forgets every value, subscriber and preprocessor of every type. The registries
-// live for the process; only tests that stand in for a new process call this.
+// The bank of one engine. Made on first use; the engine's end takes it, and with it
+// every value and subscription it held.
+class Bank : public engine::EngineService {
+ public:
+  explicit Bank(engine::Engine* engine);
+  ~Bank() override;
+  Bank(const Bank&) = delete;
+  Bank& operator=(const Bank&) = delete;
+
+  // The bank of the engine being run (made on first use); without an engine, the process's own.
+  static Bank& Current() {
+    if (s_lastValid && engine::Engine::Current() == s_lastEngine) return *s_lastBank;
+    return CurrentSlow();
+  }
+  // The same without making one: null when the engine has none (yet, or any more).
+  static Bank* FindCurrent();
+  static Bank& Of(engine::Engine& engine);
+
+  // Changes whenever the bank forgets everything; cached channels compare it.
+  uint64_t Serial() const { return _serial; }
+  // Whether a bank of this serial still holds its channels.
+  static bool IsLive(uint64_t serial);
+
+  template <class T>
+  detail::ChannelTable<T>& Table() {
+    const size_t slot = detail::TypeSlot<T>();
+    if (slot >= _tables.size()) _tables.resize(slot + 1);
+    if (!_tables[slot]) _tables[slot] = std::make_unique<detail::ChannelTable<T>>();
+    return static_cast<detail::ChannelTable<T>&>(*_tables[slot]);
+  }
+  template <class T>
+  detail::ChannelTable<T>* FindTable() const {
+    const size_t slot = detail::TypeSlot<T>();
+    return slot < _tables.size() ? static_cast<detail::ChannelTable<T>*>(_tables[slot].get()) : nullptr;
+  }
+  detail::EventChannelTable& Events() { return *_events; }
+
+  // Forgets every value, subscriber and preprocessor of every type.
+  void Clear();
+
+ private:
+  static Bank& CurrentSlow();
+  // The last answer of Current(), while the engine being run and its bank stay the same.
+  static inline engine::Engine* s_lastEngine = nullptr;
+  static inline Bank* s_lastBank = nullptr;
+  static inline bool s_lastValid = false;
+
+  engine::Engine* _engine;
+  uint64_t _serial;
+  std::vector<std::unique_ptr<detail::TableBase>> _tables;
+  std::unique_ptr<detail::EventChannelTable> _events;
+};
+
+// Forgets everything the current bank holds: tests that stand in for a new process
+// over the same engine call it. A new engine starts with an empty bank anyway.
 void ClearRegistries();
+
+// A subscription that ends by itself when this object goes (or on Reset); one whose
+// bank has forgotten everything, or is gone, ends as nothing. Move-only.
+class Subscription {
+ public:
+  Subscription() = default;
+  template <class... A>
+  Subscription(detail::SubscriberSet<A...>& set, const Callback<A...>& cb, uint64_t bankSerial) {
+    static_assert(sizeof(Callback<A...>) <= sizeof(_callback) && std::is_trivially_copyable_v<Callback<A...>>);
+    if (!set.Add(cb)) return;
+    _set = &set;
+    _serial = bankSerial;
+    std::memcpy(_callback, &cb, sizeof(cb));
+    _remove = [](void* s, const unsigned char* c) {
+      Callback<A...> callback;
+      std::memcpy(&callback, c, sizeof(callback));
+      static_cast<detail::SubscriberSet<A...>*>(s)->Remove(callback);
+    };
+  }
+  Subscription(Subscription&& o) noexcept { *this = std::move(o); }
+  Subscription& operator=(Subscription&& o) noexcept {
+    if (this == &o) return *this;
+    Reset();
+    _set = o._set;
+    _serial = o._serial;
+    _remove = o._remove;
+    std::memcpy(_callback, o._callback, sizeof(_callback));
+    o._set = nullptr;
+    return *this;
+  }
+  Subscription(const Subscription&) = delete;
+  Subscription& operator=(const Subscription&) = delete;
+  ~Subscription() { Reset(); }
+
+  void Reset() {
+    if (_set && Bank::IsLive(_serial)) _remove(_set, _callback);
+    _set = nullptr;
+  }
+  bool Active() const { return _set && Bank::IsLive(_serial); }
+
+ private:
+  void* _set = nullptr;
+  uint64_t _serial = 0;
+  void (*_remove)(void*, const unsigned char*) = nullptr;
+  alignas(void*) unsigned char _callback[48] = {};
+};
 
 // Value traits the write rule needs: reference-like values have a "none".
 template <class T>
@@ -214,8 +330,12 @@ template <class T>
 class DataProvider {
  public:
   using Channel = detail::Channel<T>;
-  static Channel& ChannelFor(KeyView key) { return detail::ChannelTable<T>::Get().Obtain(key); }
-  static Channel* FindChannel(KeyView key) { return detail::ChannelTable<T>::Get().Find(key); }
+  static Channel& ChannelFor(KeyView key) { return Bank::Current().Table<T>().Obtain(key); }
+  static Channel* FindChannel(KeyView key) {
+    Bank* bank = Bank::FindCurrent();
+    detail::ChannelTable<T>* table = bank ? bank->FindTable<T>() : nullptr;
+    return table ? table->Find(key) : nullptr;
+  }
 
   // The write rule: preprocessors in list order, then store and notify only on a change.
   static void SetValue(KeyView key, T value) { Write(ChannelFor(key), std::move(value)); }
@@ -242,12 +362,15 @@ class EventProvider {
     auto* ch = DataProvider<T>::FindChannel(key);
     return ch && ch->subscribers.Remove(cb);
   }
+  static Subscription Subscribe(KeyView key, const Fn& cb) {
+    return Subscription(DataProvider<T>::ChannelFor(key).subscribers, cb, Bank::Current().Serial());
+  }
   static void Invoke(KeyView key, const T& value) {
     if (auto* ch = DataProvider<T>::FindChannel(key)) ch->subscribers.Dispatch(value);
   }
   static size_t Count(KeyView key) {
     auto* ch = DataProvider<T>::FindChannel(key);
-    return ch ? ch->subscribers.callbacks.size() : 0;
+    return ch ? ch->subscribers.Size() : 0;
   }
 };
 
@@ -255,17 +378,25 @@ template <>
 class EventProvider<void> {
  public:
   using Fn = Callback<>;
-  static bool RegisterEvent(KeyView key, const Fn& cb) { return detail::EventChannelTable::Get().Obtain(key).subscribers.Add(cb); }
+  static detail::EventChannel& ChannelFor(KeyView key) { return Bank::Current().Events().Obtain(key); }
+  static detail::EventChannel* FindChannel(KeyView key) {
+    Bank* bank = Bank::FindCurrent();
+    return bank ? bank->Events().Find(key) : nullptr;
+  }
+  static bool RegisterEvent(KeyView key, const Fn& cb) { return ChannelFor(key).subscribers.Add(cb); }
   static bool UnregisterEvent(KeyView key, const Fn& cb) {
-    auto* ch = detail::EventChannelTable::Get().Find(key);
+    auto* ch = FindChannel(key);
     return ch && ch->subscribers.Remove(cb);
   }
+  static Subscription Subscribe(KeyView key, const Fn& cb) {
+    return Subscription(ChannelFor(key).subscribers, cb, Bank::Current().Serial());
+  }
   static void Invoke(KeyView key) {
-    if (auto* ch = detail::EventChannelTable::Get().Find(key)) ch->subscribers.Dispatch();
+    if (auto* ch = FindChannel(key)) ch->subscribers.Dispatch();
   }
   static size_t Count(KeyView key) {
-    auto* ch = detail::EventChannelTable::Get().Find(key);
-    return ch ? ch->subscribers.callbacks.size() : 0;
+    auto* ch = FindChannel(key);
+    return ch ? ch->subscribers.Size() : 0;
   }
 };
 

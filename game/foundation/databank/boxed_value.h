@@ -74,27 +74,27 @@ class BoxedValue {
   template <class T>
   static BoxedValue Box(const T& value) {
     BoxedValue b;
-    b.ops_ = &OpsFor<T>::kOps;
+    b._ops = &OpsFor<T>::kOps;
     if constexpr (kInline<T>)
-      new (b.buf_) T(value);
+      new (b._buf) T(value);
     else
-      *reinterpret_cast<T**>(b.buf_) = new T(value);
+      *reinterpret_cast<T**>(b._buf) = new T(value);
     return b;
   }
 
-  bool HasValue() const { return ops_ != nullptr; }
-  const std::type_info& Type() const { return ops_ ? *ops_->type : typeid(void); }
+  bool HasValue() const { return _ops != nullptr; }
+  const std::type_info& Type() const { return _ops ? *_ops->type : typeid(void); }
   // The boxed value if it is a T, else null.
   template <class T>
   const T* As() const {
-    if (!ops_ || *ops_->type != typeid(T)) return nullptr;
-    return static_cast<const T*>(ops_->get(buf_));
+    if (!_ops || *_ops->type != typeid(T)) return nullptr;
+    return static_cast<const T*>(_ops->get(_buf));
   }
-  std::string ToString() const { return ops_ ? ops_->text(buf_) : std::string(); }
+  std::string ToString() const { return _ops ? _ops->text(_buf) : std::string(); }
   // Same type and equal by that type's own equality; two empty boxes are equal.
   bool operator==(const BoxedValue& o) const {
-    if (ops_ != o.ops_) return ops_ && o.ops_ && *ops_->type == *o.ops_->type && ops_->equal(buf_, o.buf_);
-    return !ops_ || ops_->equal(buf_, o.buf_);
+    if (_ops != o._ops) return _ops && o._ops && *_ops->type == *o._ops->type && _ops->equal(_buf, o._buf);
+    return !_ops || _ops->equal(_buf, o._buf);
   }
 
  private:
@@ -138,16 +138,16 @@ class BoxedValue {
   };
 
   void CopyFrom(const BoxedValue& o) {
-    ops_ = o.ops_;
-    if (ops_) ops_->copy(buf_, o.buf_);
+    _ops = o._ops;
+    if (_ops) _ops->copy(_buf, o._buf);
   }
   void Reset() {
-    if (ops_) ops_->destroy(buf_);
-    ops_ = nullptr;
+    if (_ops) _ops->destroy(_buf);
+    _ops = nullptr;
   }
 
-  alignas(std::max_align_t) unsigned char buf_[kSize];
-  const Ops* ops_ = nullptr;
+  alignas(std::max_align_t) unsigned char _buf[kSize];
+  const Ops* _ops = nullptr;
 };
 
 }  // namespace Data

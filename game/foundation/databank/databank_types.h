@@ -1,9 +1,7 @@
 #pragma once
 // Registers the data bank's types with the type registry.
 
-namespace engine::reflect {
-class Registry;
-}
+#include "engine/reflect/fwd.h"
 
 namespace Data {
 void RegisterDataBankTypes(engine::reflect::Registry& registry);

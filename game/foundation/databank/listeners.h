@@ -1,6 +1,7 @@
 #pragma once
 // Listener components: connect a value or event asset to inspector-bound events
-// wired in the scene data. They subscribe while enabled.
+// wired in the scene data. They subscribe while enabled; each holds its subscription,
+// which ends with the component (or on disable).
 
 #include <string>
 
@@ -21,28 +22,26 @@ class ScriptableDataListener : public engine::Component {
   // Rebinds to another value asset at run time (subscribes even while disabled).
   void SetData(D* data) {
     if (!data) return;
-    if (m_data) m_data->template RemoveOnValueChange<&ScriptableDataListener::Changed>(this);
     m_data = data;
-    m_data->template AddOnValueChange<&ScriptableDataListener::Changed>(this);
+    _subscription.Reset();  // first: the same callback twice would be refused
+    _subscription = m_data->template SubscribeOnValueChange<&ScriptableDataListener::Changed>(this);
     if (raiseOnSet && m_data->HasValue()) OnRaiseEvents(m_data->Value());
   }
 
   void OnEnable() override {
     if (!m_data) return;
-    m_data->template AddOnValueChange<&ScriptableDataListener::Changed>(this);
+    _subscription.Reset();  // first: the same callback twice would be refused
+    _subscription = m_data->template SubscribeOnValueChange<&ScriptableDataListener::Changed>(this);
     if (raiseOnEnable && m_data->HasValue()) OnRaiseEvents(m_data->Value());
   }
-  void OnDisable() override { Unsubscribe(); }
-  void OnDestroy() override { Unsubscribe(); }
+  void OnDisable() override { _subscription.Reset(); }
 
  protected:
   virtual void OnRaiseEvents(T value) = 0;
 
  private:
-  void Unsubscribe() {
-    if (m_data) m_data->template RemoveOnValueChange<&ScriptableDataListener::Changed>(this);
-  }
   void Changed(const T& value) { OnRaiseEvents(value); }
+  Subscription _subscription;
 };
 
 class BoolScriptableDataListener : public ScriptableDataListener<bool, BoolScriptableData> {
@@ -145,12 +144,12 @@ class RawScriptableDataListener : public engine::Component {
   engine::Event<std::string> m_event;
 
   void OnEnable() override;
-  void OnDisable() override;
-  void OnDestroy() override;
+  void OnDisable() override { _subscription.Reset(); }
   static void Reflect(engine::reflect::TypeBuilder<RawScriptableDataListener>& t);
 
  private:
   void Changed(const BoxedValue& value) { m_event.Invoke(value.ToString()); }
+  Subscription _subscription;
 };
 
 template <class T, class D>
@@ -159,19 +158,17 @@ class ScriptableEventListenerBase : public engine::Component {
   D* m_event = nullptr;
 
   void OnEnable() override {
-    if (m_event) m_event->template AddOnInvoked<&ScriptableEventListenerBase::Raised>(this);
+    _subscription.Reset();
+    if (m_event) _subscription = m_event->template SubscribeOnInvoked<&ScriptableEventListenerBase::Raised>(this);
   }
-  void OnDisable() override { Unsubscribe(); }
-  void OnDestroy() override { Unsubscribe(); }
+  void OnDisable() override { _subscription.Reset(); }
 
  protected:
   virtual void OnRaiseEvents(T value) = 0;
 
  private:
-  void Unsubscribe() {
-    if (m_event) m_event->template RemoveOnInvoked<&ScriptableEventListenerBase::Raised>(this);
-  }
   void Raised(const T& value) { OnRaiseEvents(value); }
+  Subscription _subscription;
 };
 
 class BoolScriptableEventListener : public ScriptableEventListenerBase<bool, BoolScriptableEvent> {
@@ -267,12 +264,12 @@ class ScriptableEventListener : public engine::Component {
   engine::Event<> OnInvoked;
 
   void OnEnable() override;
-  void OnDisable() override;
-  void OnDestroy() override;
+  void OnDisable() override { _subscription.Reset(); }
   static void Reflect(engine::reflect::TypeBuilder<ScriptableEventListener>& t);
 
  private:
   void Raised();
+  Subscription _subscription;
 };
 
 // Any event asset; the inspector-bound event carries the argument's text form.
@@ -282,12 +279,12 @@ class RawScriptableEventListener : public engine::Component {
   engine::Event<std::string> OnInvoked;
 
   void OnEnable() override;
-  void OnDisable() override;
-  void OnDestroy() override;
+  void OnDisable() override { _subscription.Reset(); }
   static void Reflect(engine::reflect::TypeBuilder<RawScriptableEventListener>& t);
 
  private:
   void Raised(const BoxedValue& value) { OnInvoked.Invoke(value.ToString()); }
+  Subscription _subscription;
 };
 
 }  // namespace Data

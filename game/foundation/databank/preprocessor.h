@@ -6,12 +6,8 @@
 #include <string>
 
 #include "engine/core/math.h"
+#include "engine/reflect/fwd.h"
 #include "engine/reflect/type.h"
-
-namespace engine::reflect {
-template <class C>
-class TypeBuilder;
-}
 
 namespace Data {
 

@@ -3,13 +3,9 @@
 
 #include <string>
 
-#include "engine/assets/asset.h"
+#include "engine/core/asset.h"
+#include "engine/reflect/fwd.h"
 #include "game/foundation/databank/bank.h"
-
-namespace engine::reflect {
-template <class C>
-class TypeBuilder;
-}
 
 namespace Data {
 
@@ -29,17 +25,17 @@ class ReferenceBase : public engine::Asset {
   static void Reflect(engine::reflect::TypeBuilder<ReferenceBase>& t);
 
  protected:
-  // Cached channel lookups stay valid while the name, the key mode and the registries do.
+  // Cached channel lookups stay valid while the name, the key mode and the bank do.
   struct CacheStamp {
-    uint64_t epoch = ~0ull;
-    std::string name;
+    uint64_t serial = 0;
+    uint32_t nameVersion = 0;
     bool useName = true;
     bool Matches(const ReferenceBase& r) const {
-      return epoch == detail::g_epoch && useName == r.UseNameAsKey && name == r.Name();
+      return serial == Bank::Current().Serial() && nameVersion == r.NameVersion() && useName == r.UseNameAsKey;
     }
     void Take(const ReferenceBase& r) {
-      epoch = detail::g_epoch;
-      name = r.Name();
+      serial = Bank::Current().Serial();
+      nameVersion = r.NameVersion();
       useName = r.UseNameAsKey;
     }
   };

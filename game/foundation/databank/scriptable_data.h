@@ -32,10 +32,13 @@ class ScriptableData<void> : public ReferenceBase {
   // The current value, boxed (empty if never written).
   virtual BoxedValue RawValue() const = 0;
   virtual const std::type_info& GetValueType() const = 0;
+  // Whether loading gives it a value (an initialisation).
+  virtual bool HasInitialisation() const { return false; }
 
   // Untyped change notifications, called with the boxed value after each change.
   bool AddOnRawValueChange(const RawCallback& cb) { return EventProvider<BoxedValue>::RegisterEvent(Key(), cb); }
   bool RemoveOnRawValueChange(const RawCallback& cb) { return EventProvider<BoxedValue>::UnregisterEvent(Key(), cb); }
+  Subscription SubscribeOnRawValueChange(const RawCallback& cb) { return EventProvider<BoxedValue>::Subscribe(Key(), cb); }
   // The boxed value of the untyped mirror; false if nothing was mirrored yet.
   bool TryGetRawValue(BoxedValue& out) const { return DataProvider<BoxedValue>::TryGetValue(Key(), out); }
 
@@ -74,6 +77,14 @@ class ScriptableData : public ScriptableData<void> {
   bool AddOnValueChange(C* target) { return AddOnValueChange(ChangeCallback::template Member<M>(target)); }
   template <auto M, class C>
   bool RemoveOnValueChange(C* target) { return RemoveOnValueChange(ChangeCallback::template Member<M>(target)); }
+  // The same subscription, ended by the returned object's end (or its Reset).
+  Subscription SubscribeOnValueChange(const ChangeCallback& cb) {
+    return Subscription(Channel().subscribers, cb, Bank::Current().Serial());
+  }
+  template <auto M, class C>
+  Subscription SubscribeOnValueChange(C* target) {
+    return SubscribeOnValueChange(ChangeCallback::template Member<M>(target));
+  }
 
   // A new list holding the asset's preprocessors.
   virtual std::vector<DataPreprocessor<T>*> Preprocessors() const {
@@ -83,6 +94,7 @@ class ScriptableData : public ScriptableData<void> {
     return out;
   }
   virtual DataInitialisation<T>* Initialisation() const { return _initialisation.get(); }
+  bool HasInitialisation() const override { return Initialisation() != nullptr; }
 
   void Load() override {
     LoadPreprocessors();
@@ -110,26 +122,26 @@ class ScriptableData : public ScriptableData<void> {
   using Preprocessors_ = Data::Preprocessors<T>;
 
   detail::Channel<T>& Channel() const {
-    if (!channel_ || !stamp_.Matches(*this)) {
-      channel_ = &DataProvider<T>::ChannelFor(Key());
-      stamp_.Take(*this);
+    if (!_channel || !_stamp.Matches(*this)) {
+      _channel = &DataProvider<T>::ChannelFor(Key());
+      _stamp.Take(*this);
     }
-    return *channel_;
+    return *_channel;
   }
 
  private:
   void MirrorRaw(const T& value) {
-    if (!rawChannel_ || !rawStamp_.Matches(*this)) {
-      rawChannel_ = &DataProvider<BoxedValue>::ChannelFor(Key());
-      rawStamp_.Take(*this);
+    if (!_rawChannel || !_rawStamp.Matches(*this)) {
+      _rawChannel = &DataProvider<BoxedValue>::ChannelFor(Key());
+      _rawStamp.Take(*this);
     }
-    DataProvider<BoxedValue>::Write(*rawChannel_, BoxedValue::Box(value));
+    DataProvider<BoxedValue>::Write(*_rawChannel, BoxedValue::Box(value));
   }
 
-  mutable detail::Channel<T>* channel_ = nullptr;
-  mutable CacheStamp stamp_;
-  detail::Channel<BoxedValue>* rawChannel_ = nullptr;
-  CacheStamp rawStamp_;
+  mutable detail::Channel<T>* _channel = nullptr;
+  mutable CacheStamp _stamp;
+  detail::Channel<BoxedValue>* _rawChannel = nullptr;
+  CacheStamp _rawStamp;
 };
 
 // A freed asset takes its preprocessors and its mirror out of the shared registry,

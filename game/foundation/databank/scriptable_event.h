@@ -17,8 +17,23 @@ class BaseScriptableEvent : public ReferenceBase {
   using RawCallback = Callback<const BoxedValue&>;
   bool AddOnRawInvoked(const RawCallback& cb) { return EventProvider<BoxedValue>::RegisterEvent(NameKey(), cb); }
   bool RemoveOnRawInvoked(const RawCallback& cb) { return EventProvider<BoxedValue>::UnregisterEvent(NameKey(), cb); }
+  Subscription SubscribeOnRawInvoked(const RawCallback& cb) { return EventProvider<BoxedValue>::Subscribe(NameKey(), cb); }
   virtual void Invoke() = 0;
   static void Reflect(engine::reflect::TypeBuilder<BaseScriptableEvent>& t);
+
+ protected:
+  // The untyped subscribers' channel under the event's name, cached like a value's.
+  detail::Channel<BoxedValue>& RawChannel() const {
+    if (!_rawChannel || !_rawStamp.Matches(*this)) {
+      _rawChannel = &DataProvider<BoxedValue>::ChannelFor(NameKey());
+      _rawStamp.Take(*this);
+    }
+    return *_rawChannel;
+  }
+
+ private:
+  mutable detail::Channel<BoxedValue>* _rawChannel = nullptr;
+  mutable CacheStamp _rawStamp;
 };
 
 template <class T = void>
@@ -29,14 +44,34 @@ template <>
 class ScriptableEvent<void> : public BaseScriptableEvent {
  public:
   using InvokedCallback = Callback<>;
-  bool AddOnInvoked(const InvokedCallback& cb) { return EventProvider<>::RegisterEvent(NameKey(), cb); }
-  bool RemoveOnInvoked(const InvokedCallback& cb) { return EventProvider<>::UnregisterEvent(NameKey(), cb); }
+  bool AddOnInvoked(const InvokedCallback& cb) { return Channel().subscribers.Add(cb); }
+  bool RemoveOnInvoked(const InvokedCallback& cb) { return Channel().subscribers.Remove(cb); }
   template <auto M, class C>
   bool AddOnInvoked(C* target) { return AddOnInvoked(InvokedCallback::template Member<M>(target)); }
   template <auto M, class C>
   bool RemoveOnInvoked(C* target) { return RemoveOnInvoked(InvokedCallback::template Member<M>(target)); }
-  void Invoke() override { EventProvider<>::Invoke(NameKey()); }
+  // The same subscription, ended by the returned object's end (or its Reset).
+  Subscription SubscribeOnInvoked(const InvokedCallback& cb) {
+    return Subscription(Channel().subscribers, cb, Bank::Current().Serial());
+  }
+  template <auto M, class C>
+  Subscription SubscribeOnInvoked(C* target) {
+    return SubscribeOnInvoked(InvokedCallback::template Member<M>(target));
+  }
+  void Invoke() override { Channel().subscribers.Dispatch(); }
   static void Reflect(engine::reflect::TypeBuilder<ScriptableEvent<void>>& t);
+
+ private:
+  // Raising hashes nothing: the channel is kept until the name, the key or the bank changes.
+  detail::EventChannel& Channel() const {
+    if (!_channel || !_stamp.Matches(*this)) {
+      _channel = &EventProvider<>::ChannelFor(NameKey());
+      _stamp.Take(*this);
+    }
+    return *_channel;
+  }
+  mutable detail::EventChannel* _channel = nullptr;
+  mutable CacheStamp _stamp;
 };
 
 template <class T>
@@ -46,18 +81,27 @@ class ScriptableEvent : public BaseScriptableEvent {
   // The argument of a raise without one.
   T m_eventValue{};
 
-  bool AddOnInvoked(const InvokedCallback& cb) { return EventProvider<T>::RegisterEvent(NameKey(), cb); }
-  bool RemoveOnInvoked(const InvokedCallback& cb) { return EventProvider<T>::UnregisterEvent(NameKey(), cb); }
+  bool AddOnInvoked(const InvokedCallback& cb) { return Channel().subscribers.Add(cb); }
+  bool RemoveOnInvoked(const InvokedCallback& cb) { return Channel().subscribers.Remove(cb); }
   template <auto M, class C>
   bool AddOnInvoked(C* target) { return AddOnInvoked(InvokedCallback::template Member<M>(target)); }
   template <auto M, class C>
   bool RemoveOnInvoked(C* target) { return RemoveOnInvoked(InvokedCallback::template Member<M>(target)); }
+  // The same subscription, ended by the returned object's end (or its Reset).
+  Subscription SubscribeOnInvoked(const InvokedCallback& cb) {
+    return Subscription(Channel().subscribers, cb, Bank::Current().Serial());
+  }
+  template <auto M, class C>
+  Subscription SubscribeOnInvoked(C* target) {
+    return SubscribeOnInvoked(InvokedCallback::template Member<M>(target));
+  }
 
   void Invoke() override { Invoke(m_eventValue); }
   // Typed subscribers first, then the untyped ones, all with `value`.
   void Invoke(const T& value) {
-    EventProvider<T>::Invoke(NameKey(), value);
-    if (EventProvider<BoxedValue>::Count(NameKey()) > 0) EventProvider<BoxedValue>::Invoke(NameKey(), BoxedValue::Box(value));
+    Channel().subscribers.Dispatch(value);
+    auto& raw = RawChannel();
+    if (!raw.subscribers.callbacks.empty()) raw.subscribers.Dispatch(BoxedValue::Box(value));
   }
   // For inspector-bound events: raises with the node's component of the event's
   // type, or does nothing when the node has none (component-typed events only).
@@ -81,6 +125,17 @@ class ScriptableEvent : public BaseScriptableEvent {
       (void)object;
     }
   }
+
+ private:
+  detail::Channel<T>& Channel() const {
+    if (!_channel || !_stamp.Matches(*this)) {
+      _channel = &DataProvider<T>::ChannelFor(NameKey());
+      _stamp.Take(*this);
+    }
+    return *_channel;
+  }
+  mutable detail::Channel<T>* _channel = nullptr;
+  mutable CacheStamp _stamp;
 };
 
 class BoolScriptableEvent : public ScriptableEvent<bool> {

@@ -9,6 +9,7 @@
 
 #include "engine/core/math.h"
 #include "engine/reflect/event.h"
+#include "engine/reflect/fwd.h"
 #include "engine/scene/component.h"
 
 namespace engine {
@@ -16,12 +17,6 @@ class Collider;
 class Rigidbody;
 struct RaycastHit;
 }  // namespace engine
-namespace engine::reflect {
-template <class C>
-class TypeBuilder;
-class Registry;
-}  // namespace engine::reflect
-
 namespace Utils {
 
 // False and an empty hit for no hits; otherwise the hit whose point is nearest `fromPosition`.

@@ -25,24 +25,24 @@ engine::Routine AllOf(engine::Component* owner, std::vector<Chain::RoutineFactor
 }  // namespace
 
 Chain& Chain::Run(RoutineFactory routine) {
-  steps_->push_back([routine](engine::Component&) { return routine ? routine() : Once(nullptr); });
+  _steps->push_back([routine](engine::Component&) { return routine ? routine() : Once(nullptr); });
   return *this;
 }
 Chain& Chain::Wait(float seconds) {
-  steps_->push_back([seconds](engine::Component&) { return Seconds(seconds); });
+  _steps->push_back([seconds](engine::Component&) { return Seconds(seconds); });
   return *this;
 }
 Chain& Chain::Call(std::function<void()> action) {
-  steps_->push_back([action](engine::Component&) { return Once(action); });
+  _steps->push_back([action](engine::Component&) { return Once(action); });
   return *this;
 }
 Chain& Chain::Parallel(std::vector<RoutineFactory> routines) {
-  steps_->push_back([routines](engine::Component& c) { return AllOf(&c, routines); });
+  _steps->push_back([routines](engine::Component& c) { return AllOf(&c, routines); });
   return *this;
 }
 Chain& Chain::Sequence(const Chain& other) {
-  auto steps = other.steps_;
-  steps_->push_back([steps](engine::Component& c) { return RunSteps(&c, steps); });
+  auto steps = other._steps;
+  _steps->push_back([steps](engine::Component& c) { return RunSteps(&c, steps); });
   return *this;
 }
 
@@ -50,6 +50,6 @@ engine::Routine Chain::RunSteps(engine::Component* owner, std::shared_ptr<const 
   for (auto& step : *steps) co_await step(*owner);
 }
 
-engine::RoutineHandle Chain::Start() const { return owner_->StartRoutine(RunSteps(owner_, steps_)); }
+engine::RoutineHandle Chain::Start() const { return _owner->StartRoutine(RunSteps(_owner, _steps)); }
 
 }  // namespace Utils::Extensions

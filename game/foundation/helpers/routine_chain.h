@@ -14,7 +14,7 @@ namespace Utils::Extensions {
 class Chain {
  public:
   using RoutineFactory = std::function<engine::Routine()>;
-  explicit Chain(engine::Component& owner) : owner_(&owner), steps_(std::make_shared<Steps>()) {}
+  explicit Chain(engine::Component& owner) : _owner(&owner), _steps(std::make_shared<Steps>()) {}
 
   Chain& Run(RoutineFactory routine);
   Chain& Wait(float seconds);
@@ -31,8 +31,8 @@ class Chain {
   using Step = std::function<engine::Routine(engine::Component&)>;
   using Steps = std::vector<Step>;
   static engine::Routine RunSteps(engine::Component* owner, std::shared_ptr<const Steps> steps);
-  engine::Component* owner_;
-  std::shared_ptr<Steps> steps_;
+  engine::Component* _owner;
+  std::shared_ptr<Steps> _steps;
 };
 
 // A chain bound to the component.

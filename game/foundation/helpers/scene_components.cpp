@@ -100,13 +100,13 @@ void IntDataText::OnDestroy() {
 }
 
 void IntDataText::KillTween() {
-  if (tw_.IsActive()) tw_.Kill();
-  tw_ = {};
+  if (_tw.IsActive()) _tw.Kill();
+  _tw = {};
 }
 
 void IntDataText::StopListening() {
   if (data) data->RemoveOnValueChange<&IntDataText::OnValueChanged>(this);
-  if (accessor_) accessor_->RemoveOnValueChange(Data::Callback<const int32_t&>::Member<&IntDataText::OnValueChanged>(this));
+  if (_accessor) _accessor->RemoveOnValueChange(Data::Callback<const int32_t&>::Member<&IntDataText::OnValueChanged>(this));
 }
 
 void IntDataText::SetData(Data::IntScriptableData* d) {
@@ -114,10 +114,10 @@ void IntDataText::SetData(Data::IntScriptableData* d) {
   StopListening();
   data = d;
   mode = DataMode::Bank;
-  accessor_.reset();
+  _accessor.reset();
   accessorKey.clear();
   if (!d) {
-    currentValue_ = 0;
+    _currentValue = 0;
     return;
   }
   d->AddOnValueChange<&IntDataText::OnValueChanged>(this);
@@ -130,43 +130,43 @@ void IntDataText::SetAccessor(const std::string& key) {
   data = nullptr;
   mode = DataMode::Accessor;
   accessorKey = key;
-  accessor_ = std::make_unique<Data::IntDataAccessor>(key);
-  accessor_->AddOnValueChange(Data::Callback<const int32_t&>::Member<&IntDataText::OnValueChanged>(this));
+  _accessor = std::make_unique<Data::IntDataAccessor>(key);
+  _accessor->AddOnValueChange(Data::Callback<const int32_t&>::Member<&IntDataText::OnValueChanged>(this));
   int32_t v = 0;
-  if (accessor_->TryGetValue(v)) UpdateText(v);
-  else currentValue_ = 0;
+  if (_accessor->TryGetValue(v)) UpdateText(v);
+  else _currentValue = 0;
 }
 
 void IntDataText::OnValueChanged(const int32_t& value) {
   KillTween();
-  if (!hasStarted_ || !animate) {
+  if (!_hasStarted || !animate) {
     UpdateText(value);
     return;
   }
   // Counts from the number shown now: the offset is taken out, as every step adds it back.
-  const float start = static_cast<float>(currentValue_ - offset);
+  const float start = static_cast<float>(_currentValue - offset);
   engine::Handle<IntDataText> self(this);
-  tw_ = engine::Tweens(GetEngine())
+  _tw = engine::Tweens(GetEngine())
             .Float(
                 [self](float x) {
                   if (IntDataText* t = self.Get()) t->UpdateText(static_cast<int32_t>(std::lrint(x)));
                 },
                 start, static_cast<float>(value), animateDuration)
             .OnComplete([self] {
-              if (IntDataText* t = self.Get()) t->tw_ = {};
+              if (IntDataText* t = self.Get()) t->_tw = {};
             });
 }
 
 void IntDataText::UpdateCurrentValue(int32_t value) {
-  currentValue_ = value + offset;
-  onValueChanged.Invoke(currentValue_);
+  _currentValue = value + offset;
+  onValueChanged.Invoke(_currentValue);
 }
 
 void IntDataText::UpdateText(int32_t value) {
   UpdateCurrentValue(value);
   engine::Text* text = Text.Get();
   if (!text) return;
-  const std::string shown = std::to_string(currentValue_);
+  const std::string shown = std::to_string(_currentValue);
   if (Format.empty()) {
     text->SetText(shown);
     return;

@@ -9,6 +9,7 @@
 
 #include "engine/core/math.h"
 #include "engine/reflect/event.h"
+#include "engine/reflect/fwd.h"
 #include "engine/render/bounds.h"
 #include "engine/scene/component.h"
 #include "engine/tween/tween.h"
@@ -22,12 +23,6 @@ class Material;
 class Animator;
 class Text;
 }  // namespace engine
-namespace engine::reflect {
-template <class C>
-class TypeBuilder;
-class Registry;
-}  // namespace engine::reflect
-
 namespace Utils {
 
 // The smallest box holding every renderer of a non-empty list (empty box otherwise).
@@ -91,13 +86,13 @@ class IntDataText : public engine::Component {
   int32_t offset = 0;  // added to every shown value
   engine::Event<int32_t> onValueChanged;
 
-  int32_t CurrentValue() const { return currentValue_; }
-  bool HasStarted() const { return hasStarted_; }
+  int32_t CurrentValue() const { return _currentValue; }
+  bool HasStarted() const { return _hasStarted; }
   void SetData(Data::IntScriptableData* d);
   void SetAccessor(const std::string& key);
 
   void Awake() override;
-  void Start() override { hasStarted_ = true; }
+  void Start() override { _hasStarted = true; }
   void OnDestroy() override;
   static void Reflect(engine::reflect::TypeBuilder<IntDataText>& t);
 
@@ -108,10 +103,10 @@ class IntDataText : public engine::Component {
   void StopListening();
   void KillTween();
 
-  int32_t currentValue_ = 0;
-  bool hasStarted_ = false;
-  engine::Tween tw_;
-  std::unique_ptr<Data::IntDataAccessor> accessor_;
+  int32_t _currentValue = 0;
+  bool _hasStarted = false;
+  engine::Tween _tw;
+  std::unique_ptr<Data::IntDataAccessor> _accessor;
 };
 
 void RegisterSceneComponentTypes(engine::reflect::Registry& registry);

@@ -86,15 +86,15 @@ void WaitEventCalled::State::OnRaised() {
   subscribed = false;
 }
 
-WaitEventCalled::WaitEventCalled(Data::ScriptableEvent<>* event) : state_(std::make_unique<State>()) {
-  state_->event = event;
-  if (event) state_->subscribed = event->AddOnInvoked<&State::OnRaised>(state_.get());
-  else state_->fired = true;  // nothing to wait for
+WaitEventCalled::WaitEventCalled(Data::ScriptableEvent<>* event) : _state(std::make_unique<State>()) {
+  _state->event = event;
+  if (event) _state->subscribed = event->AddOnInvoked<&State::OnRaised>(_state.get());
+  else _state->fired = true;  // nothing to wait for
 }
 
 WaitEventCalled::~WaitEventCalled() {
-  if (state_ && state_->subscribed)
-    if (auto* e = state_->event.Get()) e->RemoveOnInvoked<&State::OnRaised>(state_.get());
+  if (_state && _state->subscribed)
+    if (auto* e = _state->event.Get()) e->RemoveOnInvoked<&State::OnRaised>(_state.get());
 }
 
 // --- components ------------------------------------------------------------------------------

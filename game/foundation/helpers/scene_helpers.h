@@ -11,17 +11,12 @@
 
 #include "engine/core/math.h"
 #include "engine/core/random.h"
+#include "engine/reflect/fwd.h"
 #include "engine/scene/component.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "game/foundation/databank/scriptable_event.h"
-
-namespace engine::reflect {
-template <class C>
-class TypeBuilder;
-class Registry;
-}  // namespace engine::reflect
 
 namespace Utils {
 
@@ -120,7 +115,7 @@ class WaitEventCalled {
   WaitEventCalled(WaitEventCalled&&) noexcept = default;
   WaitEventCalled& operator=(WaitEventCalled&&) noexcept = default;
   ~WaitEventCalled();
-  bool IsDone() const { return !state_ || state_->fired; }
+  bool IsDone() const { return !_state || _state->fired; }
 
  private:
   struct State {
@@ -129,7 +124,7 @@ class WaitEventCalled {
     bool subscribed = false;
     void OnRaised();
   };
-  std::unique_ptr<State> state_;
+  std::unique_ptr<State> _state;
 };
 
 // --- small components -----------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/reflect/fwd.h"
 #include "game/foundation/databank/accessors.h"
 #include "game/foundation/databank/preprocessor.h"
 #include "game/foundation/databank/scriptable_data.h"
@@ -20,10 +21,6 @@
 namespace engine {
 class SettingsStore;
 }
-namespace engine::reflect {
-class Registry;
-}
-
 namespace Data {
 
 // Typed get and set of one value type, on boxed values.

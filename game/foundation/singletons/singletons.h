@@ -4,17 +4,12 @@
 
 #include <vector>
 
-#include "engine/assets/asset.h"
+#include "engine/core/asset.h"
+#include "engine/reflect/fwd.h"
 #include "engine/scene/component.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
-
-namespace engine::reflect {
-template <class C>
-class TypeBuilder;
-class Registry;
-}
 
 namespace Utils {
 

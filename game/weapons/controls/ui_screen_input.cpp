@@ -7,21 +7,21 @@
 namespace Game::UI {
 
 void UIScreenInput::OnPointerDown(engine::PointerEventData& e) {
-  pointerId_ = e.pointerId;
-  pointer_ = e.position;
+  _pointerId = e.pointerId;
+  _pointer = e.position;
   if (touchedScreenPosition) touchedScreenPosition->SetValue(e.position);
   if (isTouchingScreen) isTouchingScreen->SetValue(true);
 }
 
 void UIScreenInput::OnPointerUp(engine::PointerEventData& e) {
-  pointer_ = e.position;
+  _pointer = e.position;
   if (touchedScreenPosition) touchedScreenPosition->SetValue(e.position);
   if (isTouchingScreen) isTouchingScreen->SetValue(false);
-  pointerId_ = -1;
+  _pointerId = -1;
 }
 
 void UIScreenInput::OnDrag(engine::PointerEventData& e) {
-  pointer_ = e.position;
+  _pointer = e.position;
   if (e.IsPointer() && onScreenDrag) onScreenDrag->Invoke(e.delta);
 }
 
@@ -31,9 +31,9 @@ void UIScreenInput::Update() {
   if (IsTouching()) {
     // The finger's position this frame, even when it sent no drag (below the drag threshold).
     if (auto* input = GetEngine().GetService<engine::Input>())
-      if (const engine::Touch* t = input->FindTouch(pointerId_)) pointer_ = t->position;
-    if (touchedScreenPosition) touchedScreenPosition->SetValue(pointer_);
-    engine::Vec3 now(pointer_, 0);
+      if (const engine::Touch* t = input->FindTouch(_pointerId)) _pointer = t->position;
+    if (touchedScreenPosition) touchedScreenPosition->SetValue(_pointer);
+    engine::Vec3 now(_pointer, 0);
     // The first frame of a touch reports no movement.
     engine::Vec2 delta = _previousDelta ? engine::Vec2(now - *_previousDelta) : engine::Vec2(0);
     if (screenDragDelta) screenDragDelta->SetValue(delta);

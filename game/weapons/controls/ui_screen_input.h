@@ -4,15 +4,11 @@
 
 #include <optional>
 
+#include "engine/reflect/fwd.h"
 #include "engine/scene/component.h"
 #include "engine/ui/pointer_events.h"
 #include "game/foundation/databank/scriptable_data.h"
 #include "game/foundation/databank/scriptable_event.h"
-
-namespace engine::reflect {
-template <class T>
-class TypeBuilder;
-}
 
 namespace Game::UI {
 
@@ -38,8 +34,8 @@ class UIScreenInput : public engine::Component,
 
  private:
   bool IsTouching() const { return isTouchingScreen && isTouchingScreen->Value(); }
-  int pointerId_ = -1;
-  engine::Vec2 pointer_{0};
+  int _pointerId = -1;
+  engine::Vec2 _pointer{0};
 };
 
 }  // namespace Game::UI

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/asset.h"
+#include "engine/core/asset.h"
 #include "engine/core/curve.h"
 #include "engine/reflect/builder.h"
 #include "engine/reflect/engine_types.h"

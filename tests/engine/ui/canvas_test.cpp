@@ -105,6 +105,22 @@ TEST_F(CanvasTest, ANodeMovedInCodeStaysWhereItWasPutAndThenFollowsItsAnchors) {
   EXPECT_EQ(marker->AnchoredPosition(), before);
 }
 
+// The layout runs only when something changed; a parent's new size is such a change, and
+// a frame after it the child anchored to its corner has moved with it.
+TEST_F(CanvasTest, AChildFollowsItsParentsNewSizeOnTheNextFrameAfterFramesWithNoChange) {
+  Canvas* c = MakeCanvas();
+  RectTransform* panel = MakeRect(c->GetNode(), "panel", {0.5f, 0.5f}, {0, 0}, {200, 100});
+  RectTransform* corner = MakeRect(panel->GetNode(), "corner", {1, 1}, {0, 0}, {10, 10});
+  Frame();
+  const Vec3 before = corner->GetNode()->LocalPosition();
+  EXPECT_EQ(before, Vec3(100, 50, 0));
+  for (int i = 0; i < 5; ++i) Frame();  // nothing changes, nothing moves
+  EXPECT_EQ(corner->GetNode()->LocalPosition(), before);
+  panel->SetSizeDelta({400, 300});
+  Frame();
+  EXPECT_EQ(corner->GetNode()->LocalPosition(), Vec3(200, 150, 0));
+}
+
 TEST_F(CanvasTest, ScreenPointsConvertToRectanglePointsAndBack) {
   GetScreen(engine).SetSize(540, 960);
   Canvas* c = MakeCanvas();

@@ -97,8 +97,12 @@ TEST_F(GameManagerTest, ListenersJoinAtCreationAndLeaveAtDestructionEvenAfterThe
   EXPECT_EQ(manager->ListenerCount(), 0u);
   AddListener("late", engine->Scenes().CreateScene("Level2"));
   engine->DestroyImmediate(manager->GetNode());
-  engine->Scenes().UnloadEverything();  // the listener goes after the manager: no failure
-  SUCCEED();
+  Game::GameListeners& listeners = Game::GameListeners::Of(*engine);
+  EXPECT_EQ(listeners.Count(), 1u);  // the list is the engine's: the manager's end leaves it
+  engine->Scenes().UnloadEverything();  // the listener goes after the manager
+  EXPECT_EQ(listeners.Count(), 0u);
+  listeners.Notify(&Game::IGameListener::OnMenuEnter);  // and a pass reaches no one
+  EXPECT_TRUE(journal.lines.empty()) << ::testing::PrintToString(journal.lines);
 }
 
 TEST_F(GameManagerTest, ChangingTheCounterReloadsThroughTheCurtainButWritingTheSameValueDoesNot) {
@@ -177,6 +181,19 @@ TEST_F(LevelTransitionTest, ASecondHideReplacesThePendingActionAndTheActionStays
   EXPECT_EQ(animation->NormalizedTime(), 1.f);
   curtain->OnHideOver();
   EXPECT_EQ(second, 2);
+}
+
+// The menu's show waits a second; a reload asked for meanwhile closes the curtain and runs.
+TEST_F(LevelTransitionTest, AHideDuringAPendingShowKeepsItsActionAndTheCurtainClosed) {
+  BuildMain(false);
+  curtain->Show(1.0f);
+  Step(10);
+  int reloads = 0;
+  curtain->Hide(0, [&] { ++reloads; });
+  EXPECT_TRUE(StepUntil([&] { return reloads == 1; }, 30));
+  Step(90);  // past the show's delay
+  EXPECT_EQ(reloads, 1);
+  EXPECT_EQ(animation->NormalizedTime(), 1.f);
 }
 
 TEST_F(LevelTransitionTest, AShowAfterAHideClosesAtOnceAndOpensBackwardAfterItsDelay) {

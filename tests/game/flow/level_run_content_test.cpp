@@ -27,7 +27,7 @@
 #include "game/player/fpv_controller.h"
 #include "game/player/player.h"
 #include "game/player/states/land_state.h"
-#include "game/waypoints/run_trace.h"
+#include "game/foundation/helpers/run_trace.h"
 #include "game/waypoints/way_point.h"
 
 namespace {
@@ -46,7 +46,6 @@ class LevelRunOnContent : public testing::Test {
   }
   LevelRunOnContent() {
     std::filesystem::remove_all(dataDir);
-    Data::ClearRegistries();
     db = std::make_unique<engine::AssetDatabase>(engine::AssetDatabase::ContentRootFromEnvironment());
     engine = std::make_unique<engine::Engine>();
     BootOptions options;

@@ -142,7 +142,7 @@ TEST_F(LevelTest, TheLastKillDuringABattleWinsAtOnceAndPaysPerKill) {
   TraceRun();
   EnterGame();
   ASSERT_TRUE(StepUntil([&] { return Traced("battle Battle begun"); }, 10));
-  std::vector<Enemy*> enemies = battle->Enemies();
+  std::vector<Enemy*> enemies = EnemiesOf(*battle);
   ASSERT_EQ(enemies.size(), 7u);
   for (size_t i = 0; i + 1 < enemies.size(); ++i) enemies[i]->Kill();
   Step(5);
@@ -166,12 +166,12 @@ TEST_F(LevelTest, ALossStopsTheRunWithoutPaying) {
   TraceRun();
   EnterGame();
   ASSERT_TRUE(StepUntil([&] { return Traced("battle Battle begun"); }, 10));
-  battle->Enemies()[0]->Kill();
+  EnemiesOf(*battle)[0]->Kill();
   manager->Lose();
   EXPECT_EQ(State(), GameState::Lose);
   EXPECT_FALSE(battle->IsBattling());
   EXPECT_EQ(money->Value(), 0);
-  battle->Enemies()[1]->Kill();  // counted, though the run is over
+  EnemiesOf(*battle)[1]->Kill();  // counted, though the run is over
   EXPECT_EQ(enemiesKilled->Value(), 2);
   Step(65);
   EXPECT_FALSE(Traced("battle Battle won"));

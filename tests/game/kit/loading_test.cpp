@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
-#include "game/flow/level_info.h"
+#include "game/kit/level_info.h"
 #include "game/flow/splash_screen_controller.h"
 #include "game/kit/loading.h"
 #include "tests/game/support/game_test.h"

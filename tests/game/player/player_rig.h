@@ -17,7 +17,7 @@
 #include "game/player/states/jump_state.h"
 #include "game/player/states/land_state.h"
 #include "game/player/states/move_state.h"
-#include "game/waypoints/run_trace.h"
+#include "game/foundation/helpers/run_trace.h"
 #include "tests/game/support/flow_rig.h"
 
 namespace gametest {

@@ -1,5 +1,5 @@
 #pragma once
-// Shared fixture of the game tests: a fresh engine, fresh data-bank registries,
+// Shared fixture of the game tests: a fresh engine (and with it an empty data bank),
 // assets made in code, and scenes built in code by name.
 
 #include <gtest/gtest.h>
@@ -30,7 +30,6 @@ class GameTest : public testing::Test {
   }
 
   GameTest() {
-    Data::ClearRegistries();
     Data::SaveData::OnStartup();
     Data::SaveData::SetStore(nullptr);
     store = &engine->AddService<engine::SettingsStore>();

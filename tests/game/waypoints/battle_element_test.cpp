@@ -138,7 +138,7 @@ TEST_F(BattleElementTest, AWayPointBattleIsWonAtTheLastKillWhateverItsObstacles)
   auto* battle = Add<WayPointBattle>("Battle");
   battle->enemies = Enemies(2, 0);
   battle->obstacles = ObstacleGroup({false});
-  std::vector<Enemy*> enemies = battle->Enemies();
+  std::vector<Enemy*> enemies = EnemiesOf(*battle);
   ASSERT_EQ(enemies.size(), 2u);
   enemies[0]->Kill();
   EXPECT_FALSE(battle->IsDead());

@@ -52,6 +52,17 @@ TEST_F(WayPointTest, TheGameTellsAWayPointTheCurrentPlatformUntilItIsWonOrLost) 
   EXPECT_EQ(watcher->heard, (std::vector<std::string>{"Ground", "Roof"}));
 }
 
+// A waypoint the level did not hand its run to (made after the level) finds the level above it.
+TEST_F(WayPointTest, AWayPointMadeAfterItsLevelFindsTheRunAboveIt) {
+  Platform* ground = AddPlatform("Ground");
+  level->startWayPoint = AddWayPoint<DefaultWayPoint>(ground->GetNode(), "Start", {0, 0, 0});
+  Load();
+  auto* late = ground->GetNode()->CreateChild("Late")->AddComponent<WatchingWayPoint>();
+  EXPECT_EQ(late->Run(), static_cast<WayPointRun*>(level));
+  manager->OnGameEnter();
+  EXPECT_EQ(late->heard, (std::vector<std::string>{"Ground"}));
+}
+
 TEST_F(WayPointTest, AJumpLandsOnTheDestinationsStartWayPointNearestToIt) {
   Platform* here = AddPlatform("Here");
   Platform* there = AddPlatform("There");
@@ -137,7 +148,7 @@ TEST_F(WayPointTest, ABattleWayPointFacesEachBattleInTurnAndWaitsUntilItIsWon) {
   EXPECT_TRUE(right->IsBattling());
   Step(65);
   EXPECT_FALSE(Traced("battle Right won"));
-  right->Enemies()[0]->Kill();
+  EnemiesOf(*right)[0]->Kill();
   ASSERT_TRUE(StepUntil([&] { return Traced("chain ended"); }, 65 * 4));
   EXPECT_NEAR(Between("turn to battle Behind", "battle Behind begun"), 180.f / 90.f, 2 * kDt);
   EXPECT_LE(Between("battle Behind begun", "battle Behind won"), kDt);

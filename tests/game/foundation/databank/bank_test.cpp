@@ -130,11 +130,15 @@ TEST_F(DataBank, ASubscriberDestroyedDuringADispatchIsSkipped) {
   engine::Node* node = engine->Scenes().CreateScene("s")->CreateNode("n");
   auto* first = node->AddComponent<Doomed>();
   auto* second = node->AddComponent<Doomed>();
+  auto* survivor = engine->Scenes().CreateScene("t")->CreateNode("m")->AddComponent<Doomed>();
   struct Killer {
     engine::Engine* e;
     Doomed* a;
     Doomed* b;
+    bool done = false;
     void On(const int32_t&) {
+      if (done) return;
+      done = true;
       e->DestroyImmediate(a);
       e->DestroyImmediate(b);
     }
@@ -142,8 +146,12 @@ TEST_F(DataBank, ASubscriberDestroyedDuringADispatchIsSkipped) {
   data->AddOnValueChange<&Killer::On>(&killer);
   data->AddOnValueChange<&Doomed::On>(first);
   data->AddOnValueChange<&Doomed::On>(second);
+  data->AddOnValueChange<&Doomed::On>(survivor);
   data->SetValue(5);  // would reach freed components if the snapshot did not check
-  SUCCEED();
+  // The pass went on past the two it skipped, and the next one is told to the survivor alone.
+  EXPECT_EQ(survivor->heard, (std::vector<int32_t>{5}));
+  data->SetValue(6);
+  EXPECT_EQ(survivor->heard, (std::vector<int32_t>{5, 6}));
 }
 
 TEST_F(DataBank, RegisteringTwiceAndRemovingOnceLeavesNoSubscription) {
@@ -251,6 +259,59 @@ TEST_F(DataBank, EventsNotifyOnEveryRaiseTypedThenUntyped) {
   e->Invoke(2);
   e->Invoke();
   EXPECT_EQ(j.lines, (std::vector<std::string>{"typed 2", "raw 2", "typed 2", "raw 2", "typed 8", "raw 8"}));
+}
+
+// The bank is the engine's: a second engine has its own values under the same keys,
+// and the first finds its own again once the second is gone.
+TEST_F(DataBank, EachEngineHasItsOwnBank) {
+  auto* ours = MakeAsset<IntScriptableData>("coins");
+  ours->SetValue(5);
+  auto* ping = MakeAsset<ScriptableEvent<>>("ping");
+  int heard = 0;
+  ping->AddOnInvoked(Callback<>::Function([](void* n) { ++*static_cast<int*>(n); }, &heard));
+  {
+    engine::Engine other;  // the engine being run from here
+    EXPECT_NE(&Bank::Current(), &Bank::Of(*engine));
+    EXPECT_FALSE(ours->HasValue());
+    ours->SetValue(9);
+    ping->Invoke();  // nobody listens in this engine
+    EXPECT_EQ(heard, 0);
+    EXPECT_EQ(ours->Value(), 9);
+  }
+  EXPECT_EQ(ours->Value(), 5);
+  ping->Invoke();
+  EXPECT_EQ(heard, 1);
+}
+
+// A subscription held by its subscriber ends with it: destroyed, reset, or its bank cleared.
+TEST_F(DataBank, AHeldSubscriptionEndsByItself) {
+  auto* data = MakeAsset<IntScriptableData>("hits");
+  auto* raised = MakeAsset<ScriptableEvent<>>("raised");
+  struct Holder : engine::Component {
+    std::vector<int32_t> heard;
+    int raises = 0;
+    Subscription onData, onRaise;
+    void On(const int32_t& v) { heard.push_back(v); }
+    void Raised() { ++raises; }
+  };
+  auto* holder = engine->Scenes().CreateScene("s")->CreateNode("n")->AddComponent<Holder>();
+  holder->onData = data->SubscribeOnValueChange<&Holder::On>(holder);
+  holder->onRaise = raised->SubscribeOnInvoked<&Holder::Raised>(holder);
+  EXPECT_FALSE(data->SubscribeOnValueChange<&Holder::On>(holder).Active());  // no second copy
+  data->SetValue(1);
+  raised->Invoke();
+  EXPECT_EQ(EventProvider<>::Count(raised->NameKey()), 1u);
+  Subscription moved = std::move(holder->onRaise);  // moving hands it on
+  EXPECT_EQ(EventProvider<>::Count(raised->NameKey()), 1u);
+  moved.Reset();
+  EXPECT_EQ(EventProvider<>::Count(raised->NameKey()), 0u);
+  engine->DestroyImmediate(holder->GetNode());
+  EXPECT_EQ(DataProvider<int32_t>::FindChannel(data->Key())->subscribers.callbacks.size(), 1u);  // the mirror alone
+  data->SetValue(2);
+  Subscription stale = raised->SubscribeOnInvoked(Callback<>::Function([](void*) {}, nullptr));
+  ClearRegistries();
+  EXPECT_FALSE(stale.Active());
+  stale.Reset();  // its channel went with the clear: nothing to touch
 }
 
 TEST_F(DataBank, EventSubscriptionsGoByNameWhateverTheKeyMode) {

@@ -39,7 +39,15 @@ TEST_F(SceneComponents, ANumberTextShowsChangesAtOnceUntilItsFirstFrameThenCount
   text->onValueChanged.AddListener([&](const int32_t& v) { shown.push_back(v); });
   Step(40);
   ASSERT_FALSE(shown.empty());
-  EXPECT_GE(shown.front(), 14);  // it counts on from what was shown
+  // It counts on from what was shown, up to the new value: the offset is added once, so no
+  // number above 18 (a count from 14 + 10 = 24) ever shows, and none goes back.
+  for (size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_GE(shown[i], 14) << "step " << i;
+    EXPECT_LE(shown[i], 18) << "step " << i;
+    if (i > 0) {
+      EXPECT_GE(shown[i], shown[i - 1]) << "step " << i;
+    }
+  }
   EXPECT_EQ(shown.back(), 18);
   EXPECT_EQ(n->GetComponent<engine::Text>()->GetText(), "Kills 18");
 }

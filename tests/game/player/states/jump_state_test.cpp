@@ -53,6 +53,8 @@ TEST_F(JumpStateTest, TheHeadTiltsUpAlongItsCurveOnlyWhenAsked) {
   controller->Halt();
   jump->useHeadAngleChange = false;
   Run(controller->JumpTo(Point("Back", {0, 0, 0}), engine::Ease::Linear));
+  // The head the halted jump held levels itself, then stays level through this jump.
+  EXPECT_TRUE(StepUntil([&] { return eyeNode->LocalRotation() == engine::kIdentity; }, 30));
   for (int i = 0; i < 60; ++i) {
     Step();
     ASSERT_LT(engine::AngleBetween(eyeNode->LocalRotation(), engine::kIdentity), 1e-4f);

@@ -1,5 +1,5 @@
 // The land state: the head dip that bounces out to its full angle, evaluated once
-// a frame, held through the turn and levelled by the idle state.
+// a frame, held through the turn, then levelled smoothly once the idle state lets go.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -42,10 +42,21 @@ TEST_F(LandStateTest, TheHeadBouncesOutToItsFullAngleAndStaysThereUntilTheTurnEn
   EXPECT_LT(engine::AngleBetween(eyeNode->LocalRotation(), engine::EulerDegrees({8, 0, 0})), 1e-3f);
   EXPECT_LT(eyeNode->Forward().y, 0.f);  // looking down
   EXPECT_EQ(controller->State(), FPVState::Land);
-  Step(65 * 2 + 3);
-  EXPECT_EQ(controller->State(), FPVState::Idle);
+  ASSERT_TRUE(StepUntil([&] { return controller->State() == FPVState::Idle; }, 65 * 2 + 10));
   Step();
+  EXPECT_GT(engine::AngleBetween(eyeNode->LocalRotation(), engine::kIdentity), 7.f);  // no snap on leaving
+  // Idle lets go of the head: it levels at the controller's return speed, never in one frame.
+  const float perFrame = controller->headReturnSpeed * kDt;
+  engine::Quat before = eyeNode->LocalRotation();
+  int frames = 0;
+  while (eyeNode->LocalRotation() != engine::kIdentity && frames < 65) {
+    Step();
+    ++frames;
+    ASSERT_LE(engine::AngleBetween(before, eyeNode->LocalRotation()), perFrame + 1e-3f) << "frame " << frames;
+    before = eyeNode->LocalRotation();
+  }
   EXPECT_EQ(eyeNode->LocalRotation(), engine::kIdentity);
+  EXPECT_GE(frames, static_cast<int>(7.f / perFrame));
 }
 
 TEST_F(LandStateTest, ABounceOfNoDurationDipsToTheFullAngleAtOnce) {

@@ -1,4 +1,4 @@
-#include "game/waypoints/run_trace.h"
+#include "game/foundation/helpers/run_trace.h"
 
 #include <fmt/core.h>
 

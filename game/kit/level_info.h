@@ -4,12 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/asset.h"
-
-namespace engine::reflect {
-template <class C>
-class TypeBuilder;
-}
+#include "engine/core/asset.h"
+#include "engine/reflect/fwd.h"
 
 namespace Game {
 
@@ -29,5 +25,7 @@ class LevelCollection : public engine::Asset {
   bool GetNextLevel(const LevelInfo* current, bool returnFirstLevelIfEndReached, LevelInfo*& next) const;
   static void Reflect(engine::reflect::TypeBuilder<LevelCollection>& t);
 };
+
+void RegisterLevelInfoTypes(engine::reflect::Registry& registry);
 
 }  // namespace Game

@@ -1,0 +1,16 @@
+#include "game/kit/kit_types.h"
+
+#include "engine/reflect/builder.h"
+#include "game/kit/curtain_animation.h"
+#include "game/kit/level_info.h"
+#include "game/kit/loading.h"
+
+namespace Kit {
+
+void RegisterKitTypes(engine::reflect::Registry& r) {
+  engine::reflect::Add<CurtainAnimation>(r, "CurtainAnimation");
+  RegisterLoadingTypes(r);
+  Game::RegisterLevelInfoTypes(r);
+}
+
+}  // namespace Kit
