@@ -14,7 +14,9 @@
 #include "game/flow/level_transition.h"
 #include "game/flow/splash_screen_controller.h"
 #include "game/flow/state_machine.h"
+#include "game/damage/damage_system_events.h"
 #include "game/foundation/databank/databank_types.h"
+#include "game/foundation/pooling/pooling.h"
 #include "game/foundation/databank/raycast_hit_data.h"
 #include "game/foundation/helpers/physics_helpers.h"
 #include "game/foundation/helpers/scene_components.h"
@@ -25,7 +27,9 @@
 #include "game/weapons/controls/ui_screen_input.h"
 #include "game/kit/curtain_animation.h"
 #include "game/kit/loading.h"
+#include "game/player/camera_shake_data.h"
 #include "game/player/player_types.h"
+#include "game/weapons/ranged_weapon.h"
 #include "game/waypoints/waypoint_types.h"
 
 namespace Game {
@@ -45,9 +49,13 @@ void RegisterGameTypes(engine::reflect::Registry& r) {
   Utils::RegisterHelperTypes(r);
   Utils::RegisterSceneComponentTypes(r);
   Utils::RegisterPhysicsHelperTypes(r);
+  Pooling::RegisterPoolingTypes(r);
 
   Add<Kit::CurtainAnimation>(r, "CurtainAnimation");
   Kit::RegisterLoadingTypes(r);
+
+  RegisterDamageTypes(r);
+  RegisterWeaponTypes(r);
 
   RegisterStateMachineTypes(r);
   RegisterGameManagerTypes(r);
@@ -59,6 +67,7 @@ void RegisterGameTypes(engine::reflect::Registry& r) {
   Add<LevelHelper>(r, "LevelHelper");
 
   RegisterPlayerTypes(r);
+  RegisterCameraShakeTypes(r);
   RegisterWaypointTypes(r);
   Add<UI::UIScreenInput>(r, "UIScreenInput");
 }

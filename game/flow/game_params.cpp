@@ -44,7 +44,6 @@ LevelTheme* GameParams::GetLevelThemeByWeapon(const WeaponType* weaponType) cons
 
 using engine::reflect::TypeBuilder;
 
-void WeaponType::Reflect(TypeBuilder<WeaponType>& t) { t.Base<engine::Asset>(); }
 void LevelInfo::Reflect(TypeBuilder<LevelInfo>& t) { t.Base<engine::Asset>().Field<&LevelInfo::m_sceneName>("m_sceneName"); }
 void LevelCollection::Reflect(TypeBuilder<LevelCollection>& t) {
   t.Base<engine::Asset>().Field<&LevelCollection::m_levels>("m_levels");
@@ -84,7 +83,6 @@ void RegisterGameParamsTypes(engine::reflect::Registry& r) {
   using B = EnemyBehaviourType;
   engine::reflect::AddEnum<B>(r, "EnemyBehaviourType",
                               {{"CloseCombat", B::CloseCombat}, {"ThrowKnife", B::ThrowKnife}, {"Rifle", B::Rifle}});
-  Add<WeaponType>(r, "WeaponType");
   Add<LevelInfo>(r, "LevelInfo");
   Add<LevelCollection>(r, "LevelCollection");
   Add<LevelTheme>(r, "LevelTheme");
