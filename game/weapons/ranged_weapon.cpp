@@ -60,7 +60,7 @@ void RangedWeapon::Initialize() {
 }
 
 void RangedWeapon::Fire() {
-  engine::PhysicsWorld* physics = GetEngine().GetService<engine::PhysicsWorld>();
+  engine::PhysicsWorld* physics = &engine::GetPhysicsWorld(GetEngine());
   for (size_t i = 0; i < bulletSpawns.size(); ++i) {
     engine::Node* spawn = bulletSpawns[i].Get();
     if (!spawn) spawn = GetNode();

@@ -15,8 +15,8 @@ namespace Pooling {
 namespace {
 
 struct Entry {
-  engine::Handle<engine::Node> liveTemplate;  // set for live-node templates, which can go away
-  bool isLive = false;
+  // Templates can go away (live nodes, freed prototypes) and their address be reused.
+  engine::Handle<engine::Node> templateNode;
   engine::Handle<PoolManager> pool;
 };
 
@@ -24,8 +24,6 @@ std::unordered_map<const engine::Node*, Entry>& Pools() {
   static std::unordered_map<const engine::Node*, Entry> pools;
   return pools;
 }
-
-bool IsPrototype(const engine::Node& n) { return n.GetScene() == nullptr; }
 
 }  // namespace
 
@@ -151,8 +149,7 @@ PoolManager* PoolRegistry::Find(const engine::Node& templateNode) {
   auto& pools = Pools();
   auto it = pools.find(&templateNode);
   if (it == pools.end()) return nullptr;
-  // A live template that went away leaves a stale key behind (its address may be reused).
-  if (it->second.isLive && it->second.liveTemplate.Get() != &templateNode) {
+  if (it->second.templateNode.Get() != &templateNode) {
     pools.erase(it);
     return nullptr;
   }
@@ -161,8 +158,7 @@ PoolManager* PoolRegistry::Find(const engine::Node& templateNode) {
 
 void PoolRegistry::Register(const engine::Node& templateNode, PoolManager* pool) {
   Entry e;
-  e.isLive = !IsPrototype(templateNode);
-  if (e.isLive) e.liveTemplate = const_cast<engine::Node*>(&templateNode);
+  e.templateNode = const_cast<engine::Node*>(&templateNode);
   e.pool = pool;
   Pools()[&templateNode] = e;
 }
