@@ -30,11 +30,22 @@
 #include "game/player/camera_shake_data.h"
 #include "game/player/player_types.h"
 #include "game/weapons/ranged_weapon.h"
+#include "game/weapons/weapon_manager.h"
 #include "game/waypoints/waypoint_types.h"
 
 namespace Game {
 
+namespace {
+// The weapons a level offers: its own list when it overrides them, else the game's.
+const std::vector<WeaponType*>* ReferenceWeaponTypes() {
+  if (Level* level = Level::Current(); level && level->OverrideWeaponTypes()) return &level->AllowedWeaponTypes();
+  if (GameParams* params = GameParams::Instance()) return &params->PlayerWeapons();
+  return nullptr;
+}
+}  // namespace
+
 void RegisterGameTypes(engine::reflect::Registry& r) {
+  WeaponManager::SetReferenceTypesSource(&ReferenceWeaponTypes);
   using engine::reflect::Add;
   engine::reflect::RegisterSceneTypes(r);
   engine::reflect::RegisterRenderTypes(r);
@@ -56,6 +67,7 @@ void RegisterGameTypes(engine::reflect::Registry& r) {
 
   RegisterDamageTypes(r);
   RegisterWeaponTypes(r);
+  RegisterWeaponManagerTypes(r);
 
   RegisterStateMachineTypes(r);
   RegisterGameManagerTypes(r);
