@@ -12,6 +12,8 @@
 #include "game/flow/level_helper.h"
 #include "game/flow/level_manager.h"
 #include "game/flow/level_transition.h"
+#include "game/flow/ui_flow_buttons.h"
+#include "game/hud/hud_screens.h"
 #include "game/flow/splash_screen_controller.h"
 #include "game/flow/state_machine.h"
 #include "game/damage/damage_system_events.h"
@@ -27,6 +29,7 @@
 #include "game/weapons/controls/ui_screen_input.h"
 #include "game/kit/curtain_animation.h"
 #include "game/kit/loading.h"
+#include "game/kit/wallet.h"
 #include "game/player/camera_shake_data.h"
 #include "game/player/player_types.h"
 #include "game/weapons/ranged_weapon.h"
@@ -64,10 +67,12 @@ void RegisterGameTypes(engine::reflect::Registry& r) {
 
   Add<Kit::CurtainAnimation>(r, "CurtainAnimation");
   Kit::RegisterLoadingTypes(r);
+  Kit::RegisterWalletTypes(r);
 
   RegisterDamageTypes(r);
   RegisterWeaponTypes(r);
   RegisterWeaponManagerTypes(r);
+  RegisterHudTypes(r);
 
   RegisterStateMachineTypes(r);
   RegisterGameManagerTypes(r);
@@ -77,6 +82,7 @@ void RegisterGameTypes(engine::reflect::Registry& r) {
   Add<LevelManager>(r, "LevelManager");
   Add<SplashScreenController>(r, "SplashScreenController");
   Add<LevelHelper>(r, "LevelHelper");
+  RegisterFlowButtonTypes(r);
 
   RegisterPlayerTypes(r);
   RegisterCameraShakeTypes(r);
