@@ -12,6 +12,7 @@
 #include "app/physics_demo.h"
 #include "engine/assets/asset_database.h"
 #include "engine/assets/validate.h"
+#include "game/content_checks.h"
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
 #include "engine/reflect/type.h"
@@ -163,6 +164,7 @@ int main(int argc, char** argv) {
     engine::SettingsStore scratch;
     Data::SaveData::SetStore(&scratch);
     int errors = engine::ValidateContent(dir, std::cout, &Game::RegisterGameTypes);
+    errors += Game::CheckGameContent(dir, std::cout);
     Data::SaveData::SetStore(nullptr);
     return errors == 0 ? 0 : 1;
   }
