@@ -126,6 +126,8 @@ void Enemy::Awake() {
   _damageable = n->GetComponent<Damageable>();
   _agent = n->GetComponent<engine::NavMeshAgent>();
   _collider = n->GetComponent<engine::Collider>();
+  // An idle enemy's agent walks nowhere: the destination starts where it stands, not at the origin.
+  _destination = n->Position();
   // What the enemy needs on its own node, named so a template's author can find it.
   if (!_damageable) engine::log::Error("Enemy '{}': no Damageable on its node; it cannot be hurt", n->Name());
   if (!_agent) engine::log::Error("Enemy '{}': no NavMeshAgent on its node; it cannot walk", n->Name());
