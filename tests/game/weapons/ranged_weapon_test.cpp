@@ -3,6 +3,7 @@
 // life time, projectiles judged by their weapon, and bad tuning refused.
 #include <gtest/gtest.h>
 
+#include "engine/assets/asset_database.h"
 #include "engine/assets/template.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
@@ -117,6 +118,28 @@ TEST_F(RangedWeaponTest, AWeaponWithoutEventAssetsFiresAndRaisesNothing) {
   EXPECT_EQ(firedCount, 0);
   EXPECT_EQ(shakeCount, 0);
   EXPECT_EQ(onFireCount, 1);
+}
+
+TEST_F(RangedWeaponTest, EachSpawnNodeLaunchesAPooledProjectileAndTheShotClosesOnce) {
+  engine::AssetDatabase db(engine::AssetDatabase::ContentRootFromEnvironment());
+  engine::Template* bullet = db.LoadTemplate("templates/weapons/Bullet.template.json");
+  ASSERT_NE(bullet, nullptr);
+  RangedWeapon* w = MakeWeapon(rifleType, 2, true);
+  w->data.projectileTemplate = bullet;
+  w->Fire();
+  Pooling::PoolManager* pool = Pooling::PoolRegistry::Find(*bullet->Root());
+  ASSERT_NE(pool, nullptr);
+  EXPECT_EQ(pool->SpawnedCount(), 2u);
+  EXPECT_EQ(shakeCount, 1);
+  EXPECT_EQ(firedCount, 1);
+  EXPECT_EQ(onFireCount, 1);
+  // Without a template the same weapon falls back to a hit-scan ray for the shot.
+  w->data.projectileTemplate = nullptr;
+  Damageable* target = PlaceTarget(0, 10, rifleType);
+  Step();
+  w->Fire();
+  EXPECT_EQ(pool->SpawnedCount(), 2u);
+  EXPECT_EQ(target->Life(), 7);
 }
 
 TEST_F(RangedWeaponTest, AProjectileReturnsOnTheFrameItsLifeIsUsedUp) {
