@@ -119,6 +119,8 @@ void AllocationsPerShot(benchmark::State& state) {
   engine::Engine e;
   engine::Scene* scene = e.Scenes().CreateScene("Main");
   e.Scenes().SetActiveScene(scene);
+  engine::Node* eventsNode = scene->CreateNode("DamageSystemEvents");  // as in the main scene
+  eventsNode->AddComponent<DamageSystemEvents>();
   engine::Template* rig = db.LoadTemplate("templates/weapons/PlayerWeapons.template.json");
   engine::Template* enemyTpl = db.LoadTemplate("templates/enemies/ThrowerEnemy.template.json");
   if (!rig || !enemyTpl) {

@@ -223,32 +223,40 @@ void PoolRegistry::Release(engine::Node* instance) {
 
 // --- particles ---
 
-void ParticlePlayer::Awake() { _particles = GetNode()->GetComponent<engine::ParticleSystem>(); }
+void ParticlePlayer::Awake() {
+  _particles.clear();
+  for (engine::ParticleSystem* ps : GetNode()->GetComponentsInChildren<engine::ParticleSystem>(true))
+    _particles.emplace_back(ps);
+}
+
+bool ParticlePlayer::IsPlaying() const {
+  for (const auto& h : _particles)
+    if (auto* ps = static_cast<engine::ParticleSystem*>(h.Get()); ps && ps->IsAlive(false)) return true;
+  return false;
+}
 
 void ParticlePlayer::OnSpawned() {
   Poolable<ParticlePlayer>::OnSpawned();
-  if (auto* ps = static_cast<engine::ParticleSystem*>(_particles.Get())) ps->Play(true);
-  if (_returnRoutine) StopRoutine(_returnRoutine);
-  _returnRoutine = StartRoutine(ReturnRoutine());
+  for (const auto& h : _particles)
+    if (auto* ps = static_cast<engine::ParticleSystem*>(h.Get())) ps->Play(false);
+  // A new wait replaces any earlier one of this instance.
+  _waiting = true;
+  _releaseAt = GetEngine().GetTime().time + delayBeforeRelease;
 }
 
 void ParticlePlayer::OnReleased() {
   Poolable<ParticlePlayer>::OnReleased();
-  if (auto* ps = static_cast<engine::ParticleSystem*>(_particles.Get())) ps->StopAndClear();
-  if (_returnRoutine) StopRoutine(_returnRoutine);
-  _returnRoutine = {};
+  for (const auto& h : _particles)
+    if (auto* ps = static_cast<engine::ParticleSystem*>(h.Get()))
+      ps->Stop(false, engine::ParticleStopBehavior::StopEmittingAndClear);
+  _waiting = false;
 }
 
-engine::Routine ParticlePlayer::ReturnRoutine() {
-  if (releaseWhenStoppedPlaying) {
-    co_await engine::WaitWhile{[this] {
-      auto* ps = static_cast<engine::ParticleSystem*>(_particles.Get());
-      return ps && ps->IsAlive();
-    }};
-  } else {
-    co_await engine::WaitForSeconds{delayBeforeRelease};
-  }
-  _returnRoutine = {};
+void ParticlePlayer::Update() {
+  if (!_waiting) return;
+  const bool done = releaseWhenStoppedPlaying ? !IsPlaying() : GetEngine().GetTime().time >= _releaseAt;
+  if (!done) return;
+  _waiting = false;
   Return();
 }
 

@@ -148,12 +148,15 @@ class ParticlePlayer : public Poolable<ParticlePlayer> {
   void Awake() override;
   void OnSpawned() override;
   void OnReleased() override;
+  // The wait for the return, tested once a frame (no routine: a shot allocates nothing).
+  void Update() override;
+  bool IsPlaying() const;
   static void Reflect(engine::reflect::TypeBuilder<ParticlePlayer>& t);
 
  private:
-  engine::Routine ReturnRoutine();
-  engine::Handle<engine::Component> _particles;
-  engine::RoutineHandle _returnRoutine;
+  std::vector<engine::Handle<engine::Component>> _particles;  // the effect's systems, found once
+  bool _waiting = false;
+  float _releaseAt = 0.f;
 };
 
 // Plays a pooled particle template at a point.
