@@ -3,11 +3,14 @@
 // begin and stop, and an enemy template without its parts reported.
 #include <gtest/gtest.h>
 
+#include "engine/assets/asset_database.h"
+#include "engine/assets/template.h"
 #include "engine/core/log.h"
 #include "engine/navigation/nav_mesh_agent.h"
 #include "engine/physics/collider.h"
 #include "engine/reflect/builder.h"
 #include "game/enemies/enemy.h"
+#include "game/flow/game_params.h"
 #include "tests/game/damage/damage_rig.h"
 
 namespace {
@@ -113,6 +116,26 @@ TEST_F(EnemyTest, TheGroupBeginsLivingEnemiesAndStopsAll) {
   group->StopBattle();
   EXPECT_EQ(Behaviour(alive, 0)->heard.back(), "stop");
   EXPECT_EQ(Behaviour(dead, 0)->heard, std::vector<std::string>{"stop"});
+}
+
+TEST_F(EnemyTest, AnOverrideForTheStartBehaviourReplacesThePlacedSkinWithACentredCopy) {
+  engine::AssetDatabase db(engine::AssetDatabase::ContentRootFromEnvironment());
+  auto* skin = db.LoadTemplate("templates/enemies/skins/RifleSkin_StandIn.template.json");
+  ASSERT_NE(skin, nullptr);
+  auto* params = MakeAsset<GameParams>("GameParams");
+  params->overrideEnemies = true;
+  params->enemyOverrides.push_back({EnemyBehaviourType::Rifle, skin});
+  params->Init();
+  Enemy* placedKept = MakeEnemy({}, EnemyBehaviourType::ThrowKnife);
+  EXPECT_EQ(placedKept->Skin()->GetNode()->Name(), "Skin") << "no override for its behaviour: the placed skin stays";
+  Enemy* replaced = MakeEnemy({}, EnemyBehaviourType::Rifle);
+  GameParams::SetInstance(nullptr);
+  ASSERT_NE(replaced->Skin(), nullptr);
+  EXPECT_EQ(replaced->Skin()->GetNode()->Name(), "RifleSkin");
+  EXPECT_EQ(replaced->Skin()->GetNode()->Parent(), replaced->GetNode());
+  EXPECT_EQ(replaced->Skin()->GetNode()->LocalPosition(), engine::Vec3(0));
+  Step();
+  EXPECT_EQ(replaced->GetNode()->GetComponentsInChildren<EnemySkin>(true).size(), 1u) << "the placed skin is gone";
 }
 
 TEST_F(EnemyTest, CountFollowsEnemyObjectsDeadOrAlive) {
