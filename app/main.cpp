@@ -17,11 +17,13 @@
 #include "app/cli_checks.h"
 #include "app/record_replay.h"
 #include "app/soak.h"
+#include "app/stage.h"
 #include "app/content_root.h"
 #include "app/physics_demo.h"
 #include "engine/assets/asset_database.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/assets/validate.h"
+#include "game/content_checks.h"
 #include "engine/core/log.h"
 #include "engine/core/profiler.h"
 #include "engine/platform/platform.h"
@@ -66,6 +68,7 @@ struct Options {
   bool trace = false;
   std::string scene;
   std::string screenshot;
+  std::string stage;
   bool fullscreen = false;
   int width = 540, height = 960;
   bool fixedFrameTime = false;  // --frame-time given: window runs step it too
@@ -109,10 +112,18 @@ bool Start(engine::Engine& engine, engine::AssetDatabase& db, const Options& o) 
   if (o.trace || (o.headless && !o.quiet)) Game::EnableRunTrace(engine);
   if (o.recording) {
     app::AttachReplay(engine, o.recording);  // the recorded hands play, the bot's included
+    if (o.headless && !o.idle) app::InstallAutoShooter(engine);  // its shots are not touches
     return true;
   }
   // Headless runs have no player but the bot, so it plays unless asked not to.
-  if (o.autoplay || (o.headless && !o.idle)) app::InstallAutoplay(engine);
+  if (!o.stage.empty()) {
+    if (!app::InstallStage(engine, o.stage)) {
+      std::fprintf(stderr, "--stage: no stage '%s' (menu, battle, win, lose)\n", o.stage.c_str());
+      return false;
+    }
+  } else if (o.autoplay || (o.headless && !o.idle)) {
+    app::InstallAutoplay(engine);
+  }
   return true;
 }
 
@@ -245,6 +256,7 @@ int main(int argc, char** argv) {
   app.add_option("--data-dir", o.dataDir, "Folder of the stored settings (default $XDG_DATA_HOME/railstrike)");
   app.add_option("--content", o.contentDir, "Content folder (default: ./content or the one beside the build)");
   app.add_option("--scene", o.scene, "Open this scene instead of the game (Demo shows the engine)");
+  app.add_option("--stage", o.stage, "Drive the first level to a moment and stop there: menu, battle, win or lose");
   app.add_option("--screenshot", o.screenshot, "Save the last frame to this PNG file (window only)");
   app.add_flag("--fullscreen", o.fullscreen, "Open the window full screen");
   app.add_option("--width", o.width, "Window width")->check(app::NumberIn(1, 16384, "pixels", true));
@@ -296,6 +308,7 @@ int main(int argc, char** argv) {
     engine::SettingsStore scratch;
     Data::SaveData::SetStore(&scratch);
     int errors = engine::ValidateContent(dir, std::cout, &Game::RegisterGameTypes);
+    errors += Game::CheckGameContent(dir, std::cout);
     Data::SaveData::SetStore(nullptr);
     return errors == 0 ? 0 : 1;
   }

@@ -34,13 +34,17 @@ std::shared_ptr<const SoakReport> InstallSoak(engine::Engine& engine, size_t lev
   Game::EnableRunTrace(engine, [state, traceToStdout](std::string_view line) {
     if (traceToStdout) std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
     // A level whose course has no start has nothing to run: it is left as at the end of one.
-    if (line.find("chain ended") != std::string_view::npos || line.find("run started at none") != std::string_view::npos)
+    // A won level (its last enemy down) is played to its end as well.
+    if (line.find("chain ended") != std::string_view::npos || line.find("run started at none") != std::string_view::npos ||
+        line.find("run stopped (win)") != std::string_view::npos)
       state->chainEnded = true;
   });
   engine.AddPhaseHook(engine::Phase::FrameEnd, 900, [&engine, state](float) {
     if (!state->chainEnded) return;
     auto* manager = Game::GameManager::Instance();
-    if (!manager || manager->State() != Game::GameManager::GameState::Game) return;
+    if (!manager) return;
+    const auto gameState = manager->State();
+    if (gameState != Game::GameManager::GameState::Game && gameState != Game::GameManager::GameState::Win) return;
     state->chainEnded = false;
     state->report.levelsDone++;
     state->report.residentKb.push_back(ResidentKb());

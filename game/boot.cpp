@@ -8,6 +8,7 @@
 #include "game/flow/default_frame_rate.h"
 #include "game/flow/flow_trace.h"
 #include "game/foundation/databank/scriptable_data.h"
+#include "game/foundation/pooling/pooling.h"
 #include "game/foundation/save/save_data.h"
 #include "game/game.h"
 #include "game/kit/loading.h"
@@ -30,6 +31,7 @@ void Boot(engine::Engine& engine, engine::AssetDatabase& db, const BootOptions& 
   DefaultFrameRate::SetDefaultFrameRate(engine);
   Data::SaveData::SetStore(nullptr);  // the engine's own store
   Data::SaveData::OnStartup();
+  Pooling::PoolRegistry::Clear();
   for (Data::Blackboard* b : db.AssetsOfType<Data::Blackboard>()) b->LoadData();
 
   if (options.trace) FlowTrace::Install(engine, db, options.traceSink);

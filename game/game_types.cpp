@@ -5,13 +5,16 @@
 #include "engine/reflect/engine_types.h"
 #include "engine/render/render_types.h"
 #include "engine/ui/ui_types.h"
+#include "game/damage/damage_system_events.h"
 #include "game/enemies/enemy.h"
 #include "game/flow/flow_types.h"
 #include "game/flow/state_event_checks.h"
 #include "game/foundation/databank/wiring_checks.h"
 #include "game/foundation/foundation_types.h"
+#include "game/foundation/pooling/pooling.h"
 #include "game/foundation/ragdoll/ragdoll.h"
 #include "game/game.h"
+#include "game/hud/hud_screens.h"
 #include "game/kit/kit_types.h"
 #include "game/player/player_types.h"
 #include "game/waypoints/waypoint_types.h"
@@ -28,12 +31,15 @@ void RegisterGameTypes(engine::reflect::Registry& r) {
 
   // Each game folder in the build's order, lowest first, so bases come before what derives from them.
   RegisterFoundationTypes(r);
+  Pooling::RegisterPoolingTypes(r);
   RegisterRagdollTypes(r);
   Kit::RegisterKitTypes(r);
+  RegisterDamageTypes(r);
   RegisterPlayerTypes(r);
   RegisterWaypointTypes(r);
   RegisterWeaponTypes(r);
   RegisterEnemyTypes(r);
+  RegisterHudTypes(r);
   RegisterFlowTypes(r);
 
   // What --validate checks across files: keys listened to and never written, named state events.

@@ -10,11 +10,31 @@
 #include "game/flow/level_transition.h"
 #include "game/flow/splash_screen_controller.h"
 #include "game/flow/state_machine.h"
+#include "game/flow/ui_flow_buttons.h"
+#include "game/enemies/enemy.h"
+#include "game/weapons/weapon_manager.h"
 
 namespace Game {
 
+namespace {
+// The weapons a level offers: its own list when it overrides them, else the game's.
+const std::vector<WeaponType*>* ReferenceWeaponTypes() {
+  if (Level* level = Level::Current(); level && level->OverrideWeaponTypes()) return &level->AllowedWeaponTypes();
+  if (GameParams* params = GameParams::Instance()) return &params->PlayerWeapons();
+  return nullptr;
+}
+// An enemy's skin for its start behaviour, from the game's enemy overrides.
+engine::Asset* EnemySkinOverride(EnemyBehaviourType type) {
+  GameParams* params = GameParams::Instance();
+  return params ? params->GetEnemySkin(type) : nullptr;
+}
+}  // namespace
+
 void RegisterFlowTypes(engine::reflect::Registry& r) {
   using engine::reflect::Add;
+  // The folders below ask the flow through these: the offered weapons and the enemy skins.
+  WeaponManager::SetReferenceTypesSource(&ReferenceWeaponTypes);
+  Enemy::SetSkinOverrideSource(&EnemySkinOverride);
   RegisterStateMachineTypes(r);
   RegisterGameManagerTypes(r);
   Add<Level>(r, "Level");
@@ -23,6 +43,7 @@ void RegisterFlowTypes(engine::reflect::Registry& r) {
   Add<LevelManager>(r, "LevelManager");
   Add<SplashScreenController>(r, "SplashScreenController");
   Add<LevelHelper>(r, "LevelHelper");
+  RegisterFlowButtonTypes(r);
 }
 
 }  // namespace Game

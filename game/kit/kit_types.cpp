@@ -4,6 +4,7 @@
 #include "game/kit/curtain_animation.h"
 #include "game/kit/level_info.h"
 #include "game/kit/loading.h"
+#include "game/kit/wallet.h"
 
 namespace Kit {
 
@@ -11,6 +12,7 @@ void RegisterKitTypes(engine::reflect::Registry& r) {
   engine::reflect::Add<CurtainAnimation>(r, "CurtainAnimation");
   RegisterLoadingTypes(r);
   Game::RegisterLevelInfoTypes(r);
+  RegisterWalletTypes(r);
 }
 
 }  // namespace Kit

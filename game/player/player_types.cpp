@@ -1,6 +1,7 @@
 #include "game/player/player_types.h"
 
 #include "engine/reflect/builder.h"
+#include "game/player/camera_shake_data.h"
 #include "game/player/fpv_controller.h"
 #include "game/player/fpv_controller_state.h"
 #include "game/player/node_velocity.h"
@@ -24,6 +25,7 @@ void RegisterPlayerTypes(engine::reflect::Registry& r) {
   Add<FPVControllerStates::LandState>(r, "LandState");
   Add<FPVController>(r, "FPVController");
   Add<Player>(r, "Player");
+  RegisterCameraShakeTypes(r);
 }
 
 }  // namespace Game

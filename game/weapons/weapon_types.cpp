@@ -2,14 +2,14 @@
 
 #include "engine/reflect/builder.h"
 #include "game/weapons/controls/ui_screen_input.h"
-#include "game/weapons/weapon_type.h"
+#include "game/weapons/ranged_weapon.h"
+#include "game/weapons/weapon_manager.h"
 
 namespace Game {
 
-void WeaponType::Reflect(engine::reflect::TypeBuilder<WeaponType>& t) { t.Base<engine::Asset>(); }
-
 void RegisterWeaponTypes(engine::reflect::Registry& r) {
-  engine::reflect::Add<WeaponType>(r, "WeaponType");
+  RegisterRangedWeaponTypes(r);
+  RegisterWeaponManagerTypes(r);
   engine::reflect::Add<UI::UIScreenInput>(r, "UIScreenInput");
 }
 

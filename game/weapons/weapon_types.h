@@ -1,5 +1,6 @@
 #pragma once
-// Registers the weapons' types: the weapon type asset and the screen input surface.
+// Registers the weapons' types: weapon types and tuning, the weapons and their
+// projectiles, the weapon manager and the screen input surface.
 
 #include "engine/reflect/fwd.h"
 

@@ -15,6 +15,7 @@
 #include "engine/scene/scene.h"
 #include "engine/screen/screen.h"
 #include "engine/storage/settings_store.h"
+#include "game/enemies/enemy.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/game_params.h"
 #include "game/flow/level_manager.h"
@@ -70,6 +71,15 @@ class GameFlow : public testing::Test {
     int levels = 0;
     for (auto* s : run->engine->Scenes().LoadedScenes()) levels += s->Name().rfind("Level", 0) == 0;
     ASSERT_LE(levels, 1);
+  }
+  // Every enemy whose battle has begun dies (the weapons' own tests aim; this run only needs them gone).
+  void KillStandingEnemies() {
+    for (auto* s : run->engine->Scenes().LoadedScenes())
+      for (const auto& root : s->Roots())
+        for (EnemyGroup* group : root->GetComponentsInChildren<EnemyGroup>(false))
+          if (group->IsBattling())
+            for (const auto& e : group->Elements())
+              if (e && !e->IsDead()) e->Kill();
   }
   bool StepUntilTraced(const std::string& what, int maxFrames = 400) {
     for (int i = 0; i < maxFrames; ++i) {
@@ -231,7 +241,11 @@ TEST_F(GameFlow, TwoRunsWithTheSameSeedTraceTheSame) {
     Touch(engine::TouchPhase::Began);
     Step();
     Touch(engine::TouchPhase::Ended);
-    for (int i = 0; i < 900; ++i) Step();
+    // The battles wait for their enemies: each is killed once its battle has begun.
+    for (int i = 0; i < 900; ++i) {
+      KillStandingEnemies();
+      Step();
+    }
     std::vector<std::string> lines = run->trace;
     lines.insert(lines.end(), run->runTrace.begin(), run->runTrace.end());
     return lines;

@@ -7,6 +7,8 @@
 // pitch, battle waypoints the pause after their battles.
 #include <gtest/gtest.h>
 
+#include "game/enemies/enemy.h"
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -107,6 +109,9 @@ class LevelRunOnContent : public testing::Test {
 
 TEST_F(LevelRunOnContent, TheFirstLevelsChainCarriesThePlayerToItsEndOnTheCoursesTimings) {
   ASSERT_TRUE(StepUntil([] { return Level::Current() != nullptr; }, 400));
+  // The course's timings without its fights: the enemies leave before the game starts,
+  // so every battle is over as soon as it begins.
+  for (Enemy* e : Level::Current()->GetNode()->GetComponentsInChildren<Enemy>(true)) engine->Destroy(e->GetNode());
   engine->Step(kDt);
   Player* player = Player::Instance();
   ASSERT_TRUE(player);

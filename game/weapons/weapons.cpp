@@ -1,0 +1,142 @@
+// Weapon types, tuning records, the weapon base and the weapon data-bank types.
+#include "engine/assets/template.h"
+#include "engine/reflect/builder.h"
+#include "engine/ui/sprite.h"
+#include "game/weapons/weapon.h"
+#include "game/weapons/weapon_events.h"
+
+namespace Game {
+
+using engine::reflect::TypeBuilder;
+
+void WeaponType::Reflect(TypeBuilder<WeaponType>& t) {
+  t.Base<DamageType>()
+      .Field<&WeaponType::kind>("kind")
+      .Field<&WeaponType::icon>("icon")
+      .Field<&WeaponType::iconSize>("iconSize")
+      .Field<&WeaponType::background>("background")
+      .Field<&WeaponType::enemyWeaknessBackground>("enemyWeaknessBackground")
+      .Field<&WeaponType::equipAnimatorTrigger>("equipAnimatorTrigger")
+      .Field<&WeaponType::throwAnimatorTrigger>("throwAnimatorTrigger");
+}
+
+void WeaponData::Reflect(TypeBuilder<WeaponData>& t) {
+  t.Field<&WeaponData::power>("power")
+      .Field<&WeaponData::camDistance>("camDistance")
+      .Field<&WeaponData::verticalArmLength>("verticalArmLength");
+}
+
+void WeaponWithProjectileData::Reflect(TypeBuilder<WeaponWithProjectileData>& t) {
+  using D = WeaponWithProjectileData;
+  t.Base<WeaponData>()
+      .Field<&D::projectileSpeed>("projectileSpeed")
+      .Field<&D::projectileLifeTime>("projectileLifeTime")
+      .Field<&D::projectileTemplate>("projectileTemplate")
+      .Field<&D::projectileLayer>("projectileLayer");
+}
+
+void RangedWeaponData::Reflect(TypeBuilder<RangedWeaponData>& t) {
+  using D = RangedWeaponData;
+  t.Base<WeaponWithProjectileData>()
+      .Field<&D::fireRate>("fireRate")
+      .Field<&D::useProjectile>("useProjectile")
+      .Field<&D::raycastMask>("raycastMask")
+      .Field<&D::raycastRange>("raycastRange");
+}
+
+void ThrowableWeaponData::Reflect(TypeBuilder<ThrowableWeaponData>& t) {
+  t.Base<WeaponWithProjectileData>().Field<&ThrowableWeaponData::timeBetweenThrow>("timeBetweenThrow");
+}
+
+namespace {
+void Negative(std::vector<WeaponDataProblem>& out, const char* field, float v) {
+  if (v < 0) out.push_back({field, "must not be negative"});
+}
+void CheckBase(std::vector<WeaponDataProblem>& out, const WeaponData& d) {
+  Negative(out, "power", static_cast<float>(d.power));
+}
+void CheckProjectile(std::vector<WeaponDataProblem>& out, const WeaponWithProjectileData& d) {
+  CheckBase(out, d);
+  Negative(out, "projectileSpeed", d.projectileSpeed);
+  Negative(out, "projectileLifeTime", d.projectileLifeTime);
+  if (d.projectileLayer < 0 || d.projectileLayer > 31) out.push_back({"projectileLayer", "must be a layer from 0 to 31"});
+}
+}  // namespace
+
+std::vector<WeaponDataProblem> CheckWeaponData(const WeaponData& d) {
+  std::vector<WeaponDataProblem> out;
+  CheckBase(out, d);
+  return out;
+}
+std::vector<WeaponDataProblem> CheckWeaponData(const RangedWeaponData& d) {
+  std::vector<WeaponDataProblem> out;
+  CheckProjectile(out, d);
+  Negative(out, "fireRate", d.fireRate);
+  Negative(out, "raycastRange", d.raycastRange);
+  return out;
+}
+std::vector<WeaponDataProblem> CheckWeaponData(const ThrowableWeaponData& d) {
+  std::vector<WeaponDataProblem> out;
+  CheckProjectile(out, d);
+  Negative(out, "timeBetweenThrow", d.timeBetweenThrow);
+  return out;
+}
+
+Weapon* ProjectileData::GetWeapon() const { return dynamic_cast<Weapon*>(source.Get()); }
+void ProjectileData::SetWeapon(Weapon* weapon) { source = weapon; }
+
+void ProjectileData::InitFromWeaponData(Weapon* weapon, const WeaponWithProjectileData& d) {
+  source = weapon;
+  power = d.Power();
+  speed = d.ProjectileSpeed();
+  lifeTime = d.ProjectileLifeTime();
+  layer = d.ProjectileLayer();
+}
+
+void Weapon::TriggerFired() {
+  if (onWeaponFire) onWeaponFire->Invoke(this);
+}
+
+void Weapon::Reflect(TypeBuilder<Weapon>& t) {
+  t.Base<engine::Component>()
+      .Field<&Weapon::onWeaponFire>("onWeaponFire")
+      .Field<&Weapon::weaponType>("weaponType")
+      .Field<&Weapon::model>("model")
+      .Method<&Weapon::Initialize>("Initialize")
+      .Method<&Weapon::TriggerFired>("TriggerFired");
+}
+
+void WeaponScriptableData::Reflect(TypeBuilder<WeaponScriptableData>& t) {
+  using D = WeaponScriptableData;
+  t.Base<Data::ScriptableData<>>()
+      .Field<&D::_preprocessors>("_preprocessors")
+      .Field<&D::_initialisation>("_initialisation")
+      .Method<&D::SetWeapon>("SetValue");
+}
+
+void WeaponScriptableEvent::Reflect(TypeBuilder<WeaponScriptableEvent>& t) {
+  using S = Data::ScriptableEvent<Weapon*>;
+  t.Base<Data::BaseScriptableEvent>()
+      .Method<static_cast<void (S::*)()>(&S::Invoke)>("Invoke")
+      .Method<static_cast<void (S::*)(Weapon* const&)>(&S::Invoke)>("Invoke")
+      .Method<&S::InvokeWithNode>("InvokeWithNode")
+      .Method<&S::InvokeWithObject>("InvokeWithObject");
+}
+
+void WeaponScriptableDataListener::Reflect(TypeBuilder<WeaponScriptableDataListener>& t) {
+  using L = WeaponScriptableDataListener;
+  t.Base<engine::Component>()
+      .Field<&L::m_data>("m_data")
+      .Field<&L::raiseOnEnable>("raiseOnEnable")
+      .Field<&L::raiseOnSet>("raiseOnSet")
+      .Field<&L::onChanged>("onChanged")
+      .Method<&L::SetData>("SetData");
+}
+
+void WeaponScriptableEventListener::Reflect(TypeBuilder<WeaponScriptableEventListener>& t) {
+  t.Base<engine::Component>()
+      .Field<&WeaponScriptableEventListener::m_event>("m_event")
+      .Field<&WeaponScriptableEventListener::onRaised>("onRaised");
+}
+
+}  // namespace Game

@@ -1,0 +1,213 @@
+// The real content, headless, from the first weapon to the next level: the weapon
+// manager equips the sniper, sniper shots fired through the weapon's own operations
+// kill every enemy by the weakness rule, the last kill wins, the win screen pays the
+// kills into the wallet with flying coins, the money survives a restart, the next
+// button loads the next level, and the reload button of a lost level reloads it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "engine/assets/asset_database.h"
+#include "engine/core/log.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/button.h"
+#include "game/damage/damageable.h"
+#include "game/enemies/enemy.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/game_params.h"
+#include "game/flow/level.h"
+#include "game/flow/ui_flow_buttons.h"
+#include "game/foundation/databank/bank.h"
+#include "game/foundation/databank/scriptable_data.h"
+#include "game/game.h"
+#include "game/hud/hud_screens.h"
+#include "game/kit/wallet.h"
+#include "game/weapons/ranged_weapon.h"
+#include "game/weapons/weapon_events.h"
+#include "game/weapons/weapon_manager.h"
+
+namespace {
+
+using namespace Game;
+
+class LevelWin : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    RegisterGameTypes(engine::reflect::Registry::Get());
+    std::string error;
+    ASSERT_TRUE(engine::reflect::Registry::Get().Finalize(&error)) << error;
+  }
+  LevelWin() { std::filesystem::remove_all(dataDir); }
+  ~LevelWin() override {
+    engine.reset();
+    db.reset();
+    std::filesystem::remove_all(dataDir);
+  }
+
+  // A new process of the game over the same settings file.
+  void Start() {
+    engine.reset();
+    db.reset();
+    trace.clear();
+    Data::ClearRegistries();
+    db = std::make_unique<engine::AssetDatabase>(engine::AssetDatabase::ContentRootFromEnvironment());
+    engine = std::make_unique<engine::Engine>();
+    BootOptions options;
+    options.settingsFile = dataDir / "settings.db";
+    options.trace = true;
+    options.traceSink = [this](std::string_view line) { trace.emplace_back(line); };
+    Boot(*engine, *db, options);
+  }
+  bool StepUntil(const std::function<bool()>& done, int maxFrames = 600) {
+    for (int i = 0; i < maxFrames; ++i) {
+      if (done()) return true;
+      engine->Step(1.f / 65.f);
+    }
+    return done();
+  }
+  bool Traced(const std::string& what) const {
+    for (auto& line : trace)
+      if (line.find(what) != std::string::npos) return true;
+    return false;
+  }
+  template <class T>
+  T* Asset(const std::string& path) {
+    return db->Load<T>(path);
+  }
+  template <class T>
+  T* InScene(const std::string& scene) {
+    engine::Scene* s = engine->Scenes().FindScene(scene);
+    if (!s) return nullptr;
+    for (auto& root : s->Roots())
+      if (T* t = root->GetComponentInChildren<T>(true)) return t;
+    return nullptr;
+  }
+  void Play() {
+    auto* touching = Asset<Data::BoolScriptableData>("data/bank.json#isTouchingScreen");
+    touching->SetValue(true);
+    ASSERT_TRUE(StepUntil([] { return GameManager::Instance()->State() == GameManager::GameState::Game; }, 5));
+    touching->SetValue(false);
+  }
+  // One shot of the current weapon straight down onto the enemy, through the weapon's own ray override.
+  void ShootDownOn(RangedWeapon* w, Enemy* e) {
+    w->OverrideFireRays = true;
+    w->FireRays.assign(w->BulletSpawns().size(), engine::Ray{e->GetNode()->Position() + engine::Vec3(0, 4, 0), {0, -1, 0}});
+    w->Fire();
+    engine->Step(1.f / 65.f);
+  }
+
+  std::filesystem::path dataDir = std::filesystem::temp_directory_path() / ("rs_win_" + std::to_string(::getpid()));
+  std::unique_ptr<engine::AssetDatabase> db;
+  std::unique_ptr<engine::Engine> engine;
+  std::vector<std::string> trace;
+};
+
+TEST_F(LevelWin, SniperShotsKillEveryEnemyTheWinPaysTheKillsAndTheNextButtonLoadsTheNextLevel) {
+  Start();
+  ASSERT_TRUE(StepUntil([] { return Level::Current() != nullptr; }));
+  engine->Step(1.f / 65.f);
+  Level* level = Level::Current();
+  auto* money = Asset<Kit::CurrencyData>("data/wallet.json#Money");
+  auto* currentLevel = Asset<Data::IntScriptableData>("data/bank.json#currentLevel");
+  const int32_t moneyBefore = money->Value();
+  EXPECT_EQ(currentLevel->Value(), 0);
+
+  // The weapon manager has equipped the first weapon of the game's order: the sniper.
+  auto* current = Asset<WeaponScriptableData>("data/combat.json#currentWeapon");
+  auto* sniper = dynamic_cast<SniperWeapon*>(current->WeaponValue());
+  ASSERT_NE(sniper, nullptr);
+  EXPECT_TRUE(sniper->GetNode()->ActiveInHierarchy());
+  WeaponManager* manager = WeaponManager::Instance();
+  ASSERT_EQ(manager->Weapons().size(), 2u);
+  EXPECT_FALSE(manager->Weapons()[1]->GetNode()->ActiveSelf()) << "only the current weapon shows";
+
+  std::vector<Enemy*> enemies = level->GetNode()->GetComponentsInChildren<Enemy>(true);
+  ASSERT_EQ(enemies.size(), 5u);
+  Play();
+  engine->StepFrames(3, 1.f / 65.f);  // the colliders of the activated enemies join the world
+
+  std::vector<Enemy*> killed;
+  auto id = Enemy::Killed().AddListener([&](Enemy* const& e) { killed.push_back(e); });
+  auto* sniperType = Asset<WeaponType>("data/weapons.json#SniperRifle");
+  for (Enemy* e : enemies) {
+    ASSERT_TRUE(e->IsActive()) << e->GetNode()->Name();
+    Damageable* d = e->GetDamageable();
+    const bool weakToSniper = e->Weakness() == sniperType;
+    ShootDownOn(sniper, e);
+    // The weakness rule: full damage from the weapon it is weak to, a third (floored) otherwise.
+    EXPECT_EQ(d->LastDamageData().Amount(), weakToSniper ? 3 : 1) << e->GetNode()->Name();
+    EXPECT_EQ(d->LastDamageData().IsResisted(), !weakToSniper);
+    for (int shot = 0; shot < 3 && !e->IsDead(); ++shot) ShootDownOn(sniper, e);
+    EXPECT_TRUE(e->IsDead()) << e->GetNode()->Name();
+    EXPECT_TRUE(e->Skin()->IsInRagdoll()) << "it drops as a ragdoll";
+  }
+  Enemy::Killed().RemoveListener(id);
+  EXPECT_EQ(killed, enemies) << "each raises Killed once, in the order they died";
+
+  // The last kill won the level; the win screen pays kills x money per kill.
+  ASSERT_TRUE(StepUntil([] { return GameManager::Instance()->State() == GameManager::GameState::Win; }, 10));
+  const int32_t earned = 5 * GameParams::Instance()->MoneyGainPerKill();
+  EXPECT_EQ(Asset<Data::IntScriptableData>("data/run.json#endOfLevelMoney")->Value(), earned);
+  auto* winScreen = InScene<UI::UIWinScreen>("Main");
+  ASSERT_TRUE(winScreen && winScreen->GetNode()->ActiveInHierarchy());
+  engine::Node* next = winScreen->nextButton.Get();
+  ASSERT_TRUE(next);
+  EXPECT_FALSE(next->ActiveSelf()) << "no next button while the coins fly";
+  auto* wallet = InScene<Kit::Wallet>("Main");
+  ASSERT_TRUE(wallet);
+  ASSERT_TRUE(StepUntil([&] { return wallet->CoinsInFlight() > 0; }, 5));
+  EXPECT_EQ(money->Value(), moneyBefore) << "paid when the coins arrive";
+  ASSERT_TRUE(StepUntil([&] { return next->ActiveSelf(); }, 65 * 4));
+  EXPECT_EQ(money->Value(), moneyBefore + earned);
+  EXPECT_EQ(wallet->CoinsInFlight(), 0u);
+
+  // The next button raises the counter, which reloads into the next level.
+  trace.clear();
+  next->GetComponent<engine::Button>()->Press();
+  ASSERT_TRUE(StepUntil([&] { return Traced("level Level2 loaded"); })) << ::testing::PrintToString(trace);
+  EXPECT_EQ(currentLevel->Value(), 1);
+
+  // A restart keeps the money and the counter.
+  Start();
+  ASSERT_TRUE(StepUntil([&] { return Traced("level Level2 loaded"); })) << ::testing::PrintToString(trace);
+  EXPECT_EQ(Asset<Kit::CurrencyData>("data/wallet.json#Money")->Value(), moneyBefore + earned);
+  EXPECT_EQ(Asset<Data::IntScriptableData>("data/bank.json#currentLevel")->Value(), 1);
+}
+
+TEST_F(LevelWin, ALostLevelShowsTheReloadButtonWhichReloadsTheLevel) {
+  Start();
+  ASSERT_TRUE(StepUntil([] { return Level::Current() != nullptr; }));
+  engine->Step(1.f / 65.f);
+  Play();
+  GameManager::Instance()->Lose();
+  ASSERT_TRUE(StepUntil([] { return GameManager::Instance()->State() == GameManager::GameState::Lose; }, 5));
+  auto* reload = InScene<UI::UIReloadGameButton>("Main");
+  ASSERT_TRUE(reload && reload->GetNode()->ActiveInHierarchy());
+  trace.clear();
+  reload->GetComponent<engine::Button>()->Press();
+  ASSERT_TRUE(StepUntil([&] { return Traced("level Level1 loaded"); })) << ::testing::PrintToString(trace);
+  EXPECT_FALSE(reload->GetNode()->ActiveInHierarchy()) << "the lose screen goes with the menu";
+}
+
+TEST_F(LevelWin, AWinScreenWithoutAWalletForItsCurrencyPaysNothingAndKeepsTheNextButtonHidden) {
+  Start();
+  ASSERT_TRUE(StepUntil([] { return Level::Current() != nullptr; }));
+  engine->Step(1.f / 65.f);
+  auto* wallet = InScene<Kit::Wallet>("Main");
+  ASSERT_TRUE(wallet);
+  wallet->GetNode()->SetActive(false);  // no wallet of the currency any more
+  auto* money = Asset<Kit::CurrencyData>("data/wallet.json#Money");
+  const int32_t before = money->Value();
+  Play();
+  engine::log::Capture log;
+  GameManager::Instance()->Win();
+  ASSERT_TRUE(StepUntil([] { return GameManager::Instance()->State() == GameManager::GameState::Win; }, 5));
+  engine->StepFrames(65 * 3, 1.f / 65.f);
+  EXPECT_TRUE(log.Contains("Cannot find wallet to send currency of type Money"));
+  EXPECT_EQ(money->Value(), before);
+  EXPECT_FALSE(InScene<UI::UIWinScreen>("Main")->nextButton->ActiveSelf());
+}
+
+}  // namespace
