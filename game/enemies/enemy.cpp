@@ -34,9 +34,18 @@ void Enemy::SetSkinOverrideSource(SkinOverrideSource source) { SkinOverride() = 
 
 // --- EnemySkin ---
 
-void EnemySkin::EnableRagdoll(engine::Vec3, engine::Vec3) {
-  // Ragdoll seam: becomes ragdoll->SetEnabled(true); ragdoll->AddImpulse(impulsePosition, impulse).
+void EnemySkin::Awake() {
+  if (!ragdoll) ragdoll = GetComponent<Ragdoll>();
+  if (!animator) animator = GetComponent<engine::Animator>();
+}
+
+void EnemySkin::EnableRagdoll(engine::Vec3 impulsePosition, engine::Vec3 impulse) {
   _isInRagdoll = true;
+  if (Ragdoll* r = ragdoll.Get()) {
+    r->SetIsEnabled(true);
+    r->AddImpulse(impulsePosition, impulse);
+    return;
+  }
   if (engine::Animator* a = animator.Get()) a->SetEnabled(false);
   GetNode()->SetLocalRotation(GetNode()->LocalRotation() * engine::EulerDegrees({-90, 0, 0}));
 }
@@ -57,7 +66,7 @@ void EnemySkin::SetWalkAnimationSpeed(float horizontal, float vertical) {
 }
 
 void EnemySkin::Reflect(engine::reflect::TypeBuilder<EnemySkin>& t) {
-  t.Base<engine::Component>().Field<&EnemySkin::animator>("animator");
+  t.Base<engine::Component>().Field<&EnemySkin::animator>("animator").Field<&EnemySkin::ragdoll>("ragdoll");
 }
 
 // --- EnemyBehaviour ---
@@ -148,6 +157,8 @@ void Enemy::Awake() {
       copy->SetLocalPosition({0, 0, 0});
       copy->SetLocalRotation(engine::Quat(1, 0, 0, 0));
       _skin = copy->GetComponentInChildren<EnemySkin>(true);
+      // The characters' skins are looks only: the enemy's seam joins them on their root.
+      if (!_skin) _skin = copy->AddComponent<EnemySkin>();
     }
   } else {
     _skin = existing;

@@ -30,6 +30,7 @@ namespace Game {
 
 class DamageType;
 class DamageWeaknessModifier;
+class Ragdoll;
 class Enemy;
 class NodeVelocity;
 
@@ -37,11 +38,13 @@ class NodeVelocity;
 class EnemySkin : public engine::Component {
  public:
   engine::Handle<engine::Animator> animator;
+  engine::Handle<Ragdoll> ragdoll;  // found on this node when unset
 
-  // The one seam to the ragdoll: switches it on and pushes it. Until the Ragdoll
-  // component joins, the stand-in stops the animator and lays the skin down.
+  // The one seam to the ragdoll: switches it on, then pushes every part. A skin
+  // without one stops its animator and lies down.
   void EnableRagdoll(engine::Vec3 impulsePosition, engine::Vec3 impulse);
   bool IsInRagdoll() const { return _isInRagdoll; }
+  void Awake() override;
 
   void SetAnimatorController(engine::AnimatorController* controller);
   void TriggerHit();

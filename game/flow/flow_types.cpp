@@ -23,10 +23,13 @@ const std::vector<WeaponType*>* ReferenceWeaponTypes() {
   if (GameParams* params = GameParams::Instance()) return &params->PlayerWeapons();
   return nullptr;
 }
-// An enemy's skin for its start behaviour, from the game's enemy overrides.
+// An enemy's skin for its start behaviour, from the game's enemy overrides for the
+// theme of the level being played.
 engine::Asset* EnemySkinOverride(EnemyBehaviourType type) {
   GameParams* params = GameParams::Instance();
-  return params ? params->GetEnemySkin(type) : nullptr;
+  if (!params) return nullptr;
+  LevelManager* levels = LevelManager::Instance();
+  return params->GetEnemySkin(type, levels ? levels->CurrentTheme() : nullptr);
 }
 }  // namespace
 

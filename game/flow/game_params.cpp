@@ -13,10 +13,10 @@ LevelTheme* GameParams::GetLevelTheme(int32_t levelIndex) const {
   return levelThemes[static_cast<size_t>(block % count)];
 }
 
-engine::Asset* GameParams::GetEnemySkin(EnemyBehaviourType behaviourType) const {
+engine::Asset* GameParams::GetEnemySkin(EnemyBehaviourType behaviourType, const LevelTheme* theme) const {
   if (!overrideEnemies) return nullptr;
   for (auto& e : enemyOverrides)
-    if (e.behaviourType == behaviourType) return e.skin;
+    if (e.behaviourType == behaviourType && (!e.levelTheme || e.levelTheme == theme)) return e.skin;
   return nullptr;
 }
 
@@ -36,7 +36,9 @@ void LevelTheme::Reflect(TypeBuilder<LevelTheme>& t) {
       .Field<&LevelTheme::fogColor>("fogColor");
 }
 void GameParams::EnemyOverrideData::Reflect(TypeBuilder<EnemyOverrideData>& t) {
-  t.Field<&EnemyOverrideData::behaviourType>("behaviourType").Field<&EnemyOverrideData::skin>("skin");
+  t.Field<&EnemyOverrideData::behaviourType>("behaviourType")
+      .Field<&EnemyOverrideData::skin>("skin")
+      .Field<&EnemyOverrideData::levelTheme>("levelTheme");
 }
 void GameParams::LevelThemeByWeapon::Reflect(TypeBuilder<LevelThemeByWeapon>& t) {
   t.Field<&LevelThemeByWeapon::weaponType>("weaponType").Field<&LevelThemeByWeapon::levelTheme>("levelTheme");

@@ -29,10 +29,11 @@ class LevelTheme : public engine::Asset {
 
 class GameParams : public Utils::AssetSingleton<GameParams> {
  public:
-  // An enemy look per enemy behaviour.
+  // An enemy look per enemy behaviour, for one level theme or (none) for every theme.
   struct EnemyOverrideData {
     EnemyBehaviourType behaviourType = EnemyBehaviourType::CloseCombat;
     engine::Asset* skin = nullptr;  // the enemy skin template
+    LevelTheme* levelTheme = nullptr;
     static void Reflect(engine::reflect::TypeBuilder<EnemyOverrideData>& t);
   };
   // A level theme per equipped weapon type.
@@ -66,7 +67,8 @@ class GameParams : public Utils::AssetSingleton<GameParams> {
   // Levels share a theme in blocks of levelsPerTheme, cycling through the themes;
   // none with no themes, and none for a negative level index.
   LevelTheme* GetLevelTheme(int32_t levelIndex) const;
-  engine::Asset* GetEnemySkin(EnemyBehaviourType behaviourType) const;
+  // The skin of the first override for the behaviour whose theme is `theme` or none.
+  engine::Asset* GetEnemySkin(EnemyBehaviourType behaviourType, const LevelTheme* theme = nullptr) const;
   LevelTheme* GetLevelThemeByWeapon(const WeaponType* weaponType) const;
 
   static void Reflect(engine::reflect::TypeBuilder<GameParams>& t);

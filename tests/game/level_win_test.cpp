@@ -21,6 +21,8 @@
 #include "game/flow/ui_flow_buttons.h"
 #include "game/foundation/databank/bank.h"
 #include "game/foundation/databank/scriptable_data.h"
+#include "engine/physics/rigidbody.h"
+#include "game/foundation/ragdoll/ragdoll.h"
 #include "game/game.h"
 #include "game/hud/hud_screens.h"
 #include "game/kit/wallet.h"
@@ -142,6 +144,16 @@ TEST_F(LevelWin, SniperShotsKillEveryEnemyTheWinPaysTheKillsAndTheNextButtonLoad
     for (int shot = 0; shot < 3 && !e->IsDead(); ++shot) ShootDownOn(sniper, e);
     EXPECT_TRUE(e->IsDead()) << e->GetNode()->Name();
     EXPECT_TRUE(e->Skin()->IsInRagdoll()) << "it drops as a ragdoll";
+    Ragdoll* ragdoll = e->Skin()->ragdoll.Get();
+    ASSERT_NE(ragdoll, nullptr) << e->GetNode()->Name() << ": the enemy wears a character skin";
+    EXPECT_TRUE(ragdoll->IsEnabled()) << e->GetNode()->Name();
+  }
+  // The bodies fall: the first enemy's pelvis is lower a second later.
+  {
+    engine::Node* pelvis = enemies.front()->Skin()->ragdoll->Root()->GetNode();
+    const float before = pelvis->Position().y;
+    engine->StepFrames(65, 1.f / 65.f);
+    EXPECT_LT(pelvis->Position().y, before - 0.2f) << "the ragdoll drops";
   }
   Enemy::Killed().RemoveListener(id);
   EXPECT_EQ(killed, enemies) << "each raises Killed once, in the order they died";

@@ -10,6 +10,7 @@
 #include "engine/physics/collider.h"
 #include "engine/reflect/builder.h"
 #include "game/enemies/enemy.h"
+#include "game/foundation/ragdoll/ragdoll.h"
 #include "game/flow/game_params.h"
 #include "tests/game/damage/damage_rig.h"
 
@@ -120,7 +121,7 @@ TEST_F(EnemyTest, TheGroupBeginsLivingEnemiesAndStopsAll) {
 
 TEST_F(EnemyTest, AnOverrideForTheStartBehaviourReplacesThePlacedSkinWithACentredCopy) {
   engine::AssetDatabase db(engine::AssetDatabase::ContentRootFromEnvironment());
-  auto* skin = db.LoadTemplate("templates/enemies/skins/RifleSkin_StandIn.template.json");
+  auto* skin = db.LoadTemplate("templates/skins/RifleSkin_Snow.template.json");
   ASSERT_NE(skin, nullptr);
   auto* params = MakeAsset<GameParams>("GameParams");
   params->overrideEnemies = true;
@@ -131,7 +132,8 @@ TEST_F(EnemyTest, AnOverrideForTheStartBehaviourReplacesThePlacedSkinWithACentre
   Enemy* replaced = MakeEnemy({}, EnemyBehaviourType::Rifle);
   GameParams::SetInstance(nullptr);
   ASSERT_NE(replaced->Skin(), nullptr);
-  EXPECT_EQ(replaced->Skin()->GetNode()->Name(), "RifleSkin");
+  EXPECT_EQ(replaced->Skin()->GetNode()->Name(), "RifleSkin_Snow");
+  EXPECT_NE(replaced->Skin()->ragdoll.Get(), nullptr) << "the character's skin gets the enemy's seam onto its ragdoll";
   EXPECT_EQ(replaced->Skin()->GetNode()->Parent(), replaced->GetNode());
   EXPECT_EQ(replaced->Skin()->GetNode()->LocalPosition(), engine::Vec3(0));
   Step();

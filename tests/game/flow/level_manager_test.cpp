@@ -64,6 +64,20 @@ TEST_F(GameParamsTest, OverridesTakeTheFirstMatchOnlyWhenSwitchedOn) {
   EXPECT_EQ(params->GetLevelThemeByWeapon(nullptr), nullptr);
 }
 
+// An override bound to a theme serves only that theme's levels; an unbound one serves all.
+TEST_F(GameParamsTest, AThemedEnemyOverrideServesOnlyItsThemesLevels) {
+  auto* snowSkin = MakeAsset<LevelInfo>("snowSkin");
+  auto* anySkin = MakeAsset<LevelInfo>("anySkin");
+  LevelTheme *snow = Theme("snow"), *night = Theme("night");
+  params->overrideEnemies = true;
+  params->enemyOverrides = {{EnemyBehaviourType::Rifle, snowSkin, snow}, {EnemyBehaviourType::Rifle, anySkin, nullptr}};
+  EXPECT_EQ(params->GetEnemySkin(EnemyBehaviourType::Rifle, snow), snowSkin);
+  EXPECT_EQ(params->GetEnemySkin(EnemyBehaviourType::Rifle, night), anySkin);
+  EXPECT_EQ(params->GetEnemySkin(EnemyBehaviourType::Rifle, nullptr), anySkin);
+  params->enemyOverrides.pop_back();
+  EXPECT_EQ(params->GetEnemySkin(EnemyBehaviourType::Rifle, night), nullptr);
+}
+
 TEST_F(GameParamsTest, TheNextLevelSkipsMissingEntriesAndWrapsOnlyWhenAsked) {
   auto* collection = MakeAsset<LevelCollection>("levels");
   auto *l1 = MakeAsset<LevelInfo>("l1"), *l2 = MakeAsset<LevelInfo>("l2"), *other = MakeAsset<LevelInfo>("x");
