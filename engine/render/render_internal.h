@@ -16,24 +16,40 @@ class RenderSettings;
 // change while it is walked, and holes are squeezed out before drawing and at the
 // end of every frame (headless runs draw nothing but still change levels). Each
 // item's place is indexed, so adding and removing cost the same for 50 or 5,000.
+// A removed item's index entry stays parked, so pooled things switched off and on
+// again (sparks, bullets) allocate nothing; parked entries are dropped in bulk once
+// they outnumber the live ones (a level unloaded), keeping the index bounded.
 template <class T>
 struct ComponentList {
+  static constexpr size_t kParked = static_cast<size_t>(-1);
   std::vector<T*> items;
   std::unordered_map<const T*, size_t> places;
+  size_t parked = 0;
   bool holes = false;
   void Add(T* t) {
-    if (places.try_emplace(t, items.size()).second) items.push_back(t);
+    auto [it, added] = places.try_emplace(t, items.size());
+    if (!added) {
+      if (it->second != kParked) return;
+      it->second = items.size();
+      --parked;
+    }
+    items.push_back(t);
   }
   void Remove(T* t) {
     auto it = places.find(t);
-    if (it == places.end()) return;
+    if (it == places.end() || it->second == kParked) return;
     items[it->second] = nullptr;
-    places.erase(it);
+    it->second = kParked;
+    ++parked;
     holes = true;
   }
   void Compact() {
     if (!holes) return;
     std::erase(items, nullptr);
+    if (parked > 64 + items.size()) {
+      std::erase_if(places, [](const auto& entry) { return entry.second == kParked; });
+      parked = 0;
+    }
     for (size_t i = 0; i < items.size(); ++i) places[items[i]] = i;
     holes = false;
   }
