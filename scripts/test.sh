@@ -12,17 +12,18 @@ cmake --build --preset release
 ctest --preset release -j "$(nproc)"
 build/release/app/railstrike --validate content
 
-# Smoke run: the bot plays Level1 headless, in a throwaway data folder, to the end of
-# its chain; the output must say so.
+# Smoke run: the bot plays Level1 headless, in a throwaway data folder, shooting its
+# enemies until the last kill wins the level; the output must say so.
 data_dir=$(mktemp -d)
 trap 'rm -rf "$data_dir"' EXIT
 out=$(build/release/app/railstrike --headless --data-dir "$data_dir")
 for expected in "state Menu entered" "level Level1 loaded (index 0)" "state Game entered" \
-                "chain ended" "railstrike headless: 1560 frames"; do
+                "enemy Rifle1 killed (5 so far)" "run stopped (win)" "state Win entered" \
+                "railstrike headless: 1560 frames"; do
   if ! grep -qF "$expected" <<<"$out"; then
     echo "smoke run: expected '$expected' in its output:" >&2
     echo "$out" >&2
     exit 1
   fi
 done
-echo "smoke run: Level1 played to the end of its chain"
+echo "smoke run: Level1 played to its win"
