@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "engine/animation/animator.h"
 #include "engine/assets/asset_database.h"
 #include "engine/core/log.h"
 #include "engine/scene/engine.h"
@@ -186,6 +187,34 @@ TEST_F(LevelWin, SniperShotsKillEveryEnemyTheWinPaysTheKillsAndTheNextButtonLoad
   ASSERT_TRUE(StepUntil([&] { return Traced("level Level2 loaded"); })) << ::testing::PrintToString(trace);
   EXPECT_EQ(Asset<Kit::CurrencyData>("data/wallet.json#Money")->Value(), moneyBefore + earned);
   EXPECT_EQ(Asset<Data::IntScriptableData>("data/bank.json#currentLevel")->Value(), 1);
+}
+
+// The first weapon is equipped on the real hands: its model shows in the grip, the other's
+// does not, and the equip clip's two moments hold the switching lock and release it.
+TEST_F(LevelWin, TheFirstWeaponIsEquippedOnTheHandsThroughTheirClipWithTheSwitchingLock) {
+  auto* switching = [&] {
+    Start();
+    return Asset<Data::BoolScriptableData>("data/combat.json#isSwitchingWeapon");
+  }();
+  std::vector<bool> heard;
+  auto subscription = switching->SubscribeOnValueChange(Data::Callback<const bool&>::Function(
+      [](void* context, const bool& v) { static_cast<std::vector<bool>*>(context)->push_back(v); }, &heard));
+  ASSERT_TRUE(StepUntil([] { return Level::Current() != nullptr; }));
+  auto* current = Asset<WeaponScriptableData>("data/combat.json#currentWeapon");
+  auto* sniper = dynamic_cast<SniperWeapon*>(current->WeaponValue());
+  ASSERT_NE(sniper, nullptr);
+  ASSERT_TRUE(sniper->model);
+  EXPECT_TRUE(sniper->model->ActiveInHierarchy()) << "the sniper shows in the hands";
+  for (const auto& h : WeaponManager::Instance()->weapons) {
+    if (h.Get() != sniper && h->model) {
+      EXPECT_FALSE(h->model->ActiveSelf()) << h->GetNode()->Name();
+    }
+  }
+  ASSERT_TRUE(WeaponManager::Instance()->animator) << "the manager drives the hands' animator";
+  ASSERT_TRUE(StepUntil([&] { return heard.size() >= 2; }, 90)) << "the equip clip raises both switch moments";
+  EXPECT_EQ(heard[0], true);
+  EXPECT_EQ(heard[1], false);
+  EXPECT_FALSE(switching->Value());
 }
 
 TEST_F(LevelWin, ALostLevelShowsTheReloadButtonWhichReloadsTheLevel) {
