@@ -110,12 +110,12 @@ void WeaponManager::OnCanControlWeaponsChanged(bool canControl) {
 void WeaponManager::Awake() {
   MonoSingleton<WeaponManager>::Awake();
   if (!IsTheInstance()) return;
-  if (currentWeapon) currentWeapon->AddOnValueChange<&WeaponManager::OnCurrentWeaponChanged>(this);
+  if (currentWeapon) _currentWeaponSubscription = currentWeapon->SubscribeOnValueChange<&WeaponManager::OnCurrentWeaponChanged>(this);
 }
 
 void WeaponManager::OnDestroy() {
   MonoSingleton<WeaponManager>::OnDestroy();
-  if (currentWeapon) currentWeapon->RemoveOnValueChange<&WeaponManager::OnCurrentWeaponChanged>(this);
+  _currentWeaponSubscription.Reset();
 }
 
 void WeaponManager::Reflect(engine::reflect::TypeBuilder<WeaponManager>& t) {

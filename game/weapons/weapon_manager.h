@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/reflect/event.h"
+#include "game/foundation/databank/bank.h"
 #include "game/foundation/singletons/singletons.h"
 #include "game/weapons/controls/weapon_controls.h"
 #include "game/weapons/weapon.h"
@@ -64,6 +65,7 @@ class WeaponManager : public Utils::MonoSingleton<WeaponManager> {
 
  private:
   void OnCurrentWeaponChanged(const engine::Handle<Weapon>& weapon) { EquipWeapon(weapon.Get()); }
+  Data::Subscription _currentWeaponSubscription;
 };
 
 void RegisterWeaponManagerTypes(engine::reflect::Registry& registry);
