@@ -121,7 +121,13 @@ void WorldImpl::AddCollider(Collider& c) {
     slot = static_cast<uint32_t>(colliders.size());
     colliders.emplace_back();
   }
-  auto st = std::make_unique<ColliderState>();
+  std::unique_ptr<ColliderState> st;
+  if (!spareStates.empty()) {
+    st = std::move(spareStates.back());
+    spareStates.pop_back();
+  } else {
+    st = std::make_unique<ColliderState>();
+  }
   st->collider = &c;
   st->slot = slot;
   c.state_ = st.get();
@@ -186,7 +192,9 @@ void WorldImpl::FreeCollider(ColliderState& st) {
   uint32_t slot = st.slot;
   st.collider->state_ = nullptr;
   std::erase_if(previousKeys, [slot](uint64_t k) { return uint32_t(k >> 32) == slot || uint32_t(k) == slot; });
-  colliders[slot].reset();
+  std::unique_ptr<ColliderState> spare = std::move(colliders[slot]);
+  *spare = ColliderState{};
+  spareStates.push_back(std::move(spare));
   treeMembersChanged = true;
   freeSlots.push_back(slot);
   --colliderCount;

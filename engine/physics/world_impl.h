@@ -156,6 +156,9 @@ struct WorldImpl {
 
   std::vector<std::unique_ptr<ColliderState>> colliders;  // by slot; holes are null
   std::vector<uint32_t> freeSlots;
+  // States of freed colliders, kept for reuse: pooled objects switch their colliders on and off
+  // with every use, and should not allocate each time.
+  std::vector<std::unique_ptr<ColliderState>> spareStates;
   std::vector<std::unique_ptr<BodyState>> bodies;
   std::vector<std::unique_ptr<JointState>> joints;
   // Dynamic bodies are written back parents first, so a bone placed after its parent stays put.
