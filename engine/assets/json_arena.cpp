@@ -24,9 +24,7 @@ Arena*& CurrentArena() {
   return current;
 }
 
-namespace {
-
-void AppendToken(std::string& out, std::string_view token) {
+void AppendPointerToken(std::string& out, std::string_view token) {
   for (char ch : token) {
     if (ch == '~')
       out += "~0";
@@ -36,6 +34,8 @@ void AppendToken(std::string& out, std::string_view token) {
       out += ch;
   }
 }
+
+namespace {
 
 // Builds the document as nlohmann's own DOM parser does, but sees every key before
 // it is stored (a second one would silently replace the first) and knows where it
@@ -136,7 +136,7 @@ class CheckedBuilder {
         if (i + 1 < levels_.size()) --at;
         out += std::to_string(at);
       } else {
-        AppendToken(out, l.key);
+        AppendPointerToken(out, l.key);
       }
     }
     return out;

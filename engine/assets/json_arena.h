@@ -84,4 +84,7 @@ struct ParseFailure {
 // not finite or does not fit a 32-bit float. False with the failure.
 bool ParseInArena(Arena& arena, std::string_view text, json& out, ParseFailure& failure);
 
+// Appends one JSON pointer token, escaped ('~' as "~0", '/' as "~1").
+void AppendPointerToken(std::string& out, std::string_view token);
+
 }  // namespace engine::assets_detail

@@ -11,21 +11,6 @@
 
 namespace engine::assets_detail {
 
-namespace {
-
-void AppendEscaped(std::string& out, std::string_view token) {
-  for (char ch : token) {
-    if (ch == '~')
-      out += "~0";
-    else if (ch == '/')
-      out += "~1";
-    else
-      out += ch;
-  }
-}
-
-}  // namespace
-
 std::string Pointer::Str() const {
   std::string out = prefix;
   for (auto& t : tokens) {
@@ -33,7 +18,7 @@ std::string Pointer::Str() const {
     if (t.isIndex)
       out += std::to_string(t.index);
     else
-      AppendEscaped(out, t.key);
+      AppendPointerToken(out, t.key);
   }
   return out;
 }
