@@ -112,7 +112,7 @@ bool Start(engine::Engine& engine, engine::AssetDatabase& db, const Options& o) 
   if (o.trace || (o.headless && !o.quiet)) Game::EnableRunTrace(engine);
   if (o.recording) {
     app::AttachReplay(engine, o.recording);  // the recorded hands play, the bot's included
-    if (o.headless && !o.idle) app::InstallAutoShooter(engine);  // its shots are not touches
+    if (o.headless && !o.idle) app::InstallAutoWeaponChoice(engine);  // its weapon picks are not touches
     return true;
   }
   // Headless runs have no player but the bot, so it plays unless asked not to.
