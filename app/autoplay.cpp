@@ -11,6 +11,7 @@
 #include "game/enemies/enemy.h"
 #include "game/flow/game_manager.h"
 #include "game/foundation/databank/scriptable_data.h"
+#include "game/weapons/camera/fpv_camera.h"
 #include "game/weapons/controls/rifle_controls.h"
 #include "game/weapons/controls/sniper_controls.h"
 #include "game/weapons/ranged_weapon.h"
@@ -31,7 +32,7 @@ constexpr int kAimHeightCount = sizeof(kAimHeights) / sizeof(kAimHeights[0]);
 constexpr int kEmptyHoldFrames = 8;
 // The sniper's drag per frame is this share of the reticle's distance to the enemy, in
 // pixels: small enough never to swing past it at either zoom.
-constexpr float kDragShare = 0.05f;
+constexpr float kDragShare = 0.03f;
 constexpr float kMaxDrag = 60.f;
 // Close enough to lift the finger and fire, in pixels.
 constexpr float kAimTolerance = 12.f;
@@ -39,6 +40,7 @@ constexpr float kAimTolerance = 12.f;
 enum class Grip { None, Sniper, Rifle };
 
 struct Bot {
+  AutoplayOptions options;
   float menuSince = -1;
   bool fingerDown = false;
   Grip grip = Grip::None;
@@ -116,14 +118,20 @@ void Fight(engine::Engine& engine, Bot& bot) {
       return;
     }
     ++bot.heldFrames;
-    const engine::Vec2 reticle = sniper->reticleScreenPosition ? sniper->reticleScreenPosition->Value() : screen * 0.5f;
+    // The cross-hair where the eye sees it now, after the view turned this frame (the published
+    // reticle was placed before the turn).
+    engine::Vec2 reticle = sniper->reticleScreenPosition ? sniper->reticleScreenPosition->Value() : screen * 0.5f;
+    if (const engine::Node* aim = sniper->sniperAim.Get())
+      if (const engine::Camera* cam = engine::Camera::Main()) reticle = engine::Vec2(cam->WorldToScreenPoint(aim->Position()));
     const engine::Vec2 error = seen ? chest - reticle : engine::Vec2(0);
     // A touch the controls did not take (they were locked then) zooms nothing: lift and touch again.
     if (!sniper->IsSniping() && bot.heldFrames > 2) {
       Lift(input, bot);
       return;
     }
-    if (seen && bot.heldFrames > 2 && glm::length(error) <= kAimTolerance) {
+    const Game::FPVCamera* camera = Game::FPVCamera::Instance();
+    const bool zoomed = !bot.options.waitForZoom || !camera || camera->FieldOfView() <= camera->snipingFov + 0.01f;
+    if (seen && zoomed && bot.heldFrames > 2 && glm::length(error) <= kAimTolerance) {
       Lift(input, bot);  // the release fires
       ++bot.tries;       // the next shot a little elsewhere, in case this one missed
       return;
@@ -173,9 +181,10 @@ void ChooseWeapon(engine::Engine& engine) {
 
 }  // namespace
 
-void InstallAutoplay(engine::Engine& engine) {
+void InstallAutoplay(engine::Engine& engine, AutoplayOptions options) {
   InstallAutoWeaponChoice(engine);
   auto bot = std::make_shared<Bot>();
+  bot->options = options;
   engine.AddPhaseHook(engine::Phase::FrameEnd, 1000, [&engine, bot](float) {
     auto& input = engine::GetInput(engine);
     auto* manager = Game::GameManager::Instance();

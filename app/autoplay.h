@@ -12,7 +12,11 @@ namespace app {
 
 // From now on, taps the middle of the screen to play once the menu has shown for a
 // moment (the curtain is open by then), fights through touches, and picks weapons.
-void InstallAutoplay(engine::Engine& engine);
+struct AutoplayOptions {
+  // The sniper's finger stays down until the zoom has arrived before it lifts.
+  bool waitForZoom = false;
+};
+void InstallAutoplay(engine::Engine& engine, AutoplayOptions options = {});
 
 // The bot's weapon choice alone: it equips the weapon the enemy in front is weak to.
 // A replay installs it too, since there are no weapon buttons to record yet.

@@ -22,7 +22,24 @@ void FPVCamera::Awake() {
     _lookAtSubscription = playerLookAtTransform->SubscribeOnValueChange<&FPVCamera::OnLookAtChanged>(this);
     OnLookAtChanged(playerLookAtTransform->Value());
   }
+  if (engine::Node* rig = framedRig.Get()) {
+    _rigPosition = rig->LocalPosition();
+    _rigScale = rig->LocalScale();
+  }
   SetFieldOfView(defaultFov);
+}
+
+void FPVCamera::FrameRig() {
+  engine::Node* rig = framedRig.Get();
+  if (!rig) return;
+  // The zoom multiplies every x/z and y/z on the screen by k; stretching the rig k times along
+  // the view axis divides them by k again, so the hands keep their size and place.
+  constexpr float kHalfDegreesToRadians = 3.14159265f / 360.f;
+  const float zoomed = std::tan(FieldOfView() * kHalfDegreesToRadians);
+  const float k = zoomed > 1e-4f ? std::tan(defaultFov * kHalfDegreesToRadians) / zoomed : 1.f;
+  const engine::Vec3 stretch(1, 1, k);
+  rig->SetLocalPosition(_rigPosition * stretch);
+  rig->SetLocalScale(_rigScale * stretch);
 }
 
 engine::ThirdPersonFollow* FPVCamera::Follow() const {
@@ -76,6 +93,8 @@ void FPVCamera::SetFieldOfView(float fov) {
                   .SetTarget(this);
 }
 
+void FPVCamera::LateUpdate() { FrameRig(); }
+
 void FPVCamera::Update() {
   engine::ThirdPersonFollow* follow = Follow();
   if (!follow) return;
@@ -94,6 +113,7 @@ void FPVCamera::Reflect(engine::reflect::TypeBuilder<FPVCamera>& t) {
       .Field<&F::defaultFov>("defaultFov")
       .Field<&F::snipingFov>("snipingFov")
       .Field<&F::fovChangeSpeed>("fovChangeSpeed")
+      .Field<&F::framedRig>("framedRig")
       .Method<&F::OnIsSnipingChanged>("OnIsSnipingChanged")
       .Method<&F::OnCurrentWeaponChanged>("OnCurrentWeaponChanged")
       .Method<&F::RestoreDefaultFov>("RestoreDefaultFov");

@@ -34,6 +34,9 @@ class FPVCamera : public Utils::MonoSingleton<FPVCamera> {
   float defaultFov = 90;
   float snipingFov = 45;
   float fovChangeSpeed = 25;  // degrees per second
+  // The hands and weapons under the camera: grown and pushed out with the zoom so they keep
+  // their size and place on the screen instead of filling it. May be unset.
+  engine::Handle<engine::Node> framedRig;
 
   void OnIsSnipingChanged(bool isSniping);
   void OnCurrentWeaponChanged(Weapon* weapon);
@@ -46,6 +49,7 @@ class FPVCamera : public Utils::MonoSingleton<FPVCamera> {
 
   void Awake() override;
   void Update() override;
+  void LateUpdate() override;
   void OnDestroy() override;
   static void Reflect(engine::reflect::TypeBuilder<FPVCamera>& t);
 
@@ -54,6 +58,9 @@ class FPVCamera : public Utils::MonoSingleton<FPVCamera> {
   engine::ThirdPersonFollow* Follow() const;
   void OnEyesLevelChanged(const float& level);
   void OnLookAtChanged(const engine::Handle<engine::Node>& node);
+  void FrameRig();
+  engine::Vec3 _rigPosition{0};
+  engine::Vec3 _rigScale{1};
   Data::Subscription _eyesLevelSubscription;
   Data::Subscription _lookAtSubscription;
 };
