@@ -163,17 +163,22 @@ void Fight(engine::Engine& engine, Bot& bot) {
   Lift(input, bot);  // nothing this bot can fire
 }
 
-// Equips the weapon the enemy in front is weak to, when the level offers it.
-void ChooseWeapon(engine::Engine& engine) {
+// Equips the weapon the enemy in front is weak to (or the one asked for), when the level offers it.
+void ChooseWeapon(engine::Engine& engine, const std::string& onlyWeapon) {
   auto* manager = Game::WeaponManager::Instance();
   if (!manager || !manager->currentWeapon) return;
   Game::Enemy* enemy = FindTarget(engine);
   if (!enemy) return;
   const Game::DamageType* weakness = enemy->Weakness();
   Game::Weapon* current = manager->currentWeapon->WeaponValue();
-  if (!weakness || (current && current->GetWeaponType() == weakness)) return;
+  auto wanted = [&](const Game::Weapon* w) {
+    const Game::WeaponType* type = w ? w->GetWeaponType() : nullptr;
+    if (!onlyWeapon.empty()) return type && type->Name() == onlyWeapon;
+    return weakness && type == weakness;
+  };
+  if (wanted(current)) return;
   for (Game::Weapon* w : manager->Weapons())
-    if (w->GetWeaponType() == weakness) {
+    if (wanted(w)) {
       manager->currentWeapon->SetWeapon(w);
       return;
     }
@@ -182,7 +187,7 @@ void ChooseWeapon(engine::Engine& engine) {
 }  // namespace
 
 void InstallAutoplay(engine::Engine& engine, AutoplayOptions options) {
-  InstallAutoWeaponChoice(engine);
+  InstallAutoWeaponChoice(engine, options.onlyWeapon);
   auto bot = std::make_shared<Bot>();
   bot->options = options;
   engine.AddPhaseHook(engine::Phase::FrameEnd, 1000, [&engine, bot](float) {
@@ -212,13 +217,13 @@ void InstallAutoplay(engine::Engine& engine, AutoplayOptions options) {
   });
 }
 
-void InstallAutoWeaponChoice(engine::Engine& engine) {
-  engine.AddPhaseHook(engine::Phase::FrameEnd, 1001, [&engine](float) {
+void InstallAutoWeaponChoice(engine::Engine& engine, std::string onlyWeapon) {
+  engine.AddPhaseHook(engine::Phase::FrameEnd, 1001, [&engine, onlyWeapon](float) {
     auto* manager = Game::GameManager::Instance();
     if (!manager || manager->State() != Game::GameManager::GameState::Game) return;
     // Only between shots: a finger on the screen keeps its weapon.
     if (engine::GetInput(engine).TouchCount() > 0) return;
-    ChooseWeapon(engine);
+    ChooseWeapon(engine, onlyWeapon);
   });
 }
 

@@ -4,6 +4,8 @@
 // sniper by touching, dragging the reticle onto the enemy and lifting the finger; the tap
 // rifle by holding the finger on the enemy.
 
+#include <string>
+
 namespace engine {
 class Engine;
 }
@@ -15,11 +17,14 @@ namespace app {
 struct AutoplayOptions {
   // The sniper's finger stays down until the zoom has arrived before it lifts.
   bool waitForZoom = false;
+  // The name of the one weapon type to fight with (say "SniperRifle"), whatever the enemy
+  // is weak to; empty: the weapon each enemy is weak to.
+  std::string onlyWeapon;
 };
 void InstallAutoplay(engine::Engine& engine, AutoplayOptions options = {});
 
 // The bot's weapon choice alone: it equips the weapon the enemy in front is weak to.
 // A replay installs it too, since there are no weapon buttons to record yet.
-void InstallAutoWeaponChoice(engine::Engine& engine);
+void InstallAutoWeaponChoice(engine::Engine& engine, std::string onlyWeapon = {});
 
 }  // namespace app

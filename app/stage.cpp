@@ -52,8 +52,13 @@ bool InstallStage(engine::Engine& engine, const std::string& name) {
   else if (name == "lose") stage = Stage::Lose;
   else if (name == "sniper") stage = Stage::Sniper;
   else return false;
-  if (stage == Stage::Sniper) InstallAutoplay(engine, {.waitForZoom = true});
-  else if (stage != Stage::Menu) InstallAutoplay(engine);
+  if (stage == Stage::Sniper) {
+    AutoplayOptions options;
+    options.waitForZoom = true;
+    InstallAutoplay(engine, options);
+  } else if (stage != Stage::Menu) {
+    InstallAutoplay(engine);
+  }
   auto run = std::make_shared<StageRun>(StageRun{stage});
   engine.AddPhaseHook(engine::Phase::FrameEnd, 2000, [&engine, run](float) {
     const float now = engine.GetTime().time;
