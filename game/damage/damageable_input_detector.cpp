@@ -34,6 +34,8 @@ Damageable* DamageableInputDetector::Pick() {
   if (!_cam) _cam = engine::Handle<engine::Camera>(engine::Camera::Main(GetEngine()));
   engine::Camera* cam = _cam.Get();
   if (!cam) {
+    if (_toldNoCamera) return nullptr;
+    _toldNoCamera = true;
     engine::log::Error("DamageableInputDetector '{}': no main camera to pick through; nothing is held", GetNode() ? GetNode()->Name() : "?");
     return nullptr;
   }

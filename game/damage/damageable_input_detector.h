@@ -44,6 +44,7 @@ class DamageableInputDetector : public engine::Component {
   // The damageable under the finger, or null; writes damageableHit when there is one.
   Damageable* Pick();
   engine::Handle<Damageable> _current;
+  bool _toldNoCamera = false;  // said once, not on every move of the finger
 };
 
 void RegisterDamageableInputDetectorTypes(engine::reflect::Registry& registry);

@@ -461,3 +461,55 @@ TEST_F(TouchControlsTest, TheRigTakesTheEyeHeightAtOnceAndKeepsTheLastRangedFram
 }
 
 }  // namespace
+
+namespace {
+
+using namespace Game;
+
+// The aim rifle: the drag moves the reticle (scaled, not kept on the screen) while the
+// controls may act, and the rifle fires at its rate while a finger is down.
+class AimRifleTest : public TouchControlsTest {
+ protected:
+  RangedWeapon* weapon = nullptr;
+  RifleControlsAim* controls = nullptr;
+  int shots = 0;
+
+  void SetUp() override {
+    TouchControlsTest::SetUp();
+    engine::Node* w = level->CreateNode("AimRifle");
+    w->SetActive(false);
+    weapon = MakeWeapon<RangedWeapon>(w, rifleType, 0.15f, false);
+    engine::Node* c = w->CreateChild("Controls");
+    controls = c->AddComponent<RifleControlsAim>();
+    controls->reticleScreenPosition = reticle;
+    controls->aimTargetPosition = aimTarget;
+    controls->isTouchingScreen = touching;
+    controls->aimSensitivity = 2;
+    controls->weapon = engine::Handle<RangedWeapon>(weapon);
+    auto* l = c->AddComponent<Data::Vector2ScriptableEventListener>();
+    l->m_event = onDrag;
+    l->OnInvoked.AddListener([this](engine::Vec2 d) { controls->OnScreenDrag(d); });
+    w->SetActive(true);
+    weapon->Initialize();
+    weapon->onFire.AddListener([this] { ++shots; });
+    Frames(20);
+  }
+};
+
+TEST_F(AimRifleTest, TheDragMovesTheReticleAndTouchingFires) {
+  EXPECT_EQ(reticle->Value(), Centre());
+  EXPECT_NEAR(aimTarget->Value().z, 10.f, 0.01f);  // straight ahead at the aim distance
+  controls->OnScreenDrag({-400, 0});
+  EXPECT_EQ(reticle->Value(), Vec2(-260, 960));  // off the screen: it is not kept on it
+  controls->SetCanBeControlled(false);
+  controls->OnScreenDrag({100, 100});
+  EXPECT_EQ(reticle->Value(), Vec2(-260, 960));
+  Finger(TouchPhase::Began, Centre());
+  Frames(11);
+  EXPECT_EQ(shots, 0);  // locked
+  controls->SetCanBeControlled(true);
+  Frames(11);
+  EXPECT_EQ(shots, 2);
+}
+
+}  // namespace
