@@ -1,13 +1,19 @@
 #include "app/autoplay.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/input/input.h"
-#include "engine/screen/screen.h"
+#include "engine/render/camera.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene.h"
+#include "engine/screen/screen.h"
 #include "game/enemies/enemy.h"
 #include "game/flow/game_manager.h"
+#include "game/foundation/databank/scriptable_data.h"
+#include "game/weapons/camera/fpv_camera.h"
+#include "game/weapons/controls/rifle_controls.h"
+#include "game/weapons/controls/sniper_controls.h"
 #include "game/weapons/ranged_weapon.h"
 #include "game/weapons/weapon_events.h"
 #include "game/weapons/weapon_manager.h"
@@ -18,12 +24,30 @@ namespace {
 // A player waits for the curtain (it opens one second after the menu entry) before tapping.
 constexpr float kMenuPause = 1.5f;
 constexpr int kFinger = 9;
-// How often the bot looks for an enemy to shoot while a level runs.
-constexpr float kAimPause = 0.25f;
+// Where a finger aims on an enemy, above the node at its feet: the chest first, then, when a
+// touch found nothing or a shot missed, a little lower or higher on the body.
+constexpr float kAimHeights[] = {1.1f, 0.9f, 1.3f, 0.7f, 1.45f};
+constexpr int kAimHeightCount = sizeof(kAimHeights) / sizeof(kAimHeights[0]);
+// Frames a tap-rifle touch may hold nothing before the finger tries elsewhere.
+constexpr int kEmptyHoldFrames = 8;
+// The sniper's drag per frame is this share of the reticle's distance to the enemy, in
+// pixels: small enough never to swing past it at either zoom.
+constexpr float kDragShare = 0.03f;
+constexpr float kMaxDrag = 60.f;
+// Close enough to lift the finger and fire, in pixels.
+constexpr float kAimTolerance = 12.f;
+
+enum class Grip { None, Sniper, Rifle };
 
 struct Bot {
+  AutoplayOptions options;
   float menuSince = -1;
   bool fingerDown = false;
+  Grip grip = Grip::None;
+  engine::Vec2 finger{0};
+  int heldFrames = 0;
+  int tries = 0;  // picks the aim height
+  engine::Handle<Game::Enemy> target;
 };
 
 // The first living enemy of a begun battle in the loaded scenes.
@@ -37,36 +61,149 @@ Game::Enemy* FindTarget(engine::Engine& engine) {
   return nullptr;
 }
 
-// Until the touch controls aim the weapons, the bot shoots the current ranged weapon
-// straight down onto a standing enemy, through the weapon's own ray override.
-void ShootAnEnemy(engine::Engine& engine) {
+// Where the enemy's chest is on the screen, or false when it is behind the camera.
+bool ChestOnScreen(const Game::Enemy& enemy, float height, engine::Vec2& out) {
+  engine::Camera* cam = engine::Camera::Main();
+  if (!cam || !enemy.GetNode()) return false;
+  const engine::Vec3 p = cam->WorldToScreenPoint(enemy.GetNode()->Position() + engine::Vec3(0, height, 0));
+  if (p.z <= 0) return false;
+  out = engine::Vec2(p);
+  return true;
+}
+
+template <class T>
+T* ControlsOf(Game::Weapon* weapon) {
+  if (!weapon) return nullptr;
+  for (T* c : weapon->GetNode()->GetComponentsInChildren<T>(false))
+    if (c->IsActiveAndEnabled()) return c;
+  return nullptr;
+}
+
+void Lift(engine::Input& input, Bot& bot) {
+  if (!bot.fingerDown) return;
+  input.InjectTouch(kFinger, engine::TouchPhase::Ended, bot.finger);
+  bot.fingerDown = false;
+  bot.grip = Grip::None;
+}
+
+void Press(engine::Input& input, Bot& bot, engine::Vec2 at, Grip grip) {
+  input.InjectTouch(kFinger, engine::TouchPhase::Began, at);
+  bot.fingerDown = true;
+  bot.grip = grip;
+  bot.finger = at;
+  bot.heldFrames = 0;
+}
+
+// One frame of a fight: the finger does what the current weapon's controls want.
+void Fight(engine::Engine& engine, Bot& bot) {
+  auto& input = engine::GetInput(engine);
+  auto* manager = Game::WeaponManager::Instance();
+  Game::Weapon* weapon = manager && manager->currentWeapon ? manager->currentWeapon->WeaponValue() : nullptr;
+  Game::Enemy* enemy = FindTarget(engine);
+  if (bot.target.Get() != enemy && bot.grip == Grip::Rifle) Lift(input, bot);  // a new target: touch it anew
+  bot.target = enemy;
+  if (!enemy) {
+    Lift(input, bot);
+    return;
+  }
+  engine::Vec2 chest;
+  const bool seen = ChestOnScreen(*enemy, kAimHeights[bot.tries % kAimHeightCount], chest);
+  const engine::Vec2 screen = engine::GetScreen(engine).Size();
+
+  if (auto* sniper = ControlsOf<Game::SniperControls>(weapon)) {
+    auto* rifle = dynamic_cast<Game::RangedWeapon*>(weapon);
+    if (!bot.fingerDown) {
+      // Touch where nothing else is under the finger, once a shot is ready and the hands may fire.
+      if (seen && sniper->CanBeControlled() && rifle && rifle->CanFire()) Press(input, bot, screen * 0.5f, Grip::Sniper);
+      return;
+    }
+    ++bot.heldFrames;
+    // The cross-hair where the eye sees it now, after the view turned this frame (the published
+    // reticle was placed before the turn).
+    engine::Vec2 reticle = sniper->reticleScreenPosition ? sniper->reticleScreenPosition->Value() : screen * 0.5f;
+    if (const engine::Node* aim = sniper->sniperAim.Get())
+      if (const engine::Camera* cam = engine::Camera::Main()) reticle = engine::Vec2(cam->WorldToScreenPoint(aim->Position()));
+    const engine::Vec2 error = seen ? chest - reticle : engine::Vec2(0);
+    // A touch the controls did not take (they were locked then) zooms nothing: lift and touch again.
+    if (!sniper->IsSniping() && bot.heldFrames > 2) {
+      Lift(input, bot);
+      return;
+    }
+    const Game::FPVCamera* camera = Game::FPVCamera::Instance();
+    const bool zoomed = !bot.options.waitForZoom || !camera || camera->FieldOfView() <= camera->snipingFov + 0.01f;
+    if (seen && zoomed && bot.heldFrames > 2 && glm::length(error) <= kAimTolerance) {
+      Lift(input, bot);  // the release fires
+      ++bot.tries;       // the next shot a little elsewhere, in case this one missed
+      return;
+    }
+    const engine::Vec2 drag = glm::clamp(error * kDragShare, engine::Vec2(-kMaxDrag), engine::Vec2(kMaxDrag));
+    bot.finger = glm::clamp(bot.finger + drag, engine::Vec2(1), screen - engine::Vec2(1));
+    input.InjectTouch(kFinger, engine::TouchPhase::Moved, bot.finger);
+    return;
+  }
+  if (auto* tap = ControlsOf<Game::RifleControlsTap>(weapon)) {
+    if (!seen) {
+      Lift(input, bot);
+      return;
+    }
+    if (!bot.fingerDown) {
+      Press(input, bot, chest, Grip::Rifle);
+      return;
+    }
+    // Nothing held under the finger for a while though the rifle could fire: touch elsewhere.
+    if (++bot.heldFrames > kEmptyHoldFrames && !tap->_currentTarget && tap->CanBeControlled()) {
+      Lift(input, bot);
+      ++bot.tries;
+      return;
+    }
+    bot.finger = chest;  // follow the enemy as it moves
+    input.InjectTouch(kFinger, engine::TouchPhase::Moved, chest);
+    return;
+  }
+  Lift(input, bot);  // nothing this bot can fire
+}
+
+// Equips the weapon the enemy in front is weak to (or the one asked for), when the level offers it.
+void ChooseWeapon(engine::Engine& engine, const std::string& onlyWeapon) {
   auto* manager = Game::WeaponManager::Instance();
   if (!manager || !manager->currentWeapon) return;
-  auto* weapon = dynamic_cast<Game::RangedWeapon*>(manager->currentWeapon->WeaponValue());
-  if (!weapon || !weapon->CanFire()) return;
-  Game::Enemy* target = FindTarget(engine);
-  if (!target) return;
-  weapon->OverrideFireRays = true;
-  weapon->FireRays.assign(weapon->BulletSpawns().size(),
-                          engine::Ray{target->GetNode()->Position() + engine::Vec3(0, 4, 0), {0, -1, 0}});
-  weapon->Fire();
+  Game::Enemy* enemy = FindTarget(engine);
+  if (!enemy) return;
+  const Game::DamageType* weakness = enemy->Weakness();
+  Game::Weapon* current = manager->currentWeapon->WeaponValue();
+  auto wanted = [&](const Game::Weapon* w) {
+    const Game::WeaponType* type = w ? w->GetWeaponType() : nullptr;
+    if (!onlyWeapon.empty()) return type && type->Name() == onlyWeapon;
+    return weakness && type == weakness;
+  };
+  if (wanted(current)) return;
+  for (Game::Weapon* w : manager->Weapons())
+    if (wanted(w)) {
+      manager->currentWeapon->SetWeapon(w);
+      return;
+    }
 }
 
 }  // namespace
 
-void InstallAutoplay(engine::Engine& engine) {
-  InstallAutoShooter(engine);
+void InstallAutoplay(engine::Engine& engine, AutoplayOptions options) {
+  InstallAutoWeaponChoice(engine, options.onlyWeapon);
   auto bot = std::make_shared<Bot>();
+  bot->options = options;
   engine.AddPhaseHook(engine::Phase::FrameEnd, 1000, [&engine, bot](float) {
     auto& input = engine::GetInput(engine);
-    engine::Vec2 middle = engine::GetScreen(engine).Size() * 0.5f;
-    if (bot->fingerDown) {
-      input.InjectTouch(kFinger, engine::TouchPhase::Ended, middle);
-      bot->fingerDown = false;
+    auto* manager = Game::GameManager::Instance();
+    const auto state = manager ? manager->State() : Game::GameManager::GameState::Menu;
+    if (manager && state == Game::GameManager::GameState::Game) {
+      bot->menuSince = -1;
+      Fight(engine, *bot);
       return;
     }
-    auto* manager = Game::GameManager::Instance();
-    bool inMenu = manager && manager->State() == Game::GameManager::GameState::Menu;
+    if (bot->fingerDown) {
+      Lift(input, *bot);
+      return;
+    }
+    const bool inMenu = manager && state == Game::GameManager::GameState::Menu;
     float now = engine.GetTime().time;
     if (!inMenu) {
       bot->menuSince = -1;
@@ -74,22 +211,19 @@ void InstallAutoplay(engine::Engine& engine) {
     }
     if (bot->menuSince < 0) bot->menuSince = now;
     if (now - bot->menuSince >= kMenuPause) {
-      input.InjectTouch(kFinger, engine::TouchPhase::Began, middle);
-      bot->fingerDown = true;
+      Press(input, *bot, engine::GetScreen(engine).Size() * 0.5f, Grip::None);
       bot->menuSince = now;  // tap again later if the first did not start the game
     }
   });
 }
 
-void InstallAutoShooter(engine::Engine& engine) {
-  auto aimedAt = std::make_shared<float>(-1.f);
-  engine.AddPhaseHook(engine::Phase::FrameEnd, 1001, [&engine, aimedAt](float) {
+void InstallAutoWeaponChoice(engine::Engine& engine, std::string onlyWeapon) {
+  engine.AddPhaseHook(engine::Phase::FrameEnd, 1001, [&engine, onlyWeapon](float) {
     auto* manager = Game::GameManager::Instance();
     if (!manager || manager->State() != Game::GameManager::GameState::Game) return;
-    const float now = engine.GetTime().time;
-    if (now - *aimedAt < kAimPause) return;
-    *aimedAt = now;
-    ShootAnEnemy(engine);
+    // Only between shots: a finger on the screen keeps its weapon.
+    if (engine::GetInput(engine).TouchCount() > 0) return;
+    ChooseWeapon(engine, onlyWeapon);
   });
 }
 

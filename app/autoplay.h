@@ -1,6 +1,10 @@
 #pragma once
-// The autoplay bot: plays the game as a player would, through injected touches, and
-// (until the touch controls aim the weapons) shoots the enemies of a begun battle.
+// The autoplay bot: plays the game as a player would, through injected touches. It taps
+// to play, then fights each enemy of a begun battle with the weapon it is weak to: the
+// sniper by touching, dragging the reticle onto the enemy and lifting the finger; the tap
+// rifle by holding the finger on the enemy.
+
+#include <string>
 
 namespace engine {
 class Engine;
@@ -8,13 +12,19 @@ class Engine;
 
 namespace app {
 
-// From now on, taps the middle of the screen to play once the menu has shown for
-// a moment (the curtain is open by then).
-void InstallAutoplay(engine::Engine& engine);
+// From now on, taps the middle of the screen to play once the menu has shown for a
+// moment (the curtain is open by then), fights through touches, and picks weapons.
+struct AutoplayOptions {
+  // The sniper's finger stays down until the zoom has arrived before it lifts.
+  bool waitForZoom = false;
+  // The name of the one weapon type to fight with (say "SniperRifle"), whatever the enemy
+  // is weak to; empty: the weapon each enemy is weak to.
+  std::string onlyWeapon;
+};
+void InstallAutoplay(engine::Engine& engine, AutoplayOptions options = {});
 
-// The bot's shots alone: every quarter second of game time, the current ranged weapon
-// fires straight down onto the first living enemy of a begun battle. A replay installs
-// it too, since shots are no touches and are not recorded.
-void InstallAutoShooter(engine::Engine& engine);
+// The bot's weapon choice alone: it equips the weapon the enemy in front is weak to.
+// A replay installs it too, since there are no weapon buttons to record yet.
+void InstallAutoWeaponChoice(engine::Engine& engine, std::string onlyWeapon = {});
 
 }  // namespace app

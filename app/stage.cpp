@@ -10,6 +10,7 @@
 #include "game/enemies/enemy.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level.h"
+#include "game/weapons/camera/fpv_camera.h"
 #include "game/weapons/ranged_weapon.h"
 #include "game/weapons/weapon_manager.h"
 
@@ -17,7 +18,7 @@ namespace app {
 
 namespace {
 
-enum class Stage { Menu, Battle, Win, Lose };
+enum class Stage { Menu, Battle, Win, Lose, Sniper };
 
 struct StageRun {
   Stage stage;
@@ -49,8 +50,15 @@ bool InstallStage(engine::Engine& engine, const std::string& name) {
   else if (name == "battle") stage = Stage::Battle;
   else if (name == "win") stage = Stage::Win;
   else if (name == "lose") stage = Stage::Lose;
+  else if (name == "sniper") stage = Stage::Sniper;
   else return false;
-  if (stage != Stage::Menu) InstallAutoplay(engine);
+  if (stage == Stage::Sniper) {
+    AutoplayOptions options;
+    options.waitForZoom = true;
+    InstallAutoplay(engine, options);
+  } else if (stage != Stage::Menu) {
+    InstallAutoplay(engine);
+  }
   auto run = std::make_shared<StageRun>(StageRun{stage});
   engine.AddPhaseHook(engine::Phase::FrameEnd, 2000, [&engine, run](float) {
     const float now = engine.GetTime().time;
@@ -74,6 +82,13 @@ bool InstallStage(engine::Engine& engine, const std::string& name) {
       case Stage::Battle:
         if (holdFor(gm->State() == S::Game && AnyBattling(level), 0.8f)) engine.RequestQuit();
         break;
+      case Stage::Sniper: {
+        // The bot's finger is down with the zoom all the way in, just before it lifts to fire.
+        const Game::FPVCamera* camera = Game::FPVCamera::Instance();
+        const bool zoomed = camera && camera->FieldOfView() <= camera->snipingFov + 0.01f;
+        if (gm->State() == S::Game && AnyBattling(level) && zoomed) engine.RequestQuit();
+        break;
+      }
       case Stage::Lose:
         if (gm->State() == S::Game && AnyBattling(level)) gm->Lose();
         if (holdFor(gm->State() == S::Lose, 0.6f)) engine.RequestQuit();

@@ -1,7 +1,7 @@
 #pragma once
 // Stages for screenshots and demos: drives a run to one moment of the first level
-// (the menu, a battle with its enemies standing, the win screen with the coins in
-// flight, the lose screen) and asks the engine to stop there, so --screenshot
+// (the menu, a battle with its enemies standing, the sniper zoomed in on an enemy, the
+// win screen with the coins in flight, the lose screen) and asks the engine to stop there, so --screenshot
 // catches it. The win is fought with the current weapon's own shots.
 
 #include <string>

@@ -1,6 +1,7 @@
 #include "engine/core/log.h"
 #include "engine/reflect/builder.h"
 #include "engine/scene/node.h"
+#include "game/damage/damageable_input_detector.h"
 #include "game/damage/damage_modifiers.h"
 #include "game/damage/damage_system_events.h"
 #include "game/damage/damage_type.h"
@@ -170,6 +171,7 @@ void RegisterDamageTypes(engine::reflect::Registry& r) {
   Add<DamageSystemEvents>(r, "DamageSystemEvents");
   Add<DamageableScriptableEvent>(r, "DamageableScriptableEvent");
   Add<DamageableScriptableEventListener>(r, "DamageableScriptableEventListener");
+  RegisterDamageableInputDetectorTypes(r);
 }
 
 }  // namespace Game

@@ -22,6 +22,8 @@ class Weapon : public engine::Component, public IWeaponDamageSource {
   engine::Handle<engine::Node> model;
 
   virtual WeaponKind Kind() const = 0;
+  // Its tuning record, whatever its derived kind; null for a weapon without one.
+  virtual const WeaponData* GetData() const { return nullptr; }
   // Resets the weapon's state for a new level (the base has none).
   virtual void Initialize() {}
   WeaponType* GetWeaponType() const { return weaponType; }
@@ -43,6 +45,7 @@ class WeaponWith : public Weapon {
  public:
   TData data;
   const TData& Data() const { return data; }
+  const WeaponData* GetData() const override { return &data; }
 };
 
 }  // namespace Game

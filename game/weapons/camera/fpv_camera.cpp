@@ -1,0 +1,124 @@
+#include "game/weapons/camera/fpv_camera.h"
+
+#include <cmath>
+
+#include "engine/reflect/builder.h"
+#include "engine/render/virtual_camera.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/node.h"
+#include "game/foundation/databank/scriptable_data.h"
+#include "game/weapons/weapon.h"
+
+namespace Game {
+
+void FPVCamera::Awake() {
+  MonoSingleton<FPVCamera>::Awake();
+  if (!cam) cam = GetNode()->GetComponent<engine::VirtualCamera>();
+  if (eyesLevel) {
+    _eyesLevelSubscription = eyesLevel->SubscribeOnValueChange<&FPVCamera::OnEyesLevelChanged>(this);
+    OnEyesLevelChanged(eyesLevel->Value());
+  }
+  if (playerLookAtTransform) {
+    _lookAtSubscription = playerLookAtTransform->SubscribeOnValueChange<&FPVCamera::OnLookAtChanged>(this);
+    OnLookAtChanged(playerLookAtTransform->Value());
+  }
+  if (engine::Node* rig = framedRig.Get()) {
+    _rigPosition = rig->LocalPosition();
+    _rigScale = rig->LocalScale();
+  }
+  SetFieldOfView(defaultFov);
+}
+
+void FPVCamera::FrameRig() {
+  engine::Node* rig = framedRig.Get();
+  if (!rig) return;
+  // The zoom multiplies every x/z and y/z on the screen by k; stretching the rig k times along
+  // the view axis divides them by k again, so the hands keep their size and place.
+  constexpr float kHalfDegreesToRadians = 3.14159265f / 360.f;
+  const float zoomed = std::tan(FieldOfView() * kHalfDegreesToRadians);
+  const float k = zoomed > 1e-4f ? std::tan(defaultFov * kHalfDegreesToRadians) / zoomed : 1.f;
+  const engine::Vec3 stretch(1, 1, k);
+  rig->SetLocalPosition(_rigPosition * stretch);
+  rig->SetLocalScale(_rigScale * stretch);
+}
+
+engine::ThirdPersonFollow* FPVCamera::Follow() const {
+  engine::VirtualCamera* c = cam.Get();
+  return c ? &c->FollowBody() : nullptr;
+}
+
+void FPVCamera::OnDestroy() {
+  _fovTween.Kill();
+  MonoSingleton<FPVCamera>::OnDestroy();
+  _eyesLevelSubscription.Reset();
+  _lookAtSubscription.Reset();
+}
+
+void FPVCamera::OnEyesLevelChanged(const float& level) {
+  if (engine::ThirdPersonFollow* follow = Follow()) follow->shoulderOffset = engine::Vec3(0, level, 0);
+}
+
+void FPVCamera::OnLookAtChanged(const engine::Handle<engine::Node>& node) {
+  if (engine::VirtualCamera* c = cam.Get()) c->lookAt = node;
+}
+
+void FPVCamera::OnIsSnipingChanged(bool isSniping) { SetFieldOfView(isSniping ? snipingFov : defaultFov); }
+void FPVCamera::OnCurrentWeaponChanged(Weapon* weapon) { _currentWeapon = engine::Handle<Weapon>(weapon); }
+void FPVCamera::RestoreDefaultFov() { SetFieldOfView(defaultFov); }
+
+float FPVCamera::FieldOfView() const {
+  const engine::VirtualCamera* c = cam.Get();
+  return c ? c->lens.fieldOfView : defaultFov;
+}
+
+const WeaponData* FPVCamera::GetWeaponData() const {
+  const Weapon* weapon = _currentWeapon.Get();
+  if (!weapon || (weapon->Kind() != WeaponKind::Ranged && weapon->Kind() != WeaponKind::Throwable)) return nullptr;
+  return weapon->GetData();
+}
+
+void FPVCamera::SetFieldOfView(float fov) {
+  engine::VirtualCamera* c = cam.Get();
+  if (!c) return;  // no lens to zoom
+  const float from = c->lens.fieldOfView;
+  _fovTween.Kill();  // where it stands: the new zoom starts from the in-between value
+  // A speed of zero or less would never arrive: jump instead.
+  const float duration = fovChangeSpeed > 0 ? std::fabs(from - fov) / fovChangeSpeed : 0.f;
+  engine::Handle<engine::VirtualCamera> lens = cam;
+  _fovTween = engine::Tweens(GetEngine())
+                  .Float([lens](float v) {
+                    if (engine::VirtualCamera* c = lens.Get()) c->lens.fieldOfView = v;
+                  },
+                         from, fov, duration)
+                  .SetTarget(this);
+}
+
+void FPVCamera::LateUpdate() { FrameRig(); }
+
+void FPVCamera::Update() {
+  engine::ThirdPersonFollow* follow = Follow();
+  if (!follow) return;
+  if (const WeaponData* data = GetWeaponData()) {
+    follow->cameraDistance = data->CamDistance();
+    follow->verticalArmLength = data->VerticalArmLength();
+  }
+}
+
+void FPVCamera::Reflect(engine::reflect::TypeBuilder<FPVCamera>& t) {
+  using F = FPVCamera;
+  t.Base<engine::Component>()
+      .Field<&F::cam>("cam")
+      .Field<&F::eyesLevel>("eyesLevel")
+      .Field<&F::playerLookAtTransform>("playerLookAtTransform")
+      .Field<&F::defaultFov>("defaultFov")
+      .Field<&F::snipingFov>("snipingFov")
+      .Field<&F::fovChangeSpeed>("fovChangeSpeed")
+      .Field<&F::framedRig>("framedRig")
+      .Method<&F::OnIsSnipingChanged>("OnIsSnipingChanged")
+      .Method<&F::OnCurrentWeaponChanged>("OnCurrentWeaponChanged")
+      .Method<&F::RestoreDefaultFov>("RestoreDefaultFov");
+}
+
+void RegisterFPVCameraTypes(engine::reflect::Registry& r) { engine::reflect::Add<FPVCamera>(r, "FPVCamera"); }
+
+}  // namespace Game
