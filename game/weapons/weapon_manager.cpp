@@ -99,8 +99,11 @@ void WeaponManager::OnWeaponFire(Weapon* weapon) {
 void WeaponManager::OnThrowEvent() {}
 void WeaponManager::OnThrowOverEvent() {}
 
+// The end of a switch gives control back only where the level allows it: a switch that
+// finished in the menu used to arm the controls, and the tap that starts the game fired.
 void WeaponManager::OnIsSwitchingWeapon(bool isSwitching) {
-  for (IWeaponControls* c : Controls()) c->SetCanBeControlled(!isSwitching);
+  const bool allowed = !canControlWeapons || canControlWeapons->Value();
+  for (IWeaponControls* c : Controls()) c->SetCanBeControlled(!isSwitching && allowed);
 }
 
 void WeaponManager::OnCanControlWeaponsChanged(bool canControl) {
@@ -126,6 +129,7 @@ void WeaponManager::Reflect(engine::reflect::TypeBuilder<WeaponManager>& t) {
       .Field<&M::currentWeapon>("currentWeapon")
       .Field<&M::animator>("animator")
       .Field<&M::handRenderers>("handRenderers")
+      .Field<&M::canControlWeapons>("canControlWeapons")
       .Method<&M::OnLevelLoaded>("OnLevelLoaded")
       .Method<&M::OnGameEnter>("OnGameEnter")
       .Method<&M::OnWeaponFire>("OnWeaponFire")

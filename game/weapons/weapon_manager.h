@@ -38,6 +38,7 @@ class WeaponManager : public Utils::MonoSingleton<WeaponManager> {
   WeaponScriptableData* currentWeapon = nullptr;
   engine::Handle<engine::Animator> animator;    // the hands
   std::vector<engine::Handle<engine::Renderer>> handRenderers;
+  Data::BoolScriptableData* canControlWeapons = nullptr;  // the level's permission; none: always allowed
 
   // Where the reference list of weapon types comes from (the level's override or
   // the game parameters); the flow installs it. Without one, no weapon is offered.

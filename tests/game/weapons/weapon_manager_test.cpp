@@ -124,4 +124,16 @@ TEST_F(WeaponManagerTest, SwitchingAndTheLevelsFlagWriteEveryControlTheLaterWins
   for (IWeaponControls* c : manager->Controls()) EXPECT_TRUE(c->CanBeControlled());
 }
 
+TEST_F(WeaponManagerTest, AFinishedSwitchGivesControlBackOnlyWhereTheLevelAllowsIt) {
+  auto* canControl = MakeAsset<Data::BoolScriptableData>("canControlWeapons");
+  manager->canControlWeapons = canControl;
+  current->SetWeapon(sniperWeapon);
+  for (bool allowed : {false, true}) {
+    canControl->SetValue(allowed);
+    manager->OnIsSwitchingWeapon(true);
+    manager->OnIsSwitchingWeapon(false);
+    for (IWeaponControls* c : manager->Controls()) EXPECT_EQ(c->CanBeControlled(), allowed) << "allowed " << allowed;
+  }
+}
+
 }  // namespace
