@@ -15,6 +15,7 @@
 #include "engine/ui/image.h"
 #include "game/damage/damage_modifiers.h"
 #include "game/enemies/enemy_behaviour_type.h"
+#include "game/enemies/behaviours/enemy_behaviours.h"
 #include "game/foundation/databank/scriptable_data.h"
 #include "game/foundation/ragdoll/ragdoll.h"
 #include "game/player/node_velocity.h"
@@ -118,6 +119,7 @@ float Enemy::StoppingDistance() const { return _agent ? _agent->stoppingDistance
 void Enemy::SetStoppingDistance(float distance) {
   if (_agent) _agent->stoppingDistance = distance;
 }
+bool Enemy::HasAgent() const { return _agent.Get() != nullptr; }
 bool Enemy::IsDead() const { return _damageable ? _damageable->IsDead() : _isDead; }
 
 void Enemy::SetIsMoving(bool moving) {
@@ -340,6 +342,7 @@ void RegisterEnemyTypes(engine::reflect::Registry& r) {
   Add<Enemy>(r, "Enemy");
   Add<EnemyRagdollOnKill>(r, "EnemyRagdollOnKill");
   Add<EnemyGroup>(r, "EnemyGroup");
+  RegisterEnemyBehaviourTypes(r);
 }
 
 }  // namespace Game

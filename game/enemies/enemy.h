@@ -123,6 +123,7 @@ class Enemy : public BattleElement {
   void SetSkin(EnemySkin* skin) { _skin = skin; }
   Damageable* GetDamageable() const { return _damageable.Get(); }
   EnemyBehaviour* CurrentBehaviour() const { return _behaviour.Get(); }
+  bool HasAgent() const;
 
   // The battle element's rule, then the collider follows.
   void SetActive(bool active) override;

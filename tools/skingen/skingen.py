@@ -204,6 +204,34 @@ def hand_node(side, kind, h):
     return n
 
 
+# The rifleman's gun: slow pooled bullets the player can see coming, one point each.
+ENEMY_RIFLE = {"type": "RangedWeapon", "id": "rifleWeapon", "bulletSpawns": ["@muzzle"],
+               "shakeCameraOnFire": False,
+               "data": {"power": 1, "fireRate": 1.5, "useProjectile": True, "projectileSpeed": 14,
+                        "projectileLifeTime": 2, "projectileTemplate": "templates/weapons/Bullet.template.json",
+                        "projectileLayer": 0}}
+
+PLAYER_DATA = {"playerPosition": "data/player.json#playerPosition", "playerTransform": "data/player.json#playerTransform",
+               "playerEyesLevel": "data/player.json#playerEyesLevel"}
+
+
+def behaviour(kind):
+    """The way each kind fights, off until its enemy picks it and its battle begins."""
+    if kind == "Rifle":
+        b = {"type": "RifleEnemyBehaviour", "id": "rifleBehaviour", "animator": "@animator", "animatorEvents": "@events",
+             "rifleWeapon": "@rifleWeapon", "aimIk": "@aimIK", "leftHandIk": "@leftHandIK", "aimTarget": "@aimTarget",
+             "fireDelay": 8}
+    elif kind == "CloseCombat":
+        b = {"type": "CloseCombatEnemyBehaviour", "id": "closeCombatBehaviour", "animator": "@animator",
+             "animatorEvents": "@events", "closeCombatWeapon": "@blade", "chargeDuration": 2, "closeCombatDistance": 1.5,
+             "onAttackHit": "data/combat.json#onPlayerStruck"}
+    else:
+        return None
+    b["enabled"] = False
+    b.update(PLAYER_DATA)
+    return b
+
+
 def enemy_weapon(kind):
     """The weapon in the right hand; its forward is the hand's turn undone for the hold pose."""
     if kind == "Rifle":
@@ -215,7 +243,8 @@ def enemy_weapon(kind):
                     piece("Barrel", "Cylinder", "black", [0, 0.06, 0.5], [0.03, 0.16, 0.03], [90, 0, 0]),
                     piece("Magazine", "Cube", "black", [0, -0.06, 0.16], [0.04, 0.14, 0.07]),
                     {"id": "muzzle", "name": "Muzzle", "transform": {"position": [0, 0.06, 0.66]}},
-                    {"id": "foreGrip", "name": "ForeGrip", "transform": {"position": [0, -0.02, 0.2]}}]}
+                    {"id": "foreGrip", "name": "ForeGrip", "transform": {"position": [0, -0.02, 0.2]}}],
+                "components": [ENEMY_RIFLE]}
     if kind == "Thrower":
         return {"id": "knife", "name": "Knife", "transform": {"position": [0, -0.06, 0.02], "rotation": [0, 0, 0]},
                 "children": [piece("Blade", "Cube", "steel", [0, -0.12, 0], [0.02, 0.18, 0.05]),
@@ -289,6 +318,8 @@ def enemy_skin(kind, theme):
             {"type": "LimbIK", "id": "leftHandIK", "bone1": "@upperArmL", "bone2": "@lowerArmL", "bone3": "@handL",
              "target": "@foreGrip", "positionWeight": 1, "rotationWeight": 1},
         ]
+    if behaviour(kind):
+        components.append(behaviour(kind))
     root = {"id": root_id, "name": "%sSkin_%s" % (kind, theme), "components": components,
             "children": [build_tree(kind, theme),
                          {"id": "aimTarget", "name": "AimTarget", "transform": {"position": [0, 1.45, 6]}}]}
