@@ -115,8 +115,10 @@ bool Enemy::IsInvincible() const { return _damageable && _damageable->IsInvincib
 void Enemy::SetIsInvincible(bool invincible) {
   if (_damageable) _damageable->SetIsInvincible(invincible);
 }
-float Enemy::StoppingDistance() const { return _agent ? _agent->stoppingDistance : 0.f; }
+// Kept here too, so an enemy without an agent still knows when the player is near.
+float Enemy::StoppingDistance() const { return _agent ? _agent->stoppingDistance : _stoppingDistance; }
 void Enemy::SetStoppingDistance(float distance) {
+  _stoppingDistance = distance;
   if (_agent) _agent->stoppingDistance = distance;
 }
 bool Enemy::HasAgent() const { return _agent.Get() != nullptr; }

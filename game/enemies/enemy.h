@@ -159,6 +159,7 @@ class Enemy : public BattleElement {
   void OnKilled();
   bool _isMoving = false;
   engine::Vec3 _destination{0};
+  float _stoppingDistance = 0.f;
   engine::Handle<Damageable> _damageable;
   engine::Handle<engine::NavMeshAgent> _agent;
   engine::Handle<engine::Collider> _collider;

@@ -143,7 +143,9 @@ void RifleEnemyBehaviour::Update() {
         _isShooting = true;
         a->SetTrigger("Fire");
       }
-    } else if (RangedWeapon* w = rifleWeapon.Get(); w && w->CanFire()) {
+    } else if (RangedWeapon* w = rifleWeapon.Get(); w && w->CanFire() && !a->IsInTransition(0)) {
+      // Not while already blending into the shot: the shot comes at the clip's moment,
+      // so the rifle's rate still allows it and a second trigger would queue a double shot.
       a->SetTrigger("Fire");
     }
   } else {
