@@ -1,3 +1,4 @@
+#include "game/damage/effects/damage_effects.h"
 #include "engine/core/log.h"
 #include "engine/reflect/builder.h"
 #include "engine/scene/node.h"
@@ -162,6 +163,7 @@ void DamageableScriptableEventListener::Reflect(engine::reflect::TypeBuilder<Dam
 
 void RegisterDamageTypes(engine::reflect::Registry& r) {
   using engine::reflect::Add;
+  RegisterDamageEffectTypes(r);
   Add<DamageType>(r, "DamageType");
   Add<Health>(r, "Health");
   Add<Damageable>(r, "Damageable");

@@ -8,6 +8,7 @@
 #include "engine/core/math.h"
 #include "engine/reflect/event.h"
 #include "game/foundation/pooling/pooling.h"
+#include "game/damage/effects/damage_effects.h"
 #include "game/player/camera_shake_data.h"
 #include "game/weapons/weapon.h"
 
@@ -72,13 +73,13 @@ class RangedWeapon : public WeaponWith<RangedWeaponData> {
 };
 
 // The sniper rifle: a ranged weapon the sniper controls and cross-hair know by type.
-class SniperWeapon : public RangedWeapon {
+class SniperWeapon : public RangedWeapon, public ISniperDamageSource {
  public:
   static void Reflect(engine::reflect::TypeBuilder<SniperWeapon>& t);
 };
 
 // The moving, pooled object a ranged or throwable weapon launches.
-class Projectile : public Pooling::Poolable<Projectile>, public IWeaponDamageSource {
+class Projectile : public Pooling::Poolable<Projectile>, public IWeaponDamageSource, public IProjectileDamageSource {
  public:
   bool rotateDamageFxTowardsImpactNormal = true;
   bool autoReturnOnDamage = true;
@@ -96,6 +97,8 @@ class Projectile : public Pooling::Poolable<Projectile>, public IWeaponDamageSou
   ProjectileData Data() const { return _data; }
   engine::Vec3 Velocity() const;
   engine::Vec3 LocalVelocity() const;
+  const std::string& ProjectileTag() const override { return GetNode()->Tag(); }
+  engine::Vec3 ProjectileVelocity() const override { return Velocity(); }
 
   // Launches it with a copy of the record.
   virtual void Initialize(const ProjectileData& data);
