@@ -90,6 +90,7 @@ class Projectile : public Pooling::Poolable<Projectile>, public IWeaponDamageSou
   engine::Template* resistedDamageFx = nullptr;
   engine::Event<> onInitialized;
   engine::Event<> onDamage;
+  engine::Event<> onLifeEnded;  // its life ran out (raised just before it goes back to its pool)
 
   float LifeTime() const { return _lifeTime; }
   bool Damaged() const { return _damaged; }
@@ -115,6 +116,9 @@ class Projectile : public Pooling::Poolable<Projectile>, public IWeaponDamageSou
   void Update() override;
   void OnTriggerEnter(engine::Collider& other) override;
   static void Reflect(engine::reflect::TypeBuilder<Projectile>& t);
+
+ protected:
+  void SetData(const ProjectileData& d) { _data = d; }
 
  private:
   ProjectileData _data;

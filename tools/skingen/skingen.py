@@ -211,6 +211,11 @@ ENEMY_RIFLE = {"type": "RangedWeapon", "id": "rifleWeapon", "bulletSpawns": ["@m
                         "projectileLifeTime": 2, "projectileTemplate": "templates/weapons/Bullet.template.json",
                         "projectileLayer": 0}}
 
+# The thrower's knives: pooled, one in the hand at a time, a throw every 2 s at most.
+ENEMY_KNIFE = {"type": "ThrowableWeapon", "id": "knifeWeapon", "throwRotationOffset": [0, 0, 0],
+               "data": {"power": 1, "projectileSpeed": 9, "projectileLifeTime": 3, "timeBetweenThrow": 2,
+                        "projectileTemplate": "templates/weapons/Knife.template.json", "projectileLayer": 0}}
+
 PLAYER_DATA = {"playerPosition": "data/player.json#playerPosition", "playerTransform": "data/player.json#playerTransform",
                "playerEyesLevel": "data/player.json#playerEyesLevel"}
 
@@ -226,7 +231,8 @@ def behaviour(kind):
              "animatorEvents": "@events", "closeCombatWeapon": "@blade", "chargeDuration": 2, "closeCombatDistance": 1.5,
              "onAttackHit": "data/combat.json#onPlayerStruck"}
     else:
-        return None
+        b = {"type": "ThrowableWeaponEnemyBehaviour", "id": "throwBehaviour", "animator": "@animator",
+             "animatorEvents": "@events", "weapon": "@knifeWeapon", "throwDelay": 8}
     b["enabled"] = False
     b.update(PLAYER_DATA)
     return b
@@ -248,7 +254,8 @@ def enemy_weapon(kind):
     if kind == "Thrower":
         return {"id": "knife", "name": "Knife", "transform": {"position": [0, -0.06, 0.02], "rotation": [0, 0, 0]},
                 "children": [piece("Blade", "Cube", "steel", [0, -0.12, 0], [0.02, 0.18, 0.05]),
-                             piece("Handle", "Cube", "black", [0, 0.0, 0], [0.03, 0.08, 0.035])]}
+                             piece("Handle", "Cube", "black", [0, 0.0, 0], [0.03, 0.08, 0.035])],
+                "components": [ENEMY_KNIFE]}
     turn = held((ARMS["CloseCombat"]["upperArmR"], ARMS["CloseCombat"]["lowerArmR"]), [-55, 0, 0])
     return {"id": "blade", "name": "Blade", "transform": {"position": [0, -0.06, 0.02], "rotation": turn},
             "children": [piece("Edge", "Cube", "steel", [0, 0.0, 0.42], [0.03, 0.12, 0.7]),

@@ -12,6 +12,7 @@
 #include "game/foundation/databank/scriptable_event.h"
 #include "game/foundation/ragdoll/ragdoll.h"
 #include "game/weapons/ranged_weapon.h"
+#include "game/weapons/throwable_weapon.h"
 
 namespace Game {
 
@@ -267,8 +268,96 @@ void CloseCombatEnemyBehaviour::Reflect(engine::reflect::TypeBuilder<CloseCombat
       .Field<&CloseCombatEnemyBehaviour::onAttackHit>("onAttackHit");
 }
 
+// --- Thrower ---
+
+// From the player's feet up 0.8 of the eye height along the camera's up: the chest. (The
+// camera node here is the eyes, so counting from it would aim over the player's head.)
+engine::Vec3 ThrowableWeaponEnemyBehaviour::AimPoint() const {
+  engine::Vec3 up = engine::kUp;
+  if (playerTransform)
+    if (engine::Node* cam = playerTransform->Value().Get()) up = cam->Rotation() * engine::kUp;
+  float eyes = playerEyesLevel ? playerEyesLevel->Value() : 1.6f;
+  return PlayerPositionOf(*this) + up * (0.8f * eyes);
+}
+
+void ThrowableWeaponEnemyBehaviour::OnCurrent() {
+  if (ThrowableWeapon* w = weapon.Get()) {
+    w->GetNode()->SetActive(true);
+    w->Initialize();
+  }
+  if (Enemy* e = GetEnemy(); e && throwWeaponController) e->SetAnimatorController(throwWeaponController);
+}
+
+void ThrowableWeaponEnemyBehaviour::OnNotCurrent() {
+  if (ThrowableWeapon* w = weapon.Get()) w->GetNode()->SetActive(false);
+}
+
+void ThrowableWeaponEnemyBehaviour::OnBegin() {
+  if (Enemy* e = GetEnemy()) e->FacePosition(PlayerPositionOf(*this), kFaceDuration);
+  Unsubscribe();
+  if (EnemyAnimatorEvents* ev = animatorEvents.Get()) {
+    engine::Handle<ThrowableWeapon> w = weapon;
+    _throwListener = ev->Throw.AddListener([w] {
+      if (ThrowableWeapon* t = w.Get()) t->OnThrowEvent();
+    });
+    _throwOverListener = ev->ThrowOver.AddListener([w] {
+      if (ThrowableWeapon* t = w.Get()) t->OnThrowOverEvent();
+    });
+  }
+}
+
+void ThrowableWeaponEnemyBehaviour::OnStop() { Unsubscribe(); }
+
+void ThrowableWeaponEnemyBehaviour::Unsubscribe() {
+  if (EnemyAnimatorEvents* ev = animatorEvents.Get()) {
+    if (_throwListener) ev->Throw.RemoveListener(_throwListener);
+    if (_throwOverListener) ev->ThrowOver.RemoveListener(_throwOverListener);
+  }
+  _throwListener = _throwOverListener = 0;
+}
+
+void ThrowableWeaponEnemyBehaviour::OnDestroy() { Unsubscribe(); }
+
+void ThrowableWeaponEnemyBehaviour::Update() {
+  Enemy* e = GetEnemy();
+  if (!e) return;
+  engine::Animator* a = animator.Get();
+  if (EnemyBehaviours::IsInState(a, "Idle")) {
+    if (!_isThrowing) {
+      e->ShowRemainingActionTime(true);
+      e->SetRemainingActionTime(throwDelay > 0 ? std::clamp(_currentDelay / throwDelay, 0.f, 1.f) : 1.f);
+      _currentDelay += GetEngine().GetTime().deltaTime;
+      if (_currentDelay >= throwDelay) {
+        _isThrowing = true;
+        a->SetTrigger("Throw");
+        // The aim is taken now too: a controller that leaves idle at once would otherwise
+        // release the knife at a destination never set.
+        if (ThrowableWeapon* w = weapon.Get(); w && w->CanThrow()) w->Throw(AimPoint());
+      }
+    } else if (ThrowableWeapon* w = weapon.Get(); w && w->CanThrow()) {
+      // Renew the aim on every idle frame up to the release; the trigger only once per
+      // throw (while blending into it a second one would queue another throw).
+      if (!a->IsInTransition(0)) a->SetTrigger("Throw");
+      w->Throw(AimPoint());
+    }
+  } else {
+    e->ShowRemainingActionTime(false);
+    _currentDelay = 0;
+  }
+}
+
+void ThrowableWeaponEnemyBehaviour::Reflect(engine::reflect::TypeBuilder<ThrowableWeaponEnemyBehaviour>& t) {
+  t.Base<EnemyBehaviour>()
+      .Field<&ThrowableWeaponEnemyBehaviour::animator>("animator")
+      .Field<&ThrowableWeaponEnemyBehaviour::animatorEvents>("animatorEvents")
+      .Field<&ThrowableWeaponEnemyBehaviour::weapon>("weapon")
+      .Field<&ThrowableWeaponEnemyBehaviour::throwWeaponController>("throwWeaponController")
+      .Field<&ThrowableWeaponEnemyBehaviour::throwDelay>("throwDelay");
+}
+
 void RegisterEnemyBehaviourTypes(engine::reflect::Registry& r) {
   using engine::reflect::Add;
+  Add<ThrowableWeaponEnemyBehaviour>(r, "ThrowableWeaponEnemyBehaviour");
   Add<RifleEnemyBehaviour>(r, "RifleEnemyBehaviour");
   Add<CloseCombatEnemyBehaviour>(r, "CloseCombatEnemyBehaviour");
 }

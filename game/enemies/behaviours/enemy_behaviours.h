@@ -99,6 +99,37 @@ class CloseCombatEnemyBehaviour : public EnemyBehaviour {
   bool _warnedNoAgent = false;
 };
 
+class ThrowableWeaponEnemyBehaviour : public EnemyBehaviour {
+ public:
+  engine::Handle<engine::Animator> animator;
+  engine::Handle<EnemyAnimatorEvents> animatorEvents;
+  engine::Handle<ThrowableWeapon> weapon;
+  engine::AnimatorController* throwWeaponController = nullptr;
+  float throwDelay = 8.f;
+
+  EnemyBehaviourType Type() const override { return EnemyBehaviourType::ThrowKnife; }
+  float CurrentDelay() const { return _currentDelay; }
+  bool IsThrowing() const { return _isThrowing; }
+  // Where the knife goes: the player's chest.
+  engine::Vec3 AimPoint() const;
+
+  void Update() override;
+  void OnDestroy() override;
+  static void Reflect(engine::reflect::TypeBuilder<ThrowableWeaponEnemyBehaviour>& t);
+
+ protected:
+  void OnCurrent() override;
+  void OnNotCurrent() override;
+  void OnBegin() override;
+  void OnStop() override;
+
+ private:
+  void Unsubscribe();
+  float _currentDelay = 0.f;
+  bool _isThrowing = false;
+  uint32_t _throwListener = 0, _throwOverListener = 0;
+};
+
 void RegisterEnemyBehaviourTypes(engine::reflect::Registry& registry);
 
 }  // namespace Game

@@ -12,10 +12,12 @@
 #include "engine/assets/template.h"
 #include "engine/core/log.h"
 #include "engine/navigation/nav_mesh_agent.h"
+#include "engine/physics/collider.h"
 #include "game/enemies/behaviours/enemy_behaviours.h"
 #include "game/foundation/databank/scriptable_data.h"
 #include "game/foundation/databank/scriptable_event.h"
 #include "game/weapons/ranged_weapon.h"
+#include "game/weapons/throwable_weapon.h"
 #include "tests/game/support/game_test.h"
 
 namespace {
@@ -170,6 +172,36 @@ TEST_F(EnemyBehaviours, ABruteWithoutANavigationAgentIsReportedAndStillChargesWh
   e->BeginBehaviour();
   EXPECT_TRUE(log.Contains("no navigation agent")) ;
   EXPECT_TRUE(StepUntil([&] { return InState(e, "Charge"); }, 0.5f));
+}
+
+TEST_F(EnemyBehaviours, TheThrowerWaitsThenItsKnifeHurtsThePlayersHitVolume) {
+  player->SetValue({0, 0, 6});
+  auto* eyes = db.Load<Data::FloatScriptableData>("data/player.json#playerEyesLevel");
+  eyes->SetValue(1.65f);
+  engine::Node* body = level->CreateNode("Player");
+  body->SetActive(false);
+  body->SetPosition({0, 0, 6});
+  auto* health = body->AddComponent<Health>();
+  health->amount = 5;
+  auto* hitVolume = body->AddComponent<Damageable>();
+  hitVolume->health = health;
+  auto* capsule = body->AddComponent<engine::CapsuleCollider>();
+  capsule->radius = 0.35f;
+  capsule->height = 1.8f;
+  capsule->center = {0, 0.9f, 0};
+  body->SetActive(true);
+
+  Enemy* e = Spawn("templates/enemies/ThrowerEnemy.template.json", {0, 0, 0});
+  auto* thrower = Behaviour<ThrowableWeaponEnemyBehaviour>(e);
+  ASSERT_NE(thrower, nullptr);
+  ASSERT_TRUE(thrower->weapon);
+  e->BeginBehaviour();
+  engine->StepFrames(static_cast<int>(7.5f / kDt), kDt);
+  EXPECT_TRUE(e->reactionTime->ActiveSelf());
+  EXPECT_EQ(hitVolume->Life(), 5);
+  ASSERT_TRUE(StepUntil([&] { return hitVolume->Life() < 5; }, 4.f)) << "the first knife after 8 s";
+  EXPECT_EQ(hitVolume->Life(), 4);
+  ASSERT_TRUE(StepUntil([&] { return hitVolume->Life() < 4; }, 4.f)) << "and another once it can throw again";
 }
 
 }  // namespace
