@@ -1,6 +1,8 @@
 #include "game/weapons/weapon_types.h"
 
 #include "engine/reflect/builder.h"
+#include "game/weapons/close_combat_weapon.h"
+#include "game/weapons/controls/close_combat_weapon_controls.h"
 #include "game/weapons/controls/throwable_weapon_controls.h"
 #include "game/weapons/controls/ui_screen_input.h"
 #include "game/weapons/ranged_weapon.h"
@@ -13,6 +15,8 @@ void RegisterWeaponTypes(engine::reflect::Registry& r) {
   RegisterRangedWeaponTypes(r);
   RegisterThrowableTypes(r);
   RegisterThrowableControlsTypes(r);
+  RegisterCloseCombatTypes(r);
+  RegisterCloseCombatControlsTypes(r);
   RegisterWeaponManagerTypes(r);
   engine::reflect::Add<UI::UIScreenInput>(r, "UIScreenInput");
 }
