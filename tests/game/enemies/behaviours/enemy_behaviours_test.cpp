@@ -205,3 +205,44 @@ TEST_F(EnemyBehaviours, TheThrowerWaitsThenItsKnifeHurtsThePlayersHitVolume) {
 }
 
 }  // namespace
+
+#include "engine/physics/rigidbody.h"
+#include "game/foundation/ragdoll/ragdoll.h"
+#include "game/weapons/close_combat_weapon.h"
+
+namespace {
+
+using namespace Game;
+
+// A blade swept into a real enemy kills it on contact and its ragdoll flies away from
+// the blade (the close-combat effect's push against the contact normal).
+TEST_F(EnemyBehaviours, ABladeSweptIntoAnEnemyKillsItOnContactAndThrowsItsRagdollAway) {
+  player->SetValue({0, 0, -6});
+  Enemy* e = Spawn("templates/enemies/RifleEnemy.template.json", {0, 0, 0});
+  engine::Node* blade = level->CreateNode("Sword");
+  blade->SetActive(false);
+  blade->SetPosition({0, 1.2f, -1.5f});
+  auto* body = blade->AddComponent<engine::Rigidbody>();
+  body->isKinematic = true;
+  body->useGravity = false;
+  blade->AddComponent<engine::BoxCollider>()->size = {0.1f, 0.1f, 0.8f};
+  auto* sword = blade->AddComponent<SwordWeapon>();
+  sword->data.power = 10;
+  blade->SetActive(true);
+  engine->StepFrames(3, kDt);
+  for (int i = 0; i < 40 && !e->IsDead(); ++i) {
+    blade->SetPosition(blade->Position() + engine::Vec3(0, 0, 0.05f));
+    engine->Step(kDt);
+  }
+  ASSERT_TRUE(e->IsDead()) << "killed by the touch";
+  ASSERT_TRUE(e->Skin()->IsInRagdoll());
+  engine->StepFrames(6, kDt);
+  Ragdoll* r = e->Skin()->ragdoll.Get();
+  ASSERT_NE(r, nullptr);
+  engine::Vec3 v(0);
+  for (auto& part : r->parts)
+    if (engine::Rigidbody* b = part.body.Get()) v += b->velocity;
+  EXPECT_GT(v.z, 1.f) << "pushed along the blade's sweep, away from it";
+}
+
+}  // namespace
