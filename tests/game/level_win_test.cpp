@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/button.h"
 #include "game/damage/damageable.h"
 #include "game/enemies/enemy.h"
@@ -303,6 +304,20 @@ TEST_F(LevelWin, ALevelNobodyFightsIsLostToTheRiflemansBullets) {
   Play();
   ASSERT_TRUE(StepUntil([] { return GameManager::Instance()->State() == GameManager::GameState::Lose; }, 65 * 60));
   EXPECT_TRUE(player->IsDead());
+}
+
+}  // namespace
+
+namespace {
+
+// The weapon manager holds the hands' eight renderers, so a blade can hide them.
+TEST_F(LevelWin, TheWeaponManagerHoldsEveryRendererOfTheHands) {
+  Start();
+  ASSERT_TRUE(StepUntil([] { return Level::Current() != nullptr; }));
+  WeaponManager* m = WeaponManager::Instance();
+  ASSERT_NE(m, nullptr);
+  ASSERT_EQ(m->handRenderers.size(), 8u);
+  for (const auto& r : m->handRenderers) EXPECT_TRUE(r) << "every id names a renderer";
 }
 
 }  // namespace

@@ -569,6 +569,16 @@ def weapon_model(w):
     return {"nodes": [root]}
 
 
+# The hands' renderers carry ids (sleeveR, gloveL, ...) so the weapon manager can hide
+# them while a blade is held.
+HAND_RENDERERS = [p + side for side in ("R", "L") for p in ("sleeve", "cuff", "glove", "thumb")]
+
+
+def hand_piece(node, side):
+    node["components"][0]["id"] = node["name"][0].lower() + node["name"][1:] + side
+    return node
+
+
 def hands():
     """Two forearms from below the view; the right holds the weapon at its grip."""
     arms = []
@@ -578,12 +588,13 @@ def hands():
             grip["children"] = [{"id": w[0].lower() + w[1:], "name": w, "template": "templates/weapons/models/%sModel.template.json" % w,
                                  "active": w == "TapRifle"} for w in WEAPONS]
         hand = {"id": "hand" + side, "name": "hand" + side, "transform": {"position": [0, 0, 0.36]},
-                "children": [piece("Glove", "Cube", "glove", [0, 0, 0.02], [0.09, 0.08, 0.11]),
-                             piece("Thumb", "Cube", "glove", [-0.04 * x, 0.03, 0.04], [0.03, 0.03, 0.07]), grip]}
+                "children": [hand_piece(piece("Glove", "Cube", "glove", [0, 0, 0.02], [0.09, 0.08, 0.11]), side),
+                             hand_piece(piece("Thumb", "Cube", "glove", [-0.04 * x, 0.03, 0.04], [0.03, 0.03, 0.07]), side),
+                             grip]}
         arm = {"id": "arm" + side, "name": "arm" + side,
                "transform": {"position": [0.16 * x, -0.22, 0.0], "rotation": [-16, -18 * x, 0]},
-               "children": [piece("Sleeve", "Capsule", "sleeve", [0, 0, 0.14], [0.1, 0.17, 0.1], [90, 0, 0]),
-                            piece("Cuff", "Cylinder", "black", [0, 0, 0.3], [0.085, 0.012, 0.085], [90, 0, 0]),
+               "children": [hand_piece(piece("Sleeve", "Capsule", "sleeve", [0, 0, 0.14], [0.1, 0.17, 0.1], [90, 0, 0]), side),
+                            hand_piece(piece("Cuff", "Cylinder", "black", [0, 0, 0.3], [0.085, 0.012, 0.085], [90, 0, 0]), side),
                             hand]}
         arms.append(arm)
     root = {"id": "hands", "name": "Hands",
