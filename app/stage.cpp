@@ -3,6 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include <glm/geometric.hpp>
+
 #include "app/autoplay.h"
 #include "engine/core/log.h"
 #include "engine/scene/engine.h"
@@ -10,21 +12,49 @@
 #include "game/enemies/enemy.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level.h"
+#include "engine/assets/asset_database.h"
+#include "engine/assets/template.h"
+#include "engine/render/camera.h"
 #include "game/weapons/camera/fpv_camera.h"
 #include "game/weapons/ranged_weapon.h"
+#include "game/weapons/throwable_weapon.h"
 #include "game/weapons/weapon_manager.h"
 
 namespace app {
 
 namespace {
 
-enum class Stage { Menu, Battle, Win, Lose, Sniper };
+enum class Stage { Menu, Battle, Win, Lose, Sniper, Grenade, Ragdoll };
 
 struct StageRun {
-  Stage stage;
+  Stage stage = Stage::Menu;
   float since = -1;        // when the moment being waited for began
   float lastShot = -1;
+  bool acted = false;      // the grenade thrown, the shot fired
+  engine::Handle<Game::Enemy> target;
+  engine::Handle<Game::Projectile> grenade;
 };
+
+// The living enemy of a battle under way nearest the middle of the view.
+Game::Enemy* FirstBattling(engine::Engine& engine, Game::Level* level) {
+  engine::Camera* cam = engine::Camera::Main(engine);
+  Game::Enemy* best = nullptr;
+  float bestDot = -2;
+  for (Game::Enemy* e : level->GetNode()->GetComponentsInChildren<Game::Enemy>()) {
+    if (e->IsDead() || !e->IsActive()) continue;
+    float dot = 0;
+    if (cam) {
+      engine::Vec3 d = e->GetNode()->Position() - cam->GetNode()->Position();
+      float len = glm::length(d);
+      dot = len > 0 ? glm::dot(d / len, cam->GetNode()->Forward()) : 0;
+    }
+    if (dot > bestDot) {
+      bestDot = dot;
+      best = e;
+    }
+  }
+  return best;
+}
 
 // The level's enemies in battle right now, living ones first.
 bool AnyBattling(Game::Level* level) {
@@ -44,13 +74,15 @@ Game::RangedWeapon* CurrentRangedWeapon() {
 
 }  // namespace
 
-bool InstallStage(engine::Engine& engine, const std::string& name) {
-  Stage stage;
+bool InstallStage(engine::Engine& engine, const std::string& name, engine::AssetDatabase* db) {
+  Stage stage = Stage::Menu;
   if (name == "menu") stage = Stage::Menu;
   else if (name == "battle") stage = Stage::Battle;
   else if (name == "win") stage = Stage::Win;
   else if (name == "lose") stage = Stage::Lose;
   else if (name == "sniper") stage = Stage::Sniper;
+  else if (name == "grenade") stage = Stage::Grenade;
+  else if (name == "ragdoll") stage = Stage::Ragdoll;
   else return false;
   if (stage == Stage::Sniper) {
     AutoplayOptions options;
@@ -59,8 +91,9 @@ bool InstallStage(engine::Engine& engine, const std::string& name) {
   } else if (stage != Stage::Menu) {
     InstallAutoplay(engine);
   }
-  auto run = std::make_shared<StageRun>(StageRun{stage});
-  engine.AddPhaseHook(engine::Phase::FrameEnd, 2000, [&engine, run](float) {
+  auto run = std::make_shared<StageRun>();
+  run->stage = stage;
+  engine.AddPhaseHook(engine::Phase::FrameEnd, 2000, [&engine, run, db](float) {
     const float now = engine.GetTime().time;
     Game::GameManager* gm = Game::GameManager::Instance();
     Game::Level* level = Game::Level::Current();
@@ -93,6 +126,59 @@ bool InstallStage(engine::Engine& engine, const std::string& name) {
         if (gm->State() == S::Game && AnyBattling(level)) gm->Lose();
         if (holdFor(gm->State() == S::Lose, 0.6f)) engine.RequestQuit();
         break;
+      case Stage::Ragdoll: {
+        // A sniper kill: the body thrown backwards, caught mid-flight.
+        if (run->acted) {
+          if (holdFor(true, 0.3f)) engine.RequestQuit();
+          break;
+        }
+        Game::Enemy* e = gm->State() == S::Game && AnyBattling(level) ? FirstBattling(engine, level) : nullptr;
+        Game::RangedWeapon* weapon = CurrentRangedWeapon();
+        if (!e || !weapon || !holdFor(true, 1.4f)) break;
+        run->since = -1;
+        weapon->OverrideFireRays = true;
+        weapon->FireRays.assign(weapon->BulletSpawns().size(),
+                                engine::Ray{e->GetNode()->Position() + engine::Vec3(0, 4, 0), {0, -1, 0}});
+        for (int i = 0; i < 5 && !e->IsDead(); ++i) weapon->Fire();
+        weapon->OverrideFireRays = false;
+        run->acted = true;
+        break;
+      }
+      case Stage::Grenade: {
+        // A grenade thrown from the eyes at the first enemy, caught as it explodes.
+        if (run->acted) {
+          // Just after the blast: the grenade is back in its pool, its fire still burning.
+          Game::Projectile* g = run->grenade.Get();
+          if (holdFor(!g || !g->Initialized(), 0.1f)) engine.RequestQuit();
+          break;
+        }
+        Game::Enemy* e = gm->State() == S::Game && AnyBattling(level) ? FirstBattling(engine, level) : nullptr;
+        if (!e || !holdFor(true, 1.4f)) break;
+        run->since = -1;
+        engine::Template* grenade = db ? db->LoadTemplate("templates/weapons/Grenade.template.json") : nullptr;
+        engine::Camera* cam = engine::Camera::Main(engine);
+        if (!grenade || !cam) {
+          engine::log::Error("--stage grenade: no grenade template or no camera");
+          engine.RequestQuit();
+          break;
+        }
+        engine::Node* hand = engine.Scenes().FindScene("Main")->CreateNode("StageGrenadeHand");
+        hand->SetActive(false);
+        hand->SetPosition(cam->GetNode()->Position() + cam->GetNode()->Forward() * 0.5f - engine::Vec3(0, 0.3f, 0));
+        auto* w = hand->AddComponent<Game::ThrowableWeapon>();
+        w->data.power = 10;
+        w->data.projectileSpeed = 9;
+        w->data.projectileLifeTime = 4;
+        w->data.projectileTemplate = grenade;
+        w->Initialize();
+        hand->SetActive(true);
+        w->Throw(e->GetNode()->Position() + engine::Vec3(0, 0.9f, 0));
+        run->grenade = w->CurrentProjectile();
+        w->OnThrowEvent();
+        run->target = e;
+        run->acted = true;
+        break;
+      }
       case Stage::Win: {
         if (gm->State() == S::Win) {
           // Mid-way through the coins' flight into the wallet.

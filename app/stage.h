@@ -10,9 +10,14 @@ namespace engine {
 class Engine;
 }
 
+namespace engine {
+class AssetDatabase;
+}
+
 namespace app {
 
 // False for an unknown stage name.
-bool InstallStage(engine::Engine& engine, const std::string& stage);
+// `db` loads what a stage throws (the grenade); may be null for the others.
+bool InstallStage(engine::Engine& engine, const std::string& stage, engine::AssetDatabase* db = nullptr);
 
 }  // namespace app

@@ -7,6 +7,12 @@
 #include <unistd.h>
 
 #include "bench/support/alloc_counter.h"
+#include "game/weapons/ranged_weapon.h"
+#include "game/flow/level.h"
+#include "game/damage/damageable.h"
+#include "game/enemies/enemy.h"
+#include "engine/assets/template.h"
+#include "engine/assets/instantiate.h"
 #include "engine/assets/asset_database.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/core/log.h"
@@ -229,6 +235,48 @@ void HeadlessSteadyFrame(benchmark::State& state) {
   Frames(state, run);
 }
 BENCHMARK(HeadlessSteadyFrame)->Name("Game/HeadlessFrame/Steady")->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+// A full battle on the shipped content: 8 enemies (rifle, thrower and brute templates, with
+// their agents, behaviours and the rifle's aim IK) fighting an invincible player, 2 of them
+// killed into ragdolls, 20 bullets in flight, the interface of Main; one frame each.
+void HeadlessFullBattleFrame(benchmark::State& state) {
+  LevelRun run;
+  if (!run.InGame()) return state.SkipWithError("the level run did not start");
+  Game::Level* level = Game::Level::Current();
+  engine::Scene* scene = level ? level->GetNode()->GetScene() : nullptr;
+  engine::Scene* main = run.engine.Scenes().FindScene("Main");
+  if (!scene || !main) return state.SkipWithError("no level");
+  for (auto& root : main->Roots())
+    if (auto* p = root->GetComponentInChildren<Game::Damageable>(true)) p->SetIsInvincible(true);
+  const char* kinds[] = {"Rifle", "Thrower", "CloseCombat"};
+  std::vector<Game::Enemy*> enemies;
+  for (int i = 0; i < 8; ++i) {
+    engine::Template* t = run.db.LoadTemplate(std::string("templates/enemies/") + kinds[i % 3] + "Enemy.template.json");
+    if (!t) return state.SkipWithError("no enemy template");
+    engine::InstantiateDef def;
+    def.scene = scene;
+    engine::Node* n = engine::Instantiate(*t, def);
+    n->SetPosition({-6.f + 1.7f * static_cast<float>(i), 0, 12});
+    auto* e = n->GetComponent<Game::Enemy>();
+    e->SetActive(true);
+    e->BeginBehaviour();
+    enemies.push_back(e);
+  }
+  for (int i = 0; i < 65; ++i) run.engine.Step(LevelRun::kDt);
+  enemies[0]->Kill();
+  enemies[1]->Kill();
+  engine::Template* bullet = run.db.LoadTemplate("templates/weapons/Bullet.template.json");
+  Game::ProjectileData slow;
+  slow.speed = 0.5f;
+  slow.lifeTime = 1e6f;
+  for (int i = 0; i < 20; ++i)
+    if (Game::Projectile* p = Game::Projectile::Get(*bullet, {-5.f + 0.5f * static_cast<float>(i), 8, 30},
+                                                    engine::Quat(1, 0, 0, 0)))
+      p->Initialize(slow);
+  for (int i = 0; i < 65; ++i) run.engine.Step(LevelRun::kDt);
+  Frames(state, run);
+}
+BENCHMARK(HeadlessFullBattleFrame)->Name("Game/HeadlessFrame/FullBattle")->Iterations(1500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

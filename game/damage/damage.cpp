@@ -1,3 +1,5 @@
+#include "game/damage/damage_events.h"
+#include "game/damage/effects/damage_effects.h"
 #include "engine/core/log.h"
 #include "engine/reflect/builder.h"
 #include "engine/scene/node.h"
@@ -163,6 +165,8 @@ void DamageableScriptableEventListener::Reflect(engine::reflect::TypeBuilder<Dam
 
 void RegisterDamageTypes(engine::reflect::Registry& r) {
   using engine::reflect::Add;
+  RegisterDamageEffectTypes(r);
+  RegisterDamageEventTypes(r);
   Add<DamageType>(r, "DamageType");
   Add<Health>(r, "Health");
   Add<Damageable>(r, "Damageable");

@@ -15,6 +15,7 @@
 #include "engine/ui/image.h"
 #include "game/damage/damage_modifiers.h"
 #include "game/enemies/enemy_behaviour_type.h"
+#include "game/enemies/behaviours/enemy_behaviours.h"
 #include "game/foundation/databank/scriptable_data.h"
 #include "game/foundation/ragdoll/ragdoll.h"
 #include "game/player/node_velocity.h"
@@ -114,10 +115,13 @@ bool Enemy::IsInvincible() const { return _damageable && _damageable->IsInvincib
 void Enemy::SetIsInvincible(bool invincible) {
   if (_damageable) _damageable->SetIsInvincible(invincible);
 }
-float Enemy::StoppingDistance() const { return _agent ? _agent->stoppingDistance : 0.f; }
+// Kept here too, so an enemy without an agent still knows when the player is near.
+float Enemy::StoppingDistance() const { return _agent ? _agent->stoppingDistance : _stoppingDistance; }
 void Enemy::SetStoppingDistance(float distance) {
+  _stoppingDistance = distance;
   if (_agent) _agent->stoppingDistance = distance;
 }
+bool Enemy::HasAgent() const { return _agent.Get() != nullptr; }
 bool Enemy::IsDead() const { return _damageable ? _damageable->IsDead() : _isDead; }
 
 void Enemy::SetIsMoving(bool moving) {
@@ -340,6 +344,7 @@ void RegisterEnemyTypes(engine::reflect::Registry& r) {
   Add<Enemy>(r, "Enemy");
   Add<EnemyRagdollOnKill>(r, "EnemyRagdollOnKill");
   Add<EnemyGroup>(r, "EnemyGroup");
+  RegisterEnemyBehaviourTypes(r);
 }
 
 }  // namespace Game

@@ -9,6 +9,7 @@
 #include "engine/core/math.h"
 #include "engine/reflect/event.h"
 #include "game/damage/damageable.h"
+#include "game/damage/effects/damage_effects.h"
 #include "game/enemies/enemy_behaviour_type.h"
 #include "game/waypoints/battle_element.h"
 
@@ -89,7 +90,7 @@ class EnemyBehaviour : public engine::Component {
   bool _isCurrent = false;
 };
 
-class Enemy : public BattleElement {
+class Enemy : public BattleElement, public IEnemyEffectTarget {
  public:
   engine::Handle<NodeVelocity> nodeVelocity;
   engine::Handle<engine::Node> reactionTime;       // the remaining-action-time gauge
@@ -123,6 +124,7 @@ class Enemy : public BattleElement {
   void SetSkin(EnemySkin* skin) { _skin = skin; }
   Damageable* GetDamageable() const { return _damageable.Get(); }
   EnemyBehaviour* CurrentBehaviour() const { return _behaviour.Get(); }
+  bool HasAgent() const;
 
   // The battle element's rule, then the collider follows.
   void SetActive(bool active) override;
@@ -133,8 +135,9 @@ class Enemy : public BattleElement {
   void ShowRemainingActionTime(bool show);
   void SetRemainingActionTime(float normalizedTime);
   // Deactivates it; pushes the skin into its ragdoll unless it is in it already.
-  void ActivateRagdoll(engine::Vec3 position, engine::Vec3 impulse);
-  void TriggerHit();
+  void ActivateRagdoll(engine::Vec3 position, engine::Vec3 impulse) override;
+  void TriggerHit() override;
+  engine::Node* EffectTargetNode() const override { return GetNode(); }
   // The first behaviour of the type on the skin becomes current (none: nothing changes).
   void SetBehaviour(EnemyBehaviourType type);
   void BeginBehaviour();
@@ -158,6 +161,7 @@ class Enemy : public BattleElement {
   void OnKilled();
   bool _isMoving = false;
   engine::Vec3 _destination{0};
+  float _stoppingDistance = 0.f;
   engine::Handle<Damageable> _damageable;
   engine::Handle<engine::NavMeshAgent> _agent;
   engine::Handle<engine::Collider> _collider;

@@ -4,12 +4,14 @@
 #include "game/kit/curtain_animation.h"
 #include "game/kit/level_info.h"
 #include "game/kit/loading.h"
+#include "game/kit/virtual_joystick.h"
 #include "game/kit/wallet.h"
 
 namespace Kit {
 
 void RegisterKitTypes(engine::reflect::Registry& r) {
   engine::reflect::Add<CurtainAnimation>(r, "CurtainAnimation");
+  RegisterJoystickTypes(r);
   RegisterLoadingTypes(r);
   Game::RegisterLevelInfoTypes(r);
   RegisterWalletTypes(r);

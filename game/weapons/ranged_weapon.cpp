@@ -146,7 +146,10 @@ void Projectile::Tick(float dt) {
   if (!_initialized || _damaged) return;
   UpdatePosition(dt);
   _lifeTime -= dt;
-  if (_lifeTime <= 0.f) Return();
+  if (_lifeTime <= 0.f) {
+    onLifeEnded.Invoke();
+    Return();
+  }
 }
 
 void Projectile::Update() { Tick(GetEngine().GetTime().deltaTime); }
@@ -195,6 +198,7 @@ void Projectile::Reflect(engine::reflect::TypeBuilder<Projectile>& t) {
       .Field<&P::resistedDamageFx>("resistedDamageFx")
       .Field<&P::onInitialized>("onInitialized")
       .Field<&P::onDamage>("onDamage")
+      .Field<&P::onLifeEnded>("onLifeEnded")
       .Method<&P::Return>("Return");
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/math.h"
 #include "engine/reflect/event.h"
 #include "game/foundation/pooling/pooling.h"
+#include "game/damage/effects/damage_effects.h"
 #include "game/player/camera_shake_data.h"
 #include "game/weapons/weapon.h"
 
@@ -72,13 +73,13 @@ class RangedWeapon : public WeaponWith<RangedWeaponData> {
 };
 
 // The sniper rifle: a ranged weapon the sniper controls and cross-hair know by type.
-class SniperWeapon : public RangedWeapon {
+class SniperWeapon : public RangedWeapon, public ISniperDamageSource {
  public:
   static void Reflect(engine::reflect::TypeBuilder<SniperWeapon>& t);
 };
 
 // The moving, pooled object a ranged or throwable weapon launches.
-class Projectile : public Pooling::Poolable<Projectile>, public IWeaponDamageSource {
+class Projectile : public Pooling::Poolable<Projectile>, public IWeaponDamageSource, public IProjectileDamageSource {
  public:
   bool rotateDamageFxTowardsImpactNormal = true;
   bool autoReturnOnDamage = true;
@@ -89,6 +90,7 @@ class Projectile : public Pooling::Poolable<Projectile>, public IWeaponDamageSou
   engine::Template* resistedDamageFx = nullptr;
   engine::Event<> onInitialized;
   engine::Event<> onDamage;
+  engine::Event<> onLifeEnded;  // its life ran out (raised just before it goes back to its pool)
 
   float LifeTime() const { return _lifeTime; }
   bool Damaged() const { return _damaged; }
@@ -96,6 +98,8 @@ class Projectile : public Pooling::Poolable<Projectile>, public IWeaponDamageSou
   ProjectileData Data() const { return _data; }
   engine::Vec3 Velocity() const;
   engine::Vec3 LocalVelocity() const;
+  const std::string& ProjectileTag() const override { return GetNode()->Tag(); }
+  engine::Vec3 ProjectileVelocity() const override { return Velocity(); }
 
   // Launches it with a copy of the record.
   virtual void Initialize(const ProjectileData& data);
@@ -112,6 +116,9 @@ class Projectile : public Pooling::Poolable<Projectile>, public IWeaponDamageSou
   void Update() override;
   void OnTriggerEnter(engine::Collider& other) override;
   static void Reflect(engine::reflect::TypeBuilder<Projectile>& t);
+
+ protected:
+  void SetData(const ProjectileData& d) { _data = d; }
 
  private:
   ProjectileData _data;

@@ -6,6 +6,7 @@
 #include "engine/reflect/builder.h"
 #include "engine/render/renderer.h"
 #include "game/foundation/databank/scriptable_data.h"
+#include "game/weapons/throwable_weapon.h"
 #include "game/weapons/weapon_events.h"
 
 namespace Game {
@@ -95,9 +96,13 @@ void WeaponManager::OnWeaponFire(Weapon* weapon) {
   if (engine::Animator* a = animator.Get()) a->SetTrigger(weapon->GetWeaponType()->ThrowAnimatorTrigger());
 }
 
-// Throwables arrive with their own weapon; until then a release moment has nothing to throw.
-void WeaponManager::OnThrowEvent() {}
-void WeaponManager::OnThrowOverEvent() {}
+// The hands' throw clip's moments reach the current weapon when it is a throwable.
+void WeaponManager::OnThrowEvent() {
+  if (auto* t = currentWeapon ? dynamic_cast<ThrowableWeapon*>(currentWeapon->WeaponValue()) : nullptr) t->OnThrowEvent();
+}
+void WeaponManager::OnThrowOverEvent() {
+  if (auto* t = currentWeapon ? dynamic_cast<ThrowableWeapon*>(currentWeapon->WeaponValue()) : nullptr) t->OnThrowOverEvent();
+}
 
 // The end of a switch gives control back only where the level allows it: a switch that
 // finished in the menu used to arm the controls, and the tap that starts the game fired.

@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/button.h"
 #include "game/damage/damageable.h"
 #include "game/enemies/enemy.h"
@@ -22,6 +23,7 @@
 #include "game/flow/ui_flow_buttons.h"
 #include "game/foundation/databank/bank.h"
 #include "game/foundation/databank/scriptable_data.h"
+#include "game/foundation/databank/scriptable_event.h"
 #include "engine/physics/rigidbody.h"
 #include "game/foundation/ragdoll/ragdoll.h"
 #include "game/game.h"
@@ -249,6 +251,73 @@ TEST_F(LevelWin, AWinScreenWithoutAWalletForItsCurrencyPaysNothingAndKeepsTheNex
   EXPECT_TRUE(log.Contains("Cannot find wallet to send currency of type Money"));
   EXPECT_EQ(money->Value(), before);
   EXPECT_FALSE(InScene<UI::UIWinScreen>("Main")->nextButton->ActiveSelf());
+}
+
+}  // namespace
+
+namespace {
+
+// The player kills everything but the brute, and no bullet hurts it: the second
+// battle's brute walks up on the level's navigation data, charges and its strike loses
+// the level at once.
+TEST_F(LevelWin, ALevelIsLostToTheCloseCombatStrikeOfABruteLeftAlive) {
+  Start();
+  ASSERT_TRUE(StepUntil([] { return Level::Current() != nullptr; }));
+  engine->Step(1.f / 65.f);
+  auto* struck = Asset<Data::ScriptableEvent<void>>("data/combat.json#onPlayerStruck");
+  ASSERT_NE(struck, nullptr);
+  int strikes = 0;
+  auto sub = struck->SubscribeOnInvoked(Data::Callback<>::Function([](void* c) { ++*static_cast<int*>(c); }, &strikes));
+  std::vector<std::pair<Enemy*, engine::Vec3>> brutes;
+  std::vector<Enemy*> others;
+  for (Enemy* e : Level::Current()->GetNode()->GetComponentsInChildren<Enemy>(true)) {
+    if (e->startBehaviour == EnemyBehaviourType::CloseCombat) brutes.emplace_back(e, e->GetNode()->Position());
+    else others.push_back(e);
+  }
+  ASSERT_FALSE(brutes.empty());
+  Damageable* player = InScene<Damageable>("Main");
+  ASSERT_TRUE(player && player->GetNode()->Name() == "Player");
+  player->SetIsInvincible(true);
+  Play();
+  bool lost = StepUntil(
+      [&] {
+        for (Enemy* e : others)
+          if (e->GetNode()->ActiveSelf() && !e->IsDead()) e->Kill();
+        return GameManager::Instance()->State() == GameManager::GameState::Lose;
+      },
+      65 * 90);
+  ASSERT_TRUE(lost) << ::testing::PrintToString(trace);
+  EXPECT_EQ(strikes, 1) << "lost to the strike";
+  float walked = 0;
+  for (auto& [e, start] : brutes) walked = std::max(walked, glm::length(e->GetNode()->Position() - start));
+  EXPECT_GT(walked, 1.f) << "a brute walked up to the player";
+}
+
+// Nobody shoots back: the first battle's rifleman wears the player's hit volume down and its
+// death loses the level.
+TEST_F(LevelWin, ALevelNobodyFightsIsLostToTheRiflemansBullets) {
+  Start();
+  ASSERT_TRUE(StepUntil([] { return Level::Current() != nullptr; }));
+  engine->Step(1.f / 65.f);
+  Damageable* player = InScene<Damageable>("Main");
+  ASSERT_TRUE(player && player->GetNode()->Name() == "Player");
+  Play();
+  ASSERT_TRUE(StepUntil([] { return GameManager::Instance()->State() == GameManager::GameState::Lose; }, 65 * 60));
+  EXPECT_TRUE(player->IsDead());
+}
+
+}  // namespace
+
+namespace {
+
+// The weapon manager holds the hands' eight renderers, so a blade can hide them.
+TEST_F(LevelWin, TheWeaponManagerHoldsEveryRendererOfTheHands) {
+  Start();
+  ASSERT_TRUE(StepUntil([] { return Level::Current() != nullptr; }));
+  WeaponManager* m = WeaponManager::Instance();
+  ASSERT_NE(m, nullptr);
+  ASSERT_EQ(m->handRenderers.size(), 8u);
+  for (const auto& r : m->handRenderers) EXPECT_TRUE(r) << "every id names a renderer";
 }
 
 }  // namespace

@@ -204,6 +204,40 @@ def hand_node(side, kind, h):
     return n
 
 
+# The rifleman's gun: slow pooled bullets the player can see coming, one point each.
+ENEMY_RIFLE = {"type": "RangedWeapon", "id": "rifleWeapon", "bulletSpawns": ["@muzzle"],
+               "shakeCameraOnFire": False,
+               "data": {"power": 1, "fireRate": 1.5, "useProjectile": True, "projectileSpeed": 14,
+                        "projectileLifeTime": 2, "projectileTemplate": "templates/weapons/Bullet.template.json",
+                        "projectileLayer": 0}}
+
+# The thrower's knives: pooled, one in the hand at a time, a throw every 2 s at most.
+ENEMY_KNIFE = {"type": "ThrowableWeapon", "id": "knifeWeapon", "throwRotationOffset": [0, 0, 0],
+               "data": {"power": 1, "projectileSpeed": 9, "projectileLifeTime": 3, "timeBetweenThrow": 2,
+                        "projectileTemplate": "templates/weapons/Knife.template.json", "projectileLayer": 0}}
+
+PLAYER_DATA = {"playerPosition": "data/player.json#playerPosition", "playerTransform": "data/player.json#playerTransform",
+               "playerEyesLevel": "data/player.json#playerEyesLevel"}
+
+
+def behaviour(kind):
+    """The way each kind fights, off until its enemy picks it and its battle begins."""
+    if kind == "Rifle":
+        b = {"type": "RifleEnemyBehaviour", "id": "rifleBehaviour", "animator": "@animator", "animatorEvents": "@events",
+             "rifleWeapon": "@rifleWeapon", "aimIk": "@aimIK", "leftHandIk": "@leftHandIK", "aimTarget": "@aimTarget",
+             "fireDelay": 8}
+    elif kind == "CloseCombat":
+        b = {"type": "CloseCombatEnemyBehaviour", "id": "closeCombatBehaviour", "animator": "@animator",
+             "animatorEvents": "@events", "closeCombatWeapon": "@blade", "chargeDuration": 2, "closeCombatDistance": 1.5,
+             "onAttackHit": "data/combat.json#onPlayerStruck"}
+    else:
+        b = {"type": "ThrowableWeaponEnemyBehaviour", "id": "throwBehaviour", "animator": "@animator",
+             "animatorEvents": "@events", "weapon": "@knifeWeapon", "throwDelay": 8}
+    b["enabled"] = False
+    b.update(PLAYER_DATA)
+    return b
+
+
 def enemy_weapon(kind):
     """The weapon in the right hand; its forward is the hand's turn undone for the hold pose."""
     if kind == "Rifle":
@@ -215,11 +249,13 @@ def enemy_weapon(kind):
                     piece("Barrel", "Cylinder", "black", [0, 0.06, 0.5], [0.03, 0.16, 0.03], [90, 0, 0]),
                     piece("Magazine", "Cube", "black", [0, -0.06, 0.16], [0.04, 0.14, 0.07]),
                     {"id": "muzzle", "name": "Muzzle", "transform": {"position": [0, 0.06, 0.66]}},
-                    {"id": "foreGrip", "name": "ForeGrip", "transform": {"position": [0, -0.02, 0.2]}}]}
+                    {"id": "foreGrip", "name": "ForeGrip", "transform": {"position": [0, -0.02, 0.2]}}],
+                "components": [ENEMY_RIFLE]}
     if kind == "Thrower":
         return {"id": "knife", "name": "Knife", "transform": {"position": [0, -0.06, 0.02], "rotation": [0, 0, 0]},
                 "children": [piece("Blade", "Cube", "steel", [0, -0.12, 0], [0.02, 0.18, 0.05]),
-                             piece("Handle", "Cube", "black", [0, 0.0, 0], [0.03, 0.08, 0.035])]}
+                             piece("Handle", "Cube", "black", [0, 0.0, 0], [0.03, 0.08, 0.035])],
+                "components": [ENEMY_KNIFE]}
     turn = held((ARMS["CloseCombat"]["upperArmR"], ARMS["CloseCombat"]["lowerArmR"]), [-55, 0, 0])
     return {"id": "blade", "name": "Blade", "transform": {"position": [0, -0.06, 0.02], "rotation": turn},
             "children": [piece("Edge", "Cube", "steel", [0, 0.0, 0.42], [0.03, 0.12, 0.7]),
@@ -289,6 +325,8 @@ def enemy_skin(kind, theme):
             {"type": "LimbIK", "id": "leftHandIK", "bone1": "@upperArmL", "bone2": "@lowerArmL", "bone3": "@handL",
              "target": "@foreGrip", "positionWeight": 1, "rotationWeight": 1},
         ]
+    if behaviour(kind):
+        components.append(behaviour(kind))
     root = {"id": root_id, "name": "%sSkin_%s" % (kind, theme), "components": components,
             "children": [build_tree(kind, theme),
                          {"id": "aimTarget", "name": "AimTarget", "transform": {"position": [0, 1.45, 6]}}]}
@@ -531,6 +569,16 @@ def weapon_model(w):
     return {"nodes": [root]}
 
 
+# The hands' renderers carry ids (sleeveR, gloveL, ...) so the weapon manager can hide
+# them while a blade is held.
+HAND_RENDERERS = [p + side for side in ("R", "L") for p in ("sleeve", "cuff", "glove", "thumb")]
+
+
+def hand_piece(node, side):
+    node["components"][0]["id"] = node["name"][0].lower() + node["name"][1:] + side
+    return node
+
+
 def hands():
     """Two forearms from below the view; the right holds the weapon at its grip."""
     arms = []
@@ -540,12 +588,13 @@ def hands():
             grip["children"] = [{"id": w[0].lower() + w[1:], "name": w, "template": "templates/weapons/models/%sModel.template.json" % w,
                                  "active": w == "TapRifle"} for w in WEAPONS]
         hand = {"id": "hand" + side, "name": "hand" + side, "transform": {"position": [0, 0, 0.36]},
-                "children": [piece("Glove", "Cube", "glove", [0, 0, 0.02], [0.09, 0.08, 0.11]),
-                             piece("Thumb", "Cube", "glove", [-0.04 * x, 0.03, 0.04], [0.03, 0.03, 0.07]), grip]}
+                "children": [hand_piece(piece("Glove", "Cube", "glove", [0, 0, 0.02], [0.09, 0.08, 0.11]), side),
+                             hand_piece(piece("Thumb", "Cube", "glove", [-0.04 * x, 0.03, 0.04], [0.03, 0.03, 0.07]), side),
+                             grip]}
         arm = {"id": "arm" + side, "name": "arm" + side,
                "transform": {"position": [0.16 * x, -0.22, 0.0], "rotation": [-16, -18 * x, 0]},
-               "children": [piece("Sleeve", "Capsule", "sleeve", [0, 0, 0.14], [0.1, 0.17, 0.1], [90, 0, 0]),
-                            piece("Cuff", "Cylinder", "black", [0, 0, 0.3], [0.085, 0.012, 0.085], [90, 0, 0]),
+               "children": [hand_piece(piece("Sleeve", "Capsule", "sleeve", [0, 0, 0.14], [0.1, 0.17, 0.1], [90, 0, 0]), side),
+                            hand_piece(piece("Cuff", "Cylinder", "black", [0, 0, 0.3], [0.085, 0.012, 0.085], [90, 0, 0]), side),
                             hand]}
         arms.append(arm)
     root = {"id": "hands", "name": "Hands",

@@ -28,6 +28,7 @@
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "game/foundation/ragdoll/ragdoll.h"
+#include "game/game.h"
 
 namespace {
 
@@ -37,12 +38,9 @@ using Game::Ragdoll;
 class Skins : public testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // The skins carry the enemies' behaviours and weapons, so every game type is known.
     auto& r = reflect::Registry::Get();
-    reflect::RegisterSceneTypes(r);
-    reflect::RegisterRenderTypes(r);
-    reflect::RegisterPhysicsTypes(r);
-    reflect::RegisterAnimationTypes(r);
-    Game::RegisterRagdollTypes(r);
+    Game::RegisterGameTypes(r);
     std::string error;
     ASSERT_TRUE(r.Finalize(&error)) << error;
   }

@@ -1,0 +1,365 @@
+#include "game/enemies/behaviours/enemy_behaviours.h"
+
+#include <algorithm>
+
+#include "engine/animation/animator.h"
+#include "engine/animation/animator_controller.h"
+#include "engine/animation/ik.h"
+#include "engine/core/log.h"
+#include "engine/reflect/builder.h"
+#include "engine/scene/engine.h"
+#include "game/foundation/databank/scriptable_data.h"
+#include "game/foundation/databank/scriptable_event.h"
+#include "game/foundation/ragdoll/ragdoll.h"
+#include "game/weapons/ranged_weapon.h"
+#include "game/weapons/throwable_weapon.h"
+
+namespace Game {
+
+namespace EnemyBehaviours {
+bool IsInState(const engine::Animator* animator, std::string_view state) {
+  return animator && animator->GetCurrentAnimatorStateInfo(0).IsName(state);
+}
+}  // namespace EnemyBehaviours
+
+namespace {
+constexpr float kWeightBlend = 0.25f;
+constexpr float kFaceDuration = 0.25f;
+
+engine::Vec3 PlayerPositionOf(const EnemyBehaviour& b) {
+  return b.playerPosition ? b.playerPosition->Value() : engine::Vec3(0);
+}
+
+// One weight blend: a running one is left alone when asked to blend again, and killed
+// (without its completion) when asked to jump.
+void BlendWeight(engine::Engine& engine, engine::Tween& running, std::function<float()> get,
+                 std::function<void(float)> set, float weight, bool tween) {
+  if (tween) {
+    if (running.IsActive()) return;
+    engine::Tween* slot = &running;
+    running = engine::Tweens(engine).Float(std::move(get), std::move(set), weight, kWeightBlend).OnComplete([slot] {
+      *slot = engine::Tween();
+    });
+    return;
+  }
+  if (running.IsActive()) running.Kill(false);
+  running = engine::Tween();
+  set(weight);
+}
+}  // namespace
+
+// --- Rifle ---
+
+float RifleEnemyBehaviour::IKWeight() const { return aimIk ? aimIk->positionWeight : 0.f; }
+float RifleEnemyBehaviour::LeftHandIkWeight() const { return leftHandIk ? leftHandIk->positionWeight : 0.f; }
+
+void RifleEnemyBehaviour::SetIKWeight(float weight, bool tween) {
+  engine::Handle<engine::AimIK> ik = aimIk;
+  BlendWeight(
+      GetEngine(), _ikWeightTween, [ik] { return ik ? ik->positionWeight : 0.f; },
+      [ik](float w) {
+        if (engine::AimIK* s = ik.Get()) s->positionWeight = w;
+      },
+      weight, tween);
+}
+
+void RifleEnemyBehaviour::SetLeftHandIkWeight(float weight, bool tween) {
+  engine::Handle<engine::LimbIK> ik = leftHandIk;
+  BlendWeight(
+      GetEngine(), _ikLeftHandWeightTween, [ik] { return ik ? ik->positionWeight : 0.f; },
+      [ik](float w) {
+        if (engine::LimbIK* s = ik.Get()) s->positionWeight = s->rotationWeight = w;
+      },
+      weight, tween);
+}
+
+void RifleEnemyBehaviour::OnCurrent() {
+  if (RangedWeapon* w = rifleWeapon.Get()) {
+    w->GetNode()->SetActive(true);
+    w->Initialize();
+  }
+  if (Enemy* e = GetEnemy(); e && rifleController) e->SetAnimatorController(rifleController);
+  if (aimIk) aimIk->SetEnabled(true);
+  if (leftHandIk) leftHandIk->SetEnabled(true);
+  SetIKWeight(0, false);
+  SetLeftHandIkWeight(1, true);
+}
+
+void RifleEnemyBehaviour::OnNotCurrent() {
+  if (RangedWeapon* w = rifleWeapon.Get()) w->GetNode()->SetActive(false);
+  if (aimIk) aimIk->SetEnabled(false);
+  if (leftHandIk) leftHandIk->SetEnabled(false);
+  SetIKWeight(0, false);
+  SetLeftHandIkWeight(0, true);
+  if (Enemy* e = GetEnemy()) e->ShowRemainingActionTime(false);
+}
+
+void RifleEnemyBehaviour::OnBegin() {
+  if (Enemy* e = GetEnemy()) e->FacePosition(PlayerPositionOf(*this), kFaceDuration);
+  SetIKWeight(1, true);
+  SetLeftHandIkWeight(1, true);
+  Unsubscribe();
+  if (EnemyAnimatorEvents* ev = animatorEvents.Get()) {
+    RifleEnemyBehaviour* self = this;
+    _fireListener = ev->Fire.AddListener([self] { self->OnFire(); });
+  }
+}
+
+void RifleEnemyBehaviour::OnStop() {
+  Enemy* e = GetEnemy();
+  SetIKWeight(0, true);
+  SetLeftHandIkWeight(e && e->IsDead() ? 0.f : 1.f, true);
+  if (e) e->ShowRemainingActionTime(false);
+  Unsubscribe();
+}
+
+void RifleEnemyBehaviour::Unsubscribe() {
+  if (_fireListener)
+    if (EnemyAnimatorEvents* ev = animatorEvents.Get()) ev->Fire.RemoveListener(_fireListener);
+  _fireListener = 0;
+}
+
+void RifleEnemyBehaviour::OnDestroy() { Unsubscribe(); }
+
+// The aim solver turns the rifle only roughly (two bones, a swaying stance), so the
+// shot itself is sent from each muzzle straight at the aim target.
+void RifleEnemyBehaviour::OnFire() {
+  RangedWeapon* w = rifleWeapon.Get();
+  if (!w) return;
+  if (engine::Node* t = aimTarget.Get()) {
+    const auto& spawns = w->BulletSpawns();
+    w->FireDirections.resize(spawns.size());
+    for (size_t i = 0; i < spawns.size(); ++i) {
+      engine::Node* s = spawns[i].Get();
+      engine::Vec3 d = s ? t->Position() - s->Position() : engine::Vec3(0);
+      float len = glm::length(d);
+      w->FireDirections[i] = len > 1e-4f ? d / len : (s ? s->Rotation() * engine::Vec3(0, 0, 1) : engine::Vec3(0, 0, 1));
+    }
+    w->OverrideFireDirection = true;
+  }
+  w->Fire();
+}
+
+void RifleEnemyBehaviour::Update() {
+  Enemy* e = GetEnemy();
+  if (!e) return;
+  if (engine::Node* t = aimTarget.Get()) {
+    engine::Vec3 up = engine::kUp;
+    if (playerTransform)
+      if (engine::Node* cam = playerTransform->Value().Get()) up = cam->Rotation() * engine::kUp;
+    t->SetPosition(PlayerPositionOf(*this) + up);
+  }
+  engine::Animator* a = animator.Get();
+  if (EnemyBehaviours::IsInState(a, "Idle")) {
+    if (!_isShooting) {
+      e->ShowRemainingActionTime(true);
+      e->SetRemainingActionTime(fireDelay > 0 ? std::clamp(_currentDelay / fireDelay, 0.f, 1.f) : 1.f);
+      _currentDelay += GetEngine().GetTime().deltaTime;
+      if (_currentDelay >= fireDelay) {
+        _isShooting = true;
+        a->SetTrigger("Fire");
+      }
+    } else if (RangedWeapon* w = rifleWeapon.Get(); w && w->CanFire() && !a->IsInTransition(0)) {
+      // Not while already blending into the shot: the shot comes at the clip's moment,
+      // so the rifle's rate still allows it and a second trigger would queue a double shot.
+      a->SetTrigger("Fire");
+    }
+  } else {
+    e->ShowRemainingActionTime(false);
+    _currentDelay = 0;
+  }
+}
+
+void RifleEnemyBehaviour::Reflect(engine::reflect::TypeBuilder<RifleEnemyBehaviour>& t) {
+  t.Base<EnemyBehaviour>()
+      .Field<&RifleEnemyBehaviour::animator>("animator")
+      .Field<&RifleEnemyBehaviour::animatorEvents>("animatorEvents")
+      .Field<&RifleEnemyBehaviour::rifleWeapon>("rifleWeapon")
+      .Field<&RifleEnemyBehaviour::rifleController>("rifleController")
+      .Field<&RifleEnemyBehaviour::aimIk>("aimIk")
+      .Field<&RifleEnemyBehaviour::leftHandIk>("leftHandIk")
+      .Field<&RifleEnemyBehaviour::aimTarget>("aimTarget")
+      .Field<&RifleEnemyBehaviour::fireDelay>("fireDelay");
+}
+
+// --- Close combat ---
+
+engine::Vec3 CloseCombatEnemyBehaviour::PlayerPosition() const { return PlayerPositionOf(*this); }
+
+void CloseCombatEnemyBehaviour::OnCurrent() {
+  if (engine::Node* w = closeCombatWeapon.Get()) w->SetActive(true);
+  Enemy* e = GetEnemy();
+  if (!e) return;
+  if (closeCombatController) e->SetAnimatorController(closeCombatController);
+  e->SetDestination(PlayerPosition());
+  e->SetStoppingDistance(closeCombatDistance);
+  e->ShowRemainingActionTime(false);
+}
+
+void CloseCombatEnemyBehaviour::OnNotCurrent() {
+  if (engine::Node* w = closeCombatWeapon.Get()) w->SetActive(false);
+}
+
+void CloseCombatEnemyBehaviour::OnBegin() {
+  if (Enemy* e = GetEnemy()) {
+    e->SetIsMoving(true);
+    // Without an agent it cannot walk: it still charges once the player is near.
+    if (!e->HasAgent() && !_warnedNoAgent) {
+      engine::log::Warn("CloseCombatEnemyBehaviour on '{}': the enemy has no navigation agent; it stands still",
+                        e->GetNode()->Name());
+      _warnedNoAgent = true;
+    }
+  }
+  Unsubscribe();
+  if (EnemyAnimatorEvents* ev = animatorEvents.Get()) {
+    CloseCombatEnemyBehaviour* self = this;
+    _attackListener = ev->AttackHit.AddListener([self] { self->OnAttackHit(); });
+  }
+}
+
+void CloseCombatEnemyBehaviour::OnStop() {
+  if (Enemy* e = GetEnemy()) e->SetIsMoving(false);
+  Unsubscribe();
+}
+
+void CloseCombatEnemyBehaviour::Unsubscribe() {
+  if (_attackListener)
+    if (EnemyAnimatorEvents* ev = animatorEvents.Get()) ev->AttackHit.RemoveListener(_attackListener);
+  _attackListener = 0;
+}
+
+void CloseCombatEnemyBehaviour::OnDestroy() { Unsubscribe(); }
+
+void CloseCombatEnemyBehaviour::OnAttackHit() {
+  if (onAttackHit) onAttackHit->Invoke();
+}
+
+void CloseCombatEnemyBehaviour::Update() {
+  Enemy* e = GetEnemy();
+  if (!e) return;
+  engine::Animator* a = animator.Get();
+  bool charging = EnemyBehaviours::IsInState(a, "Charge");
+  if (charging) {
+    e->ShowRemainingActionTime(true);
+    _chargeDuration += GetEngine().GetTime().deltaTime;
+  } else {
+    e->ShowRemainingActionTime(false);
+    _chargeDuration = 0;
+  }
+  if (EnemyBehaviours::IsInState(a, "Locomotion")) {
+    engine::Vec3 player = PlayerPosition();
+    e->SetDestination(player);
+    e->SetStoppingDistance(closeCombatDistance);
+    if (e->IsArrivedToDestination(player)) a->SetTrigger("ChargeAttack");
+  } else if (charging) {
+    e->SetRemainingActionTime(chargeDuration > 0 ? std::clamp(_chargeDuration / chargeDuration, 0.f, 1.f) : 1.f);
+    if (_chargeDuration >= chargeDuration) a->SetTrigger("Attack");
+  }
+}
+
+void CloseCombatEnemyBehaviour::Reflect(engine::reflect::TypeBuilder<CloseCombatEnemyBehaviour>& t) {
+  t.Base<EnemyBehaviour>()
+      .Field<&CloseCombatEnemyBehaviour::animator>("animator")
+      .Field<&CloseCombatEnemyBehaviour::animatorEvents>("animatorEvents")
+      .Field<&CloseCombatEnemyBehaviour::closeCombatWeapon>("closeCombatWeapon")
+      .Field<&CloseCombatEnemyBehaviour::closeCombatController>("closeCombatController")
+      .Field<&CloseCombatEnemyBehaviour::chargeDuration>("chargeDuration")
+      .Field<&CloseCombatEnemyBehaviour::closeCombatDistance>("closeCombatDistance")
+      .Field<&CloseCombatEnemyBehaviour::onAttackHit>("onAttackHit");
+}
+
+// --- Thrower ---
+
+// From the player's feet up 0.8 of the eye height along the camera's up: the chest. (The
+// camera node here is the eyes, so counting from it would aim over the player's head.)
+engine::Vec3 ThrowableWeaponEnemyBehaviour::AimPoint() const {
+  engine::Vec3 up = engine::kUp;
+  if (playerTransform)
+    if (engine::Node* cam = playerTransform->Value().Get()) up = cam->Rotation() * engine::kUp;
+  float eyes = playerEyesLevel ? playerEyesLevel->Value() : 1.6f;
+  return PlayerPositionOf(*this) + up * (0.8f * eyes);
+}
+
+void ThrowableWeaponEnemyBehaviour::OnCurrent() {
+  if (ThrowableWeapon* w = weapon.Get()) {
+    w->GetNode()->SetActive(true);
+    w->Initialize();
+  }
+  if (Enemy* e = GetEnemy(); e && throwWeaponController) e->SetAnimatorController(throwWeaponController);
+}
+
+void ThrowableWeaponEnemyBehaviour::OnNotCurrent() {
+  if (ThrowableWeapon* w = weapon.Get()) w->GetNode()->SetActive(false);
+}
+
+void ThrowableWeaponEnemyBehaviour::OnBegin() {
+  if (Enemy* e = GetEnemy()) e->FacePosition(PlayerPositionOf(*this), kFaceDuration);
+  Unsubscribe();
+  if (EnemyAnimatorEvents* ev = animatorEvents.Get()) {
+    engine::Handle<ThrowableWeapon> w = weapon;
+    _throwListener = ev->Throw.AddListener([w] {
+      if (ThrowableWeapon* t = w.Get()) t->OnThrowEvent();
+    });
+    _throwOverListener = ev->ThrowOver.AddListener([w] {
+      if (ThrowableWeapon* t = w.Get()) t->OnThrowOverEvent();
+    });
+  }
+}
+
+void ThrowableWeaponEnemyBehaviour::OnStop() { Unsubscribe(); }
+
+void ThrowableWeaponEnemyBehaviour::Unsubscribe() {
+  if (EnemyAnimatorEvents* ev = animatorEvents.Get()) {
+    if (_throwListener) ev->Throw.RemoveListener(_throwListener);
+    if (_throwOverListener) ev->ThrowOver.RemoveListener(_throwOverListener);
+  }
+  _throwListener = _throwOverListener = 0;
+}
+
+void ThrowableWeaponEnemyBehaviour::OnDestroy() { Unsubscribe(); }
+
+void ThrowableWeaponEnemyBehaviour::Update() {
+  Enemy* e = GetEnemy();
+  if (!e) return;
+  engine::Animator* a = animator.Get();
+  if (EnemyBehaviours::IsInState(a, "Idle")) {
+    if (!_isThrowing) {
+      e->ShowRemainingActionTime(true);
+      e->SetRemainingActionTime(throwDelay > 0 ? std::clamp(_currentDelay / throwDelay, 0.f, 1.f) : 1.f);
+      _currentDelay += GetEngine().GetTime().deltaTime;
+      if (_currentDelay >= throwDelay) {
+        _isThrowing = true;
+        a->SetTrigger("Throw");
+        // The aim is taken now too: a controller that leaves idle at once would otherwise
+        // release the knife at a destination never set.
+        if (ThrowableWeapon* w = weapon.Get(); w && w->CanThrow()) w->Throw(AimPoint());
+      }
+    } else if (ThrowableWeapon* w = weapon.Get(); w && w->CanThrow()) {
+      // Renew the aim on every idle frame up to the release; the trigger only once per
+      // throw (while blending into it a second one would queue another throw).
+      if (!a->IsInTransition(0)) a->SetTrigger("Throw");
+      w->Throw(AimPoint());
+    }
+  } else {
+    e->ShowRemainingActionTime(false);
+    _currentDelay = 0;
+  }
+}
+
+void ThrowableWeaponEnemyBehaviour::Reflect(engine::reflect::TypeBuilder<ThrowableWeaponEnemyBehaviour>& t) {
+  t.Base<EnemyBehaviour>()
+      .Field<&ThrowableWeaponEnemyBehaviour::animator>("animator")
+      .Field<&ThrowableWeaponEnemyBehaviour::animatorEvents>("animatorEvents")
+      .Field<&ThrowableWeaponEnemyBehaviour::weapon>("weapon")
+      .Field<&ThrowableWeaponEnemyBehaviour::throwWeaponController>("throwWeaponController")
+      .Field<&ThrowableWeaponEnemyBehaviour::throwDelay>("throwDelay");
+}
+
+void RegisterEnemyBehaviourTypes(engine::reflect::Registry& r) {
+  using engine::reflect::Add;
+  Add<ThrowableWeaponEnemyBehaviour>(r, "ThrowableWeaponEnemyBehaviour");
+  Add<RifleEnemyBehaviour>(r, "RifleEnemyBehaviour");
+  Add<CloseCombatEnemyBehaviour>(r, "CloseCombatEnemyBehaviour");
+}
+
+}  // namespace Game

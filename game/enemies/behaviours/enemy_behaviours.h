@@ -1,0 +1,135 @@
+#pragma once
+// How enemies fight back: the rifleman waits with its gauge filling, then fires on
+// every return to idle; the brute walks up, charges with the gauge and strikes; the
+// thrower waits, then throws. Each reads its skin's controller state every frame.
+
+#include "engine/core/math.h"
+#include "engine/tween/tween.h"
+#include "game/enemies/enemy.h"
+
+namespace engine {
+class AimIK;
+class LimbIK;
+}  // namespace engine
+namespace Data {
+template <class T>
+class ScriptableEvent;
+}
+
+namespace Game {
+
+class EnemyAnimatorEvents;
+class RangedWeapon;
+class ThrowableWeapon;
+
+namespace EnemyBehaviours {
+// The layer-0 state of a controller is the named one.
+bool IsInState(const engine::Animator* animator, std::string_view state);
+}  // namespace EnemyBehaviours
+
+class RifleEnemyBehaviour : public EnemyBehaviour {
+ public:
+  engine::Handle<engine::Animator> animator;
+  engine::Handle<EnemyAnimatorEvents> animatorEvents;
+  engine::Handle<RangedWeapon> rifleWeapon;
+  engine::AnimatorController* rifleController = nullptr;
+  engine::Handle<engine::AimIK> aimIk;
+  engine::Handle<engine::LimbIK> leftHandIk;
+  engine::Handle<engine::Node> aimTarget;
+  float fireDelay = 8.f;
+
+  EnemyBehaviourType Type() const override { return EnemyBehaviourType::Rifle; }
+  float CurrentDelay() const { return _currentDelay; }
+  bool IsShooting() const { return _isShooting; }
+  void SetIKWeight(float weight, bool tween);
+  void SetLeftHandIkWeight(float weight, bool tween);
+  float IKWeight() const;
+  float LeftHandIkWeight() const;
+
+  void Update() override;
+  void OnDestroy() override;
+  static void Reflect(engine::reflect::TypeBuilder<RifleEnemyBehaviour>& t);
+
+ protected:
+  void OnCurrent() override;
+  void OnNotCurrent() override;
+  void OnBegin() override;
+  void OnStop() override;
+
+ private:
+  void OnFire();
+  void Unsubscribe();
+  float _currentDelay = 0.f;
+  bool _isShooting = false;
+  engine::Tween _ikWeightTween, _ikLeftHandWeightTween;
+  uint32_t _fireListener = 0;
+};
+
+class CloseCombatEnemyBehaviour : public EnemyBehaviour {
+ public:
+  engine::Handle<engine::Animator> animator;
+  engine::Handle<EnemyAnimatorEvents> animatorEvents;
+  engine::Handle<engine::Node> closeCombatWeapon;
+  engine::AnimatorController* closeCombatController = nullptr;
+  float chargeDuration = 2.f;
+  // How near the brute stops before it charges (the game parameters' close-combat distance).
+  float closeCombatDistance = 1.5f;
+  // Raised by the strike: the scene wires it to the game manager's Lose.
+  Data::ScriptableEvent<void>* onAttackHit = nullptr;
+
+  EnemyBehaviourType Type() const override { return EnemyBehaviourType::CloseCombat; }
+  float ChargeDuration() const { return _chargeDuration; }
+
+  void Update() override;
+  void OnDestroy() override;
+  static void Reflect(engine::reflect::TypeBuilder<CloseCombatEnemyBehaviour>& t);
+
+ protected:
+  void OnCurrent() override;
+  void OnNotCurrent() override;
+  void OnBegin() override;
+  void OnStop() override;
+
+ private:
+  void OnAttackHit();
+  void Unsubscribe();
+  engine::Vec3 PlayerPosition() const;
+  float _chargeDuration = 0.f;
+  uint32_t _attackListener = 0;
+  bool _warnedNoAgent = false;
+};
+
+class ThrowableWeaponEnemyBehaviour : public EnemyBehaviour {
+ public:
+  engine::Handle<engine::Animator> animator;
+  engine::Handle<EnemyAnimatorEvents> animatorEvents;
+  engine::Handle<ThrowableWeapon> weapon;
+  engine::AnimatorController* throwWeaponController = nullptr;
+  float throwDelay = 8.f;
+
+  EnemyBehaviourType Type() const override { return EnemyBehaviourType::ThrowKnife; }
+  float CurrentDelay() const { return _currentDelay; }
+  bool IsThrowing() const { return _isThrowing; }
+  // Where the knife goes: the player's chest.
+  engine::Vec3 AimPoint() const;
+
+  void Update() override;
+  void OnDestroy() override;
+  static void Reflect(engine::reflect::TypeBuilder<ThrowableWeaponEnemyBehaviour>& t);
+
+ protected:
+  void OnCurrent() override;
+  void OnNotCurrent() override;
+  void OnBegin() override;
+  void OnStop() override;
+
+ private:
+  void Unsubscribe();
+  float _currentDelay = 0.f;
+  bool _isThrowing = false;
+  uint32_t _throwListener = 0, _throwOverListener = 0;
+};
+
+void RegisterEnemyBehaviourTypes(engine::reflect::Registry& registry);
+
+}  // namespace Game

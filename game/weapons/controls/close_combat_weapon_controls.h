@@ -1,0 +1,70 @@
+#pragma once
+// The blade on the joystick: the stick moves the blade's destination across the view
+// (kept inside the viewport limits at a fixed depth) and the blade follows it with a
+// speed-limited smooth-damp, hitting what it touches on its way. The swing parameters of
+// its animator settle towards the last deflection.
+
+#include "engine/core/math.h"
+#include "engine/reflect/fwd.h"
+#include "game/weapons/controls/weapon_controls_base.h"
+
+namespace engine {
+class Animator;
+class Camera;
+}  // namespace engine
+namespace Data {
+class BoolScriptableData;
+class NodeScriptableData;
+}  // namespace Data
+namespace Kit {
+class JoystickData;
+}
+
+namespace Game {
+
+class CloseCombatWeapon;
+
+struct ViewportRect {
+  float xMin = 0.2f, yMin = 0.1f, xMax = 0.8f, yMax = 0.7f;
+  static void Reflect(engine::reflect::TypeBuilder<ViewportRect>& t);
+};
+
+class CloseCombatWeaponControls : public WeaponControlsBase {
+ public:
+  engine::Handle<engine::Node> weaponDest;
+  Data::NodeScriptableData* playerTransform = nullptr;
+  Kit::JoystickData* joystickData = nullptr;
+  Data::BoolScriptableData* useJoystick = nullptr;
+  engine::Handle<CloseCombatWeapon> weapon;
+  engine::Handle<engine::Animator> animator;
+  float weaponMoveSpeed = 2.f;
+  float weaponMoveDamp = 5.f;
+  float weaponSwingDamp = 2.f;
+  engine::Vec2 weaponStartViewportPosition{0.5f, 0.3f};
+  ViewportRect weaponViewportLimits;
+  // Depth of the blade in front of the camera (the game parameters' close-combat distance).
+  float closeCombatWeaponDistance = 1.2f;
+
+  engine::Vec3 ViewportPoint() const { return _viewportPoint; }
+  engine::Vec2 SwingTarget() const { return _swingTarget; }
+  void OnScreenDrag(engine::Vec2) {}
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+  static void Reflect(engine::reflect::TypeBuilder<CloseCombatWeaponControls>& t);
+
+ private:
+  engine::Camera* Cam();
+  engine::Handle<engine::Camera> _cam;
+  engine::Vec3 _viewportPoint{0};
+  engine::Vec3 _moveVel{0};
+  engine::Vec2 _swingTarget{0};
+  float _swingXVel = 0, _swingYVel = 0;
+  bool _warnedNoCamera = false;
+};
+
+void RegisterCloseCombatControlsTypes(engine::reflect::Registry& registry);
+
+}  // namespace Game

@@ -1,0 +1,135 @@
+#pragma once
+// Throwables: a weapon that holds one projectile in the hand and throws it in two
+// steps driven by an animation (asked, released at the clip's moment, the next one
+// put in the hand at its end); the knife flying straight and spinning, the grenade
+// flying an arc then falling as a body; and the explosion that damages everything in
+// its radius, allocating nothing.
+
+#include <array>
+
+#include "engine/tween/ease.h"
+#include "engine/tween/tween.h"
+#include "game/damage/effects/damage_effects.h"
+#include "game/weapons/ranged_weapon.h"
+
+namespace engine {
+class Collider;
+class Rigidbody;
+struct Collision;
+}  // namespace engine
+
+namespace Game {
+
+class ThrowableWeapon : public WeaponWith<ThrowableWeaponData> {
+ public:
+  engine::Vec3 throwRotationOffset{0};  // Euler degrees, added to a launched projectile
+
+  WeaponKind Kind() const override { return WeaponKind::Throwable; }
+  const ProjectileData& GetProjectileData() const { return _projectileData; }
+  float LastThrowTime() const { return _lastThrowTime; }
+  Projectile* CurrentProjectile() const { return _current.Get(); }
+  engine::Vec3 ThrowDestination() const { return _throwDestination; }
+  void SetThrowDestination(engine::Vec3 d) { _throwDestination = d; }
+  engine::Vec3 ThrowRotationOffset() const { return throwRotationOffset; }
+
+  // A projectile is held and the time between throws has passed.
+  bool CanThrow() const;
+  void Initialize() override;
+  // Records the destination and announces the throw (callers test CanThrow).
+  virtual void Throw(engine::Vec3 destination);
+  // The release moment: the held projectile leaves towards the destination.
+  virtual void OnThrowEvent();
+  // The end of the throw: the next projectile is put in the hand.
+  virtual void OnThrowOverEvent();
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void LateUpdate() override;
+  static void Reflect(engine::reflect::TypeBuilder<ThrowableWeapon>& t);
+
+ private:
+  void SpawnProjectile();
+  ProjectileData _projectileData;
+  float _lastThrowTime = 0.f;
+  bool _thrownOnce = false;
+  engine::Handle<Projectile> _current;
+  engine::Vec3 _throwDestination{0};
+};
+
+// A projectile that spins its model as it flies.
+class ThrowableProjectile : public Projectile {
+ public:
+  engine::Handle<engine::Node> rotationOffset;  // the spinning model
+  float rotateAnglePerMeter = 90.f;
+  engine::Vec3 rotateAxis{0, 1, 0};
+
+  ThrowableWeapon* Weapon() const;
+  engine::Quat InitialRotationOffset() const { return _initialRotationOffset; }
+
+  void Awake() override;
+  void Update() override;
+  void OnReleased() override;
+  static void Reflect(engine::reflect::TypeBuilder<ThrowableProjectile>& t);
+
+ private:
+  engine::Quat _initialRotationOffset{1, 0, 0, 0};
+};
+
+class Knife : public ThrowableProjectile {
+ public:
+  static void Reflect(engine::reflect::TypeBuilder<Knife>& t);
+};
+
+class ExplosionDamage : public engine::Component, public IExplosionDamageSource {
+ public:
+  static constexpr size_t kMaxHits = 64;
+  int32_t damageMask = -1;
+  int32_t damage = 10;
+  float radius = 2.5f;
+  engine::Handle<engine::Node> explosionPoint;  // its own node when unset
+  engine::Template* explosionFx = nullptr;
+
+  int32_t Damage() const { return damage; }
+  void SetDamage(int32_t d) { damage = d; }
+  float Radius() const { return radius; }
+  engine::Vec3 ExplosionPoint() const;
+  // The area damage, once: every damageable with a collider in the sphere (first 64 colliders).
+  void Explode();
+  void InflictDamage(IDamageable& damageable);
+
+  float ExplosionRadius() const override { return radius; }
+  engine::Vec3 ExplosionNodePosition() const override { return GetNode()->Position(); }
+  static void Reflect(engine::reflect::TypeBuilder<ExplosionDamage>& t);
+
+ private:
+  std::array<engine::Collider*, kMaxHits> _hits{};
+};
+
+class Grenade : public ThrowableProjectile {
+ public:
+  engine::Handle<ExplosionDamage> explosionDamage;
+  engine::Handle<engine::Rigidbody> body;
+  float throwHeight = 2.f;
+  engine::Ease throwEase = engine::Ease::Linear;
+
+  // The arc's duration for its launch (distance / speed).
+  float FlightDuration() const { return _flightDuration; }
+  bool IsFlying() const { return _throwSeq.IsActive(); }
+
+  void Initialize(const ProjectileData& data) override;
+  void UpdatePosition(float) override {}
+  void OnCollisionEnter(const engine::Collision& collision) override;
+  void OnReleased() override;
+  void Awake() override;
+  static void Reflect(engine::reflect::TypeBuilder<Grenade>& t);
+
+ private:
+  engine::Tween _throwSeq;
+  engine::Vec3 _spawnPosition{0};
+  float _totalDistance = 0.f;
+  float _flightDuration = 0.f;
+};
+
+void RegisterThrowableTypes(engine::reflect::Registry& registry);
+
+}  // namespace Game
