@@ -50,15 +50,22 @@ struct Bot {
   engine::Handle<Game::Enemy> target;
 };
 
-// The first living enemy of a begun battle in the loaded scenes.
+// The living enemy of a begun battle nearest the camera: one walking up to strike is the
+// first to deal with, as a player would.
 Game::Enemy* FindTarget(engine::Engine& engine) {
+  const engine::Camera* cam = engine::Camera::Main();
+  Game::Enemy* best = nullptr;
+  float bestDistance = 0;
   for (engine::Scene* scene : engine.Scenes().LoadedScenes())
     for (const auto& root : scene->Roots())
       for (Game::EnemyGroup* group : root->GetComponentsInChildren<Game::EnemyGroup>(false))
         if (group->IsBattling())
-          for (const auto& e : group->Elements())
-            if (e && e->IsActive() && !e->IsDead()) return e.Get();
-  return nullptr;
+          for (const auto& e : group->Elements()) {
+            if (!e || !e->IsActive() || e->IsDead()) continue;
+            const float d = cam ? glm::distance(cam->GetNode()->Position(), e->GetNode()->Position()) : 0;
+            if (!best || d < bestDistance) best = e.Get(), bestDistance = d;
+          }
+  return best;
 }
 
 // Where the enemy's chest is on the screen, or false when it is behind the camera.
