@@ -217,6 +217,8 @@ void Frames(benchmark::State& state, LevelRun& run) {
   }
   state.counters["allocs_per_frame"] = double(total) / double(frames ? frames : 1);
   state.counters["frames_allocating"] = double(allocating);
+  // The frame's goal is no heap allocation at all: say so where it cannot be missed.
+  if (total != 0) state.SetLabel("ALLOCATES: " + std::to_string(total) + " allocations in " + std::to_string(allocating) + " frames");
 }
 
 // The whole chain of the first level: runs, turns, battles, jumps and landings.

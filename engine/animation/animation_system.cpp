@@ -13,6 +13,7 @@
 namespace engine {
 
 AnimationSystem::AnimationSystem(Engine& engine) : engine_(engine) {
+  receivers_.reserve(32);  // an animated node's components: an event fired mid-battle allocates nothing
   animateHook_ = engine.AddPhaseHook(Phase::Animate, kAnimatorOrder, [this](float dt) { Update(dt); }, "animators");
   solveHook_ = engine.AddPhaseHook(Phase::Animate, kSolverOrder, [this](float) { Solve(); }, "ik");
   snapshot_.reserve(64);

@@ -70,14 +70,17 @@ class Collider : public Component {
   };
   virtual ShapeDimensions Dimensions() const = 0;
 
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
 
   static void Reflect(reflect::TypeBuilder<Collider>& t);
 
  private:
   friend struct physics_detail::WorldImpl;
   physics_detail::ColliderState* state_ = nullptr;
+  bool counted_ = false;  // counted among the world's colliders since its Awake
 };
 
 class BoxCollider final : public Collider {

@@ -111,6 +111,25 @@ void WorldImpl::WakeAround(const btCollisionObject* o) {
   broadphase.aabbTest(mn - pad, mx + pad, cb);
 }
 
+void WorldImpl::KnowCollider() {
+  ++knownColliders;
+  while (spareStates.size() + colliderCount < knownColliders) spareStates.push_back(std::make_unique<ColliderState>());
+  if (colliders.capacity() < knownColliders) {
+    const size_t room = std::max(knownColliders, 2 * colliders.capacity());
+    colliders.reserve(room);
+    freeSlots.reserve(room);
+    spareStates.reserve(room);
+    treeLeaves.reserve(room);
+    treeBoxes.reserve(room);
+  }
+}
+
+void WorldImpl::ForgetCollider() {
+  if (knownColliders) --knownColliders;
+  // Spares beyond what the known colliders can use are let go (a level unloaded).
+  while (!spareStates.empty() && spareStates.size() + colliderCount > knownColliders + 64) spareStates.pop_back();
+}
+
 void WorldImpl::AddCollider(Collider& c) {
   if (c.state_) return;
   uint32_t slot;
@@ -216,6 +235,9 @@ BodyState* WorldImpl::EnsureBody(Rigidbody& rb) {
   BodyState& b = *bodies[slot];
   b.rb = &rb;
   rb.state_ = &b;
+  // A pooled bullet's body lives on while its trigger comes and goes: room made now.
+  b.children.reserve(4);
+  b.triggers.reserve(4);
   b.kinematic = rb.isKinematic;
   b.gravity = rb.useGravity;
   b.freeze = rb.freezeRotation;

@@ -319,6 +319,21 @@ PhysicsWorld* FindPhysicsWorld(Engine& engine) { return engine.GetService<Physic
 
 // --- component glue ------------------------------------------------------------------
 
+void Collider::Awake() {
+  if (counted_) return;
+  if (Engine* e = GetNode()->GetEngine()) {
+    GetPhysicsWorld(*e).impl_->KnowCollider();
+    counted_ = true;
+  }
+}
+
+void Collider::OnDestroy() {
+  if (!counted_) return;
+  counted_ = false;
+  if (Engine* e = GetNode()->GetEngine())
+    if (PhysicsWorld* w = FindPhysicsWorld(*e)) w->impl_->ForgetCollider();
+}
+
 void Collider::OnEnable() {
   if (Engine* e = GetNode()->GetEngine()) GetPhysicsWorld(*e).impl_->AddCollider(*this);
 }

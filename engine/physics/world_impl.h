@@ -173,6 +173,7 @@ struct WorldImpl {
   std::vector<BodyState*> pullOrder;
   bool pullOrderStale = true;
   size_t colliderCount = 0;
+  size_t knownColliders = 0;  // awake and not destroyed, in the world or not
 
   PhysicsLayers* layers = nullptr;
   uint32_t layersRevision = 0;
@@ -203,6 +204,10 @@ struct WorldImpl {
   int stepHook = 0, drawHook = 0;
 
   // --- membership ---
+  // A collider made (a level loaded, a pool filled) gets its state ready then, so that
+  // switching it on later in a frame allocates nothing.
+  void KnowCollider();
+  void ForgetCollider();
   void AddCollider(Collider& c);
   void RemoveCollider(Collider& c);
   void Attach(ColliderState& st);

@@ -23,6 +23,19 @@ void ParticleSystem::Awake() {
     random_.Seed(randomSeed != 0 ? uint64_t(uint32_t(randomSeed)) : (g_seedCounter += 0x9e3779b97f4a7c15ULL));
     seeded_ = true;
   }
+  // Room for as many as can live at once, taken when the system is made (pooled sparks
+  // are made at load), so emitting never grows the buffer mid-battle.
+  if (particles_.capacity() == 0) particles_.reserve(static_cast<size_t>(PeakAlive()));
+}
+
+int32_t ParticleSystem::PeakAlive() const {
+  const float life = std::max(startLifetime.x, startLifetime.y);
+  double burst = 0;
+  for (const ParticleBurst& b : bursts) burst += std::max(0, b.count);
+  // Bursts of cycles still alive overlap when the cycle is shorter than a life.
+  if (looping && duration > 0) burst *= std::ceil(life / duration) + 1;
+  const double peak = burst + std::ceil(std::max(0.f, emissionRate) * life) + 1;
+  return static_cast<int32_t>(std::clamp(peak, 1.0, double(std::max(1, maxParticles))));
 }
 
 void ParticleSystem::OnEnable() {

@@ -108,6 +108,8 @@ class ParticleSystem : public Renderer {
 
   Bounds GetBounds() const override;
   void Awake() override;
+  // The most particles alive at once that the settings allow (bursts, rate, lifetime).
+  int32_t PeakAlive() const;
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;

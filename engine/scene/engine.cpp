@@ -111,9 +111,15 @@ size_t Engine::UpdatableCount() const {
 }
 
 void Engine::RunStarts() {
+  // The batch is swapped with a kept buffer, so neither vector loses its capacity and a
+  // frame that enables pooled things allocates nothing. A start hook that steps the
+  // engine again (tests do) gets a batch of its own.
+  std::vector<Handle<Component>> own;
+  std::vector<Handle<Component>>& queue = startsRunning_ ? own : startBatch_;
+  const bool outer = !startsRunning_;
+  startsRunning_ = true;
   while (!startQueue_.empty()) {
-    auto queue = std::move(startQueue_);
-    startQueue_.clear();
+    queue.swap(startQueue_);
     for (auto& h : queue) {
       Component* c = h.Get();
       if (!c) continue;
@@ -126,7 +132,9 @@ void Engine::RunStarts() {
         log::Error("Start of a component on '{}' failed: {}", c->GetNode()->Name(), e.what());
       }
     }
+    queue.clear();
   }
+  if (outer) startsRunning_ = false;
 }
 
 void Engine::RunUpdates(int which) {

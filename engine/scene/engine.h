@@ -138,6 +138,8 @@ class Engine {
   bool updatablesHoles_ = false;
   int updatePassDepth_ = 0;
   std::vector<Handle<Component>> startQueue_;
+  std::vector<Handle<Component>> startBatch_;  // the batch being started, kept for its capacity
+  bool startsRunning_ = false;
   std::vector<Handle<Object>> destroyQueue_;
   struct Hook {
     int id;
