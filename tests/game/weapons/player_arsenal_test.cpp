@@ -15,6 +15,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/node.h"
+#include "engine/scene/scene.h"
 #include "engine/screen/screen.h"
 #include "game/damage/damage_modifiers.h"
 #include "game/damage/damageable.h"
@@ -93,6 +94,11 @@ class PlayerArsenal : public testing::Test {
         best = e;
     return best;
   }
+  int PlayerLife() {
+    for (const auto& root : engine->Scenes().FindScene("Main")->Roots())
+      if (root->Name() == "Player") return root->GetComponent<Damageable>()->Life();
+    return -1;
+  }
   engine::Vec3 Eyes() const { return engine::Camera::Main(*engine)->GetNode()->Position(); }
   void MakeWeakTo(Enemy* e, const std::string& weapon) {
     e->GetNode()->GetComponentInChildren<DamageWeaknessModifier>(true)->weakness = db->Load<WeaponType>("data/weapons.json#" + weapon);
@@ -143,6 +149,7 @@ TEST_F(PlayerArsenal, AKnifeThrownAtTheTouchedEnemyKillsIt) {
   EXPECT_EQ(hit.Amount(), 3);
   EXPECT_FALSE(hit.IsResisted());
   EXPECT_EQ(Battling().size(), before - 1) << "only the touched enemy";
+  EXPECT_EQ(PlayerLife(), 5) << "the throw does not hurt the thrower";
   EXPECT_TRUE(StepUntil([&] { return knife->CurrentProjectile() != nullptr; }, 65)) << "the next knife is put in the hand";
 }
 
