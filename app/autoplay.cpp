@@ -12,8 +12,12 @@
 #include "game/flow/game_manager.h"
 #include "game/foundation/databank/scriptable_data.h"
 #include "game/weapons/camera/fpv_camera.h"
+#include "game/weapons/close_combat_weapon.h"
+#include "game/weapons/controls/close_combat_weapon_controls.h"
 #include "game/weapons/controls/rifle_controls.h"
 #include "game/weapons/controls/sniper_controls.h"
+#include "game/weapons/controls/throwable_weapon_controls.h"
+#include "game/weapons/throwable_weapon.h"
 #include "game/weapons/ranged_weapon.h"
 #include "game/weapons/weapon_events.h"
 #include "game/weapons/weapon_manager.h"
@@ -37,7 +41,16 @@ constexpr float kMaxDrag = 60.f;
 // Close enough to lift the finger and fire, in pixels.
 constexpr float kAimTolerance = 12.f;
 
-enum class Grip { None, Sniper, Rifle };
+// A throw that found nothing under the finger for this many frames is tried elsewhere.
+constexpr int kEmptyThrowFrames = 12;
+// Where the finger lands for the blade's stick (share of the screen, from the bottom left),
+// and how far it drags at most, in pixels (the stick's full deflection).
+constexpr float kStickX = 0.5f, kStickY = 0.2f;
+constexpr float kStickReach = 160.f;
+// The blade's aim on the screen is this close to the enemy's chest: the stick is let go a little.
+constexpr float kStickGain = 1.5f;
+
+enum class Grip { None, Sniper, Rifle, Throw, Stick };
 
 struct Bot {
   AutoplayOptions options;
@@ -107,7 +120,7 @@ void Fight(engine::Engine& engine, Bot& bot) {
   auto* manager = Game::WeaponManager::Instance();
   Game::Weapon* weapon = manager && manager->currentWeapon ? manager->currentWeapon->WeaponValue() : nullptr;
   Game::Enemy* enemy = FindTarget(engine);
-  if (bot.target.Get() != enemy && bot.grip == Grip::Rifle) Lift(input, bot);  // a new target: touch it anew
+  if (bot.target.Get() != enemy && (bot.grip == Grip::Rifle || bot.grip == Grip::Throw)) Lift(input, bot);  // a new target: touch it anew
   bot.target = enemy;
   if (!enemy) {
     Lift(input, bot);
@@ -165,6 +178,51 @@ void Fight(engine::Engine& engine, Bot& bot) {
     }
     bot.finger = chest;  // follow the enemy as it moves
     input.InjectTouch(kFinger, engine::TouchPhase::Moved, chest);
+    return;
+  }
+  if (auto* throwing = ControlsOf<Game::ThrowableWeaponControls>(weapon)) {
+    auto* thrower = throwing->weapon.Get();
+    if (!seen || !thrower) {
+      Lift(input, bot);
+      return;
+    }
+    if (!bot.fingerDown) {
+      // A tap per throw, once one is in the hand and the hands may throw.
+      if (thrower->CanThrow() && throwing->CanBeControlled()) Press(input, bot, chest, Grip::Throw);
+      return;
+    }
+    ++bot.heldFrames;
+    if (!thrower->CurrentProjectile()) {  // it left the hand: lift, the next tap comes with the next one
+      Lift(input, bot);
+      return;
+    }
+    if (bot.heldFrames > kEmptyThrowFrames && !throwing->CurrentTarget()) {
+      Lift(input, bot);
+      ++bot.tries;
+      return;
+    }
+    bot.finger = chest;
+    input.InjectTouch(kFinger, engine::TouchPhase::Moved, chest);
+    return;
+  }
+  if (auto* blade = ControlsOf<Game::CloseCombatWeaponControls>(weapon)) {
+    const engine::Camera* cam = engine::Camera::Main();
+    const Game::CloseCombatWeapon* sword = blade->weapon.Get();
+    if (!seen || !cam || !sword || !blade->CanBeControlled()) {
+      Lift(input, bot);
+      return;
+    }
+    const engine::Vec2 centre{screen.x * kStickX, screen.y * kStickY};
+    if (!bot.fingerDown) {
+      Press(input, bot, centre, Grip::Stick);
+      return;
+    }
+    // Drag from the stick's centre the way the blade has to go on the screen to reach the chest.
+    const engine::Vec2 swordOnScreen = engine::Vec2(cam->WorldToScreenPoint(sword->GetNode()->Position()));
+    engine::Vec2 drag = (chest - swordOnScreen) * kStickGain;
+    if (glm::length(drag) > kStickReach) drag = drag / glm::length(drag) * kStickReach;
+    bot.finger = centre + drag;
+    input.InjectTouch(kFinger, engine::TouchPhase::Moved, bot.finger);
     return;
   }
   Lift(input, bot);  // nothing this bot can fire

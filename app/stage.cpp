@@ -18,6 +18,7 @@
 #include "game/weapons/camera/fpv_camera.h"
 #include "game/weapons/ranged_weapon.h"
 #include "game/weapons/throwable_weapon.h"
+#include "game/weapons/weapon_events.h"
 #include "game/weapons/weapon_manager.h"
 
 namespace app {
@@ -88,6 +89,11 @@ bool InstallStage(engine::Engine& engine, const std::string& name, engine::Asset
     AutoplayOptions options;
     options.waitForZoom = true;
     InstallAutoplay(engine, options);
+  } else if (stage == Stage::Grenade) {
+    // The player's own grenade, thrown by the bot's tap on the nearest enemy.
+    AutoplayOptions options;
+    options.onlyWeapon = "Grenade";
+    InstallAutoplay(engine, options);
   } else if (stage != Stage::Menu) {
     InstallAutoplay(engine);
   }
@@ -145,38 +151,21 @@ bool InstallStage(engine::Engine& engine, const std::string& name, engine::Asset
         break;
       }
       case Stage::Grenade: {
-        // A grenade thrown from the eyes at the first enemy, caught as it explodes.
+        // The player's first grenade, caught as its blast flares where it landed.
         if (run->acted) {
-          // Just after the blast: the grenade is back in its pool, its fire still burning.
           Game::Projectile* g = run->grenade.Get();
-          if (holdFor(!g || !g->Initialized(), 0.1f)) engine.RequestQuit();
+          if (holdFor(!g || !g->Initialized(), 0.12f)) engine.RequestQuit();
           break;
         }
-        Game::Enemy* e = gm->State() == S::Game && AnyBattling(level) ? FirstBattling(engine, level) : nullptr;
-        if (!e || !holdFor(true, 1.4f)) break;
-        run->since = -1;
-        engine::Template* grenade = db ? db->LoadTemplate("templates/weapons/Grenade.template.json") : nullptr;
-        engine::Camera* cam = engine::Camera::Main(engine);
-        if (!grenade || !cam) {
-          engine::log::Error("--stage grenade: no grenade template or no camera");
-          engine.RequestQuit();
+        Game::WeaponManager* m = Game::WeaponManager::Instance();
+        auto* w = m && m->currentWeapon ? dynamic_cast<Game::ThrowableWeapon*>(m->currentWeapon->WeaponValue()) : nullptr;
+        if (!w || gm->State() != S::Game) break;
+        // Held until the throw's release moment; the one that left the hand is the one to watch.
+        if (Game::Projectile* held = w->CurrentProjectile()) {
+          run->grenade = held;
           break;
         }
-        engine::Node* hand = engine.Scenes().FindScene("Main")->CreateNode("StageGrenadeHand");
-        hand->SetActive(false);
-        hand->SetPosition(cam->GetNode()->Position() + cam->GetNode()->Forward() * 0.5f - engine::Vec3(0, 0.3f, 0));
-        auto* w = hand->AddComponent<Game::ThrowableWeapon>();
-        w->data.power = 10;
-        w->data.projectileSpeed = 9;
-        w->data.projectileLifeTime = 4;
-        w->data.projectileTemplate = grenade;
-        w->Initialize();
-        hand->SetActive(true);
-        w->Throw(e->GetNode()->Position() + engine::Vec3(0, 0.9f, 0));
-        run->grenade = w->CurrentProjectile();
-        w->OnThrowEvent();
-        run->target = e;
-        run->acted = true;
+        if (Game::Projectile* g = run->grenade.Get(); g && g->Initialized()) run->acted = true;
         break;
       }
       case Stage::Win: {

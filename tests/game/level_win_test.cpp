@@ -125,8 +125,12 @@ TEST_F(LevelWin, SniperShotsKillEveryEnemyTheWinPaysTheKillsAndTheNextButtonLoad
   ASSERT_NE(sniper, nullptr);
   EXPECT_TRUE(sniper->GetNode()->ActiveInHierarchy());
   WeaponManager* manager = WeaponManager::Instance();
-  ASSERT_EQ(manager->Weapons().size(), 2u);
-  EXPECT_FALSE(manager->Weapons()[1]->GetNode()->ActiveSelf()) << "only the current weapon shows";
+  // All five, in the game's order: sniper, tap rifle, knife, grenade, sword.
+  std::vector<std::string> order;
+  for (Weapon* w : manager->Weapons()) order.push_back(w->GetWeaponType() ? w->GetWeaponType()->Name() : "?");
+  EXPECT_EQ(order, (std::vector<std::string>{"SniperRifle", "TapRifle", "Knife", "Grenade", "Sword"}));
+  for (size_t i = 1; i < manager->Weapons().size(); ++i)
+    EXPECT_FALSE(manager->Weapons()[i]->GetNode()->ActiveSelf()) << order[i] << ": only the current weapon shows";
 
   std::vector<Enemy*> enemies = level->GetNode()->GetComponentsInChildren<Enemy>(true);
   ASSERT_EQ(enemies.size(), 5u);
