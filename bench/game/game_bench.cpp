@@ -207,9 +207,12 @@ struct LevelRun {
 // where the run moves on to its next waypoint or the controller changes state may).
 void Frames(benchmark::State& state, LevelRun& run) {
   uint64_t frames = 0, allocating = 0, total = 0;
+  const bool watch = std::getenv("RS_WATCH_ALLOCATIONS") != nullptr;
   for (auto _ : state) {
     const uint64_t before = bench::AllocationCount();
+    bench::WatchAllocations(watch);
     run.engine.Step(LevelRun::kDt);
+    bench::WatchAllocations(false);
     const uint64_t n = bench::AllocationCount() - before;
     total += n;
     allocating += n != 0;

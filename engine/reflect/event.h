@@ -100,6 +100,11 @@ class ListenerList : public EventBase {
     slots_.push_back({nextId_, true});
     return nextId_++;
   }
+  // Room for n listeners, for a list that is subscribed to in the middle of play.
+  void Reserve(size_t n) {
+    fns_.reserve(n);
+    slots_.reserve(n);
+  }
 
  protected:
   template <class... A>

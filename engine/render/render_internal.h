@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/render/render_system.h"
@@ -15,42 +14,29 @@ class RenderSettings;
 // Components registered while enabled; removal leaves a hole so that a list can
 // change while it is walked, and holes are squeezed out before drawing and at the
 // end of every frame (headless runs draw nothing but still change levels). Each
-// item's place is indexed, so adding and removing cost the same for 50 or 5,000.
-// A removed item's index entry stays parked, so pooled things switched off and on
-// again (sparks, bullets) allocate nothing; parked entries are dropped in bulk once
-// they outnumber the live ones (a level unloaded), keeping the index bounded.
+// item keeps its own place, so adding and removing cost the same for 50 or 5,000
+// and allocate nothing once the list has grown to its peak.
 template <class T>
 struct ComponentList {
-  static constexpr size_t kParked = static_cast<size_t>(-1);
+  static constexpr uint32_t kNone = 0xffffffffu;
   std::vector<T*> items;
-  std::unordered_map<const T*, size_t> places;
-  size_t parked = 0;
   bool holes = false;
+  bool Holds(const T* t) const { return t->listIndex_ < items.size() && items[t->listIndex_] == t; }
   void Add(T* t) {
-    auto [it, added] = places.try_emplace(t, items.size());
-    if (!added) {
-      if (it->second != kParked) return;
-      it->second = items.size();
-      --parked;
-    }
+    if (Holds(t)) return;
+    t->listIndex_ = static_cast<uint32_t>(items.size());
     items.push_back(t);
   }
   void Remove(T* t) {
-    auto it = places.find(t);
-    if (it == places.end() || it->second == kParked) return;
-    items[it->second] = nullptr;
-    it->second = kParked;
-    ++parked;
+    if (!Holds(t)) return;
+    items[t->listIndex_] = nullptr;
+    t->listIndex_ = kNone;
     holes = true;
   }
   void Compact() {
     if (!holes) return;
     std::erase(items, nullptr);
-    if (parked > 64 + items.size()) {
-      std::erase_if(places, [](const auto& entry) { return entry.second == kParked; });
-      parked = 0;
-    }
-    for (size_t i = 0; i < items.size(); ++i) places[items[i]] = i;
+    for (size_t i = 0; i < items.size(); ++i) items[i]->listIndex_ = static_cast<uint32_t>(i);
     holes = false;
   }
 };

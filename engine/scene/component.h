@@ -52,6 +52,8 @@ class Component : public Object {
   friend class Node;
   friend class Engine;
   friend struct Lifecycle;
+  template <class>
+  friend struct ComponentList;
   Node* node_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
@@ -61,6 +63,9 @@ class Component : public Object {
   bool destroyPending_ = false;
   bool destroyed_ = false;
   uint32_t updateIndex_ = 0xffffffffu;
+  // Its place in the one system list that holds it while enabled (the renderer's), kept
+  // here so that switching a component on and off never allocates.
+  uint32_t listIndex_ = 0xffffffffu;
 };
 
 }  // namespace engine

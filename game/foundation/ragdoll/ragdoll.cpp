@@ -103,6 +103,10 @@ void Ragdoll::Reflect(engine::reflect::TypeBuilder<Ragdoll>& t) {
       .Check(&CheckRagdoll);
 }
 
+void EnemyAnimatorEvents::Awake() {
+  for (engine::Event<>* e : {&Hit, &AttackHit, &Fire, &Throw, &ThrowOver}) e->Reserve(2);
+}
+
 void EnemyAnimatorEvents::Reflect(engine::reflect::TypeBuilder<EnemyAnimatorEvents>& t) {
   t.Base<engine::Component>()
       .Field<&EnemyAnimatorEvents::Hit>("Hit")

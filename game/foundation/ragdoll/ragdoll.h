@@ -69,6 +69,9 @@ class EnemyAnimatorEvents : public engine::Component {
   void OnFire() { Fire.Invoke(); }
   void OnThrow() { Throw.Invoke(); }
   void OnThrowOver() { ThrowOver.Invoke(); }
+  // The behaviours subscribe whenever a fight begins: the room is made here, so the
+  // first shot or strike of a battle allocates nothing.
+  void Awake() override;
   static void Reflect(engine::reflect::TypeBuilder<EnemyAnimatorEvents>& t);
 };
 
