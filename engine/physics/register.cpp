@@ -4,6 +4,7 @@
 #include "engine/physics/joint.h"
 #include "engine/physics/layers.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/scene_physics_settings.h"
 #include "engine/reflect/builder.h"
 #include "engine/reflect/engine_types.h"
 
@@ -27,6 +28,7 @@ void RegisterPhysicsTypes(Registry& r) {
   Add<Joint>(r, "Joint");
   Add<LayerPair>(r, "LayerPair");
   Add<PhysicsLayers>(r, "PhysicsLayers");
+  Add<ScenePhysicsSettings>(r, "ScenePhysicsSettings");
 }
 
 }  // namespace engine::reflect

@@ -1,6 +1,7 @@
 // Collision and trigger entries: who hears them, how often, and what they carry.
 #include "engine/core/log.h"
 #include "engine/physics/layers.h"
+#include "engine/physics/scene_physics_settings.h"
 #include "physics_fixture.h"
 
 namespace {
@@ -148,6 +149,26 @@ TEST_F(PhysicsContacts, LayersThatDoNotCollideNeitherTouchNorReport) {
   Steps(50);
   EXPECT_NEAR(body->GetNode()->Position().y, 0.5f, 0.05f);
   EXPECT_EQ(ear->collisions.size(), 1u);
+  world.SetLayers(nullptr);
+}
+
+TEST_F(PhysicsContacts, ASceneSettingsComponentHoldsItsLayerMatrixWhileEnabled) {
+  PhysicsLayers layers;
+  layers.layerNames = {"Default", "Ghost"};
+  ASSERT_TRUE(layers.Build());
+  auto* settings = scene->CreateNode("Settings")->AddComponent<ScenePhysicsSettings>();
+  settings->SetEnabled(false);
+  settings->layers = &layers;
+  settings->SetEnabled(true);
+  EXPECT_EQ(world.Layers(), &layers);
+  settings->SetEnabled(false);
+  EXPECT_EQ(world.Layers(), nullptr);
+
+  PhysicsLayers other;
+  settings->SetEnabled(true);
+  world.SetLayers(&other);  // a later scene's matrix stays when this one goes
+  settings->SetEnabled(false);
+  EXPECT_EQ(world.Layers(), &other);
   world.SetLayers(nullptr);
 }
 

@@ -197,6 +197,13 @@ TEST_F(PlayerArsenal, AGrenadeThrownAtAnEnemyExplodesAndKillsWhatStandsInItsRadi
     if (glm::distance(e->GetNode()->Position(), blast) > radius + 1.5f) {
       EXPECT_FALSE(e->IsDead()) << e->GetNode()->Name() << " stood far from the blast";
     }
+
+  // One going off in the hand spares the one who holds it.
+  ASSERT_TRUE(StepUntil([&] { return grenadeWeapon->CurrentProjectile() != nullptr; }, 65 * 2)) << "no next grenade";
+  auto* inHand = dynamic_cast<Grenade*>(grenadeWeapon->CurrentProjectile());
+  ASSERT_NE(inHand, nullptr);
+  inHand->explosionDamage->Explode();
+  EXPECT_EQ(PlayerLife(), 5) << "the player's own blast hurt the player";
 }
 
 TEST_F(PlayerArsenal, TheSwordSteeredByTheJoystickKillsOnContact) {
