@@ -78,6 +78,7 @@ struct Options {
   std::string record;
   std::string replay;
   int soakLevels = 0;
+  std::string weapon;  // the bot's one weapon; empty: each enemy's weakness
   std::shared_ptr<const app::Recording> recording;  // read from `replay`
 };
 
@@ -122,7 +123,9 @@ bool Start(engine::Engine& engine, engine::AssetDatabase& db, const Options& o) 
       return false;
     }
   } else if (o.autoplay || (o.headless && !o.idle)) {
-    app::InstallAutoplay(engine);
+    app::AutoplayOptions options;
+    options.onlyWeapon = o.weapon;
+    app::InstallAutoplay(engine, options);
   }
   return true;
 }
@@ -282,6 +285,13 @@ int main(int argc, char** argv) {
                  "Headless: play N levels (each left through the game's next-level path once its run has ended) "
                  "and report resident memory")
       ->check(app::NumberIn(1, 100000, "levels", true));
+  // A replay picks weapons by weakness, so a run with one weapon is not recorded.
+  app.add_option("--weapon", o.weapon,
+                 "The bot fights with this weapon type only, whatever each enemy is weak to (the sword "
+                 "reaches only what comes close)")
+      ->check(CLI::IsMember({"SniperRifle", "TapRifle", "Knife", "Grenade", "Sword"}))
+      ->excludes("--record")
+      ->excludes("--replay");
   app.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error, critical or off");
   CLI11_PARSE(app, argc, argv);
   o.fixedFrameTime = frameTime->count() > 0;

@@ -2,7 +2,11 @@
 
 #include "engine/physics/collider.h"
 #include "engine/reflect/builder.h"
+#include "game/damage/damageable.h"
+#include "game/foundation/helpers/run_trace.h"
 #include "game/player/fpv_controller.h"
+
+#include <fmt/core.h>
 
 namespace Game {
 
@@ -36,6 +40,15 @@ engine::Routine Player::TurnTowards(engine::Quat rotation, engine::Ease ease) {
 void Player::Awake() {
   GameListener::Awake();
   _instance = this;
+  // A lost level in the run's trace says what wore the player down.
+  if (Damageable* d = GetComponent<Damageable>()) {
+    engine::Handle<Damageable> hurt(d);
+    d->onDamaged.AddListener([hurt](const int32_t& amount) {
+      Damageable* self = hurt.Get();
+      if (!self || !RunTrace::IsOn(self->GetEngine())) return;
+      RunTrace::Line(self->GetEngine(), fmt::format("player hurt by {} ({} of {} life left)", amount, self->Life(), self->MaxLife()));
+    });
+  }
 }
 
 void Player::OnMenuEnter() {

@@ -34,6 +34,8 @@ expect frames-fraction 105 "'1.5' is not a whole number" --headless --frames 1.5
 expect seed-negative 105 "--seed: '-1' is not a whole number (expected a whole number from 0 to 18446744073709551615)" \
   --headless --seed -1
 expect seed-too-big 105 "'18446744073709551616' is out of range" --headless --seed 18446744073709551616
+expect weapon-unknown 105 "--weapon: Bogus not in {SniperRifle,TapRifle,Knife,Grenade,Sword}" --headless --weapon Bogus
+expect weapon-with-record 108 "--record excludes --weapon" --headless --weapon Knife --record "$work/r.rec"
 expect width-zero 105 "--width: '0' is out of range (expected 1 to 16384 pixels)" --width 0
 expect content-is-a-file 2 "--content: $content/data/GameParams.json is not a folder" \
   --headless --frames 5 --content "$content/data/GameParams.json"
