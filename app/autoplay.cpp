@@ -1,6 +1,7 @@
 #include "app/autoplay.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "engine/input/input.h"
@@ -49,6 +50,8 @@ constexpr float kStickX = 0.5f, kStickY = 0.2f;
 constexpr float kStickReach = 160.f;
 // The blade's aim on the screen is this close to the enemy's chest: the stick is let go a little.
 constexpr float kStickGain = 1.5f;
+// Half the width of a slash, in viewport units either side of the chest.
+constexpr float kSlashHalfWidth = 0.25f;
 
 enum class Grip { None, Sniper, Rifle, Throw, Stick };
 
@@ -213,13 +216,29 @@ void Fight(engine::Engine& engine, Bot& bot) {
       return;
     }
     const engine::Vec2 centre{screen.x * kStickX, screen.y * kStickY};
+    // The stick is only made under a finger that lands while the blade is out: one still
+    // down from before (the tap that started the game) is lifted first.
+    if (bot.fingerDown && bot.grip != Grip::Stick) {
+      Lift(input, bot);
+      return;
+    }
     if (!bot.fingerDown) {
       Press(input, bot, centre, Grip::Stick);
       return;
     }
-    // Drag from the stick's centre the way the blade has to go on the screen to reach the chest.
-    const engine::Vec2 swordOnScreen = engine::Vec2(cam->WorldToScreenPoint(sword->GetNode()->Position()));
-    engine::Vec2 drag = (chest - swordOnScreen) * kStickGain;
+    // Slash across the chest, from one side of it to the other and back: the blade hurts as
+    // it comes into a body, so one held still hurts once or never. Drag from the stick's centre the way the blade's
+    // destination has to go on the screen to reach the side it slashes to, within the blade's
+    // reach; the destination, not the blade that eases after it, so the stick does not overshoot.
+    const Game::ViewportRect& reach = blade->weaponViewportLimits;
+    const engine::Vec3 chestInView = cam->ScreenToViewportPoint(engine::Vec3(chest, 0));
+    const float side = bot.tries % 2 ? -kSlashHalfWidth : kSlashHalfWidth;
+    const engine::Vec3 aim{std::clamp(chestInView.x + side, reach.xMin, reach.xMax), std::clamp(chestInView.y, reach.yMin, reach.yMax), 0};
+    const engine::Vec3 dest = blade->ViewportPoint();
+    if (std::abs(dest.x - aim.x) < 0.02f && std::abs(dest.y - aim.y) < 0.02f) ++bot.tries;  // there: back the other way
+    const engine::Vec2 aimOnScreen = engine::Vec2(cam->ViewportToScreenPoint(aim));
+    const engine::Vec2 destOnScreen = engine::Vec2(cam->ViewportToScreenPoint(engine::Vec3(dest.x, dest.y, 0)));
+    engine::Vec2 drag = (aimOnScreen - destOnScreen) * kStickGain;
     if (glm::length(drag) > kStickReach) drag = drag / glm::length(drag) * kStickReach;
     bot.finger = centre + drag;
     input.InjectTouch(kFinger, engine::TouchPhase::Moved, bot.finger);

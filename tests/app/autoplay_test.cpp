@@ -1,21 +1,32 @@
-// The bot wins Level 1 through injected touches alone, once with the sniper only (touch,
-// drag onto the enemy, lift) and once with the tap rifle only (hold on the enemy): every
-// shot is a weapon's own, fired by its controls; the sniper zooms on each touch.
+// The bot wins Level 1 through injected touches alone, once with each of the player's
+// weapons only: the sniper (touch, drag onto the enemy, lift; it zooms on each touch), the
+// tap rifle (hold on the enemy), the knife and the grenade (hold on the enemy, thrown at it)
+// and the sword (the floating stick steers the blade). Every shot and throw is a weapon's
+// own, fired by its controls, and every kill is that weapon's (the grenade's, its blast's).
+// The blade only reaches what stands close, so for the sword each battle's riflemen and
+// throwers are brought within its reach as the battle begins; a brute walks up by itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <unistd.h>
 
+#include <glm/geometric.hpp>
+
 #include "app/autoplay.h"
 #include "engine/assets/asset_database.h"
+#include "engine/render/camera.h"
 #include "engine/scene/engine.h"
+#include "engine/scene/node.h"
+#include "game/damage/damageable.h"
 #include "game/enemies/enemy.h"
 #include "game/flow/game_manager.h"
 #include "game/foundation/databank/bank.h"
 #include "game/foundation/databank/scriptable_data.h"
 #include "game/game.h"
 #include "game/weapons/ranged_weapon.h"
+#include "game/weapons/throwable_weapon.h"
 #include "game/weapons/weapon_events.h"
 
 namespace {
@@ -43,6 +54,30 @@ class BotWins : public testing::TestWithParam<const char*> {
     engine.reset();
     db.reset();
     std::filesystem::remove_all(dataDir);
+  }
+
+  static constexpr float kEyesLevel = 1.65f;
+  // Each rifleman and thrower of a begun battle, once, to stand 1.8 m ahead of the eyes, side by side.
+  void BringBattlingEnemiesWithinReach(std::vector<engine::Handle<Enemy>>& done) {
+    engine::Camera* cam = engine::Camera::Main(*engine);
+    if (!cam) return;
+    for (engine::Scene* scene : engine->Scenes().LoadedScenes())
+      for (const auto& root : scene->Roots())
+        for (EnemyGroup* group : root->GetComponentsInChildren<EnemyGroup>(false)) {
+          if (!group->IsBattling()) continue;
+          for (const auto& e : group->Elements()) {
+            if (!e || e->IsDead() || std::find(done.begin(), done.end(), e) != done.end()) continue;
+            if (e->startBehaviour == EnemyBehaviourType::CloseCombat) continue;  // it walks up by itself
+            engine::Node* eyes = cam->GetNode();
+            const engine::Vec3 forward = glm::normalize(engine::Vec3(eyes->Forward().x, 0, eyes->Forward().z));
+            const engine::Vec3 right = glm::normalize(engine::Vec3(eyes->Right().x, 0, eyes->Right().z));
+            const float side = (done.size() % 2 ? -0.3f : 0.3f);
+            engine::Vec3 feet = eyes->Position() + forward * 1.8f + right * side;
+            feet.y = eyes->Position().y - kEyesLevel;  // on the player's floor
+            e->GetNode()->SetPosition(feet);
+            done.push_back(e);
+          }
+        }
   }
 
   std::filesystem::path dataDir = std::filesystem::temp_directory_path() / ("rs_bot_" + std::to_string(::getpid()));
@@ -75,10 +110,21 @@ TEST_P(BotWins, Level1WithOneWeaponThroughTouchesOnly) {
   auto zoomed = sniping->SubscribeOnValueChange(Data::Callback<const bool&>::Function(
       [](void* c, const bool& on) { *static_cast<int*>(c) += on ? 1 : 0; }, &zooms));
   int kills = 0;
-  auto id = Enemy::Killed().AddListener([&](Enemy* const&) { ++kills; });
+  std::map<std::string, int> killsBy;  // the killing hit's weapon type, or "blast"
+  auto id = Enemy::Killed().AddListener([&](Enemy* const& e) {
+    ++kills;
+    engine::Object* source = e->GetDamageable()->LastDamageData().DamageSource();
+    const DamageType* type = nullptr;
+    if (dynamic_cast<ExplosionDamage*>(source)) ++killsBy["blast"];
+    else if (auto* w = dynamic_cast<IWeaponDamageSource*>(source); w && w->TryGetHitWeaponType(type) && type)
+      ++killsBy[type->Name()];
+    else ++killsBy["?"];
+  });
+  std::vector<engine::Handle<Enemy>> broughtClose;
 
   bool won = false;
   for (int frame = 0; frame < 65 * 90 && !won; ++frame) {
+    if (weaponName == "Sword") BringBattlingEnemiesWithinReach(broughtClose);
     engine->Step(1.f / 65.f);
     const auto* gm = GameManager::Instance();
     if (gm && gm->State() == GameManager::GameState::Game && shots.fightFrom < 0)
@@ -88,13 +134,19 @@ TEST_P(BotWins, Level1WithOneWeaponThroughTouchesOnly) {
   Enemy::Killed().RemoveListener(id);
   ASSERT_TRUE(won) << "kills: " << kills;
   EXPECT_EQ(kills, 5);
-  ASSERT_EQ(shots.byWeapon.size(), 1u) << "one weapon only";
-  EXPECT_EQ(shots.byWeapon.begin()->first, weaponName);
+  const std::string killer = weaponName == "Grenade" ? "blast" : weaponName;
+  EXPECT_EQ(killsBy, (std::map<std::string, int>{{killer, 5}}));
+  if (weaponName == "Sword") {
+    EXPECT_TRUE(shots.byWeapon.empty()) << "a blade fires nothing";
+  } else {
+    ASSERT_EQ(shots.byWeapon.size(), 1u) << "one weapon only";
+    EXPECT_EQ(shots.byWeapon.begin()->first, weaponName);
+  }
   if (weaponName == "SniperRifle") {
     EXPECT_GE(zooms, 5) << "a zoom for every shot that killed";
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Weapons, BotWins, testing::Values("SniperRifle", "TapRifle"));
+INSTANTIATE_TEST_SUITE_P(Weapons, BotWins, testing::Values("SniperRifle", "TapRifle", "Knife", "Grenade", "Sword"));
 
 }  // namespace
