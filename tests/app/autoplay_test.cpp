@@ -8,52 +8,34 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
-#include <unistd.h>
 
 #include <glm/geometric.hpp>
 
 #include "app/autoplay.h"
-#include "engine/assets/asset_database.h"
 #include "engine/render/camera.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/node.h"
 #include "game/damage/damageable.h"
 #include "game/enemies/enemy.h"
 #include "game/flow/game_manager.h"
-#include "game/foundation/databank/bank.h"
 #include "game/foundation/databank/scriptable_data.h"
 #include "game/game.h"
 #include "game/weapons/ranged_weapon.h"
 #include "game/weapons/throwable_weapon.h"
 #include "game/weapons/weapon_events.h"
+#include "tests/game/shipped_game.h"
 
 namespace {
 
 using namespace Game;
 
-class BotWins : public testing::TestWithParam<const char*> {
+class BotWins : public testgame::ShippedGame<testing::TestWithParam<const char*>> {
  protected:
-  static void SetUpTestSuite() {
-    RegisterGameTypes(engine::reflect::Registry::Get());
-    std::string error;
-    ASSERT_TRUE(engine::reflect::Registry::Get().Finalize(&error)) << error;
-  }
-  BotWins() {
-    std::filesystem::remove_all(dataDir);
-    Data::ClearRegistries();
-    db = std::make_unique<engine::AssetDatabase>(engine::AssetDatabase::ContentRootFromEnvironment());
-    engine = std::make_unique<engine::Engine>();
+  BotWins() : ShippedGame("bot") {
     BootOptions options;
-    options.settingsFile = dataDir / "settings.db";
     options.traceSink = [](std::string_view) {};
-    Boot(*engine, *db, options);
-  }
-  ~BotWins() override {
-    engine.reset();
-    db.reset();
-    std::filesystem::remove_all(dataDir);
+    Boot(options);
   }
 
   static constexpr float kEyesLevel = 1.65f;
@@ -79,10 +61,6 @@ class BotWins : public testing::TestWithParam<const char*> {
           }
         }
   }
-
-  std::filesystem::path dataDir = std::filesystem::temp_directory_path() / ("rs_bot_" + std::to_string(::getpid()));
-  std::unique_ptr<engine::AssetDatabase> db;
-  std::unique_ptr<engine::Engine> engine;
 };
 
 TEST_P(BotWins, Level1WithOneWeaponThroughTouchesOnly) {
@@ -125,7 +103,7 @@ TEST_P(BotWins, Level1WithOneWeaponThroughTouchesOnly) {
   bool won = false;
   for (int frame = 0; frame < 65 * 90 && !won; ++frame) {
     if (weaponName == "Sword") BringBattlingEnemiesWithinReach(broughtClose);
-    engine->Step(1.f / 65.f);
+    engine->Step(kDt);
     const auto* gm = GameManager::Instance();
     if (gm && gm->State() == GameManager::GameState::Game && shots.fightFrom < 0)
       shots.fightFrom = engine->GetTime().time + 1.f;

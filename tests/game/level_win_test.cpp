@@ -32,45 +32,23 @@
 #include "game/weapons/ranged_weapon.h"
 #include "game/weapons/weapon_events.h"
 #include "game/weapons/weapon_manager.h"
+#include "tests/game/shipped_game.h"
 
 namespace {
 
 using namespace Game;
 
-class LevelWin : public testing::Test {
+class LevelWin : public testgame::ShippedGame<> {
  protected:
-  static void SetUpTestSuite() {
-    RegisterGameTypes(engine::reflect::Registry::Get());
-    std::string error;
-    ASSERT_TRUE(engine::reflect::Registry::Get().Finalize(&error)) << error;
-  }
-  LevelWin() { std::filesystem::remove_all(dataDir); }
-  ~LevelWin() override {
-    engine.reset();
-    db.reset();
-    std::filesystem::remove_all(dataDir);
-  }
+  LevelWin() : ShippedGame("win") {}
 
   // A new process of the game over the same settings file.
   void Start() {
-    engine.reset();
-    db.reset();
     trace.clear();
-    Data::ClearRegistries();
-    db = std::make_unique<engine::AssetDatabase>(engine::AssetDatabase::ContentRootFromEnvironment());
-    engine = std::make_unique<engine::Engine>();
     BootOptions options;
-    options.settingsFile = dataDir / "settings.db";
     options.trace = true;
     options.traceSink = [this](std::string_view line) { trace.emplace_back(line); };
-    Boot(*engine, *db, options);
-  }
-  bool StepUntil(const std::function<bool()>& done, int maxFrames = 600) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (done()) return true;
-      engine->Step(1.f / 65.f);
-    }
-    return done();
+    Boot(options);
   }
   bool Traced(const std::string& what) const {
     for (auto& line : trace)
@@ -100,19 +78,16 @@ class LevelWin : public testing::Test {
     w->OverrideFireRays = true;
     w->FireRays.assign(w->BulletSpawns().size(), engine::Ray{e->GetNode()->Position() + engine::Vec3(0, 4, 0), {0, -1, 0}});
     w->Fire();
-    engine->Step(1.f / 65.f);
+    engine->Step(kDt);
   }
 
-  std::filesystem::path dataDir = std::filesystem::temp_directory_path() / ("rs_win_" + std::to_string(::getpid()));
-  std::unique_ptr<engine::AssetDatabase> db;
-  std::unique_ptr<engine::Engine> engine;
   std::vector<std::string> trace;
 };
 
 TEST_F(LevelWin, SniperShotsKillEveryEnemyTheWinPaysTheKillsAndTheNextButtonLoadsTheNextLevel) {
   Start();
   ASSERT_TRUE(StepUntil([] { return Level::Current() != nullptr; }));
-  engine->Step(1.f / 65.f);
+  engine->Step(kDt);
   Level* level = Level::Current();
   auto* money = Asset<Kit::CurrencyData>("data/wallet.json#Money");
   auto* currentLevel = Asset<Data::IntScriptableData>("data/bank.json#currentLevel");
@@ -226,7 +201,7 @@ TEST_F(LevelWin, TheFirstWeaponIsEquippedOnTheHandsThroughTheirClipWithTheSwitch
 TEST_F(LevelWin, ALostLevelShowsTheReloadButtonWhichReloadsTheLevel) {
   Start();
   ASSERT_TRUE(StepUntil([] { return Level::Current() != nullptr; }));
-  engine->Step(1.f / 65.f);
+  engine->Step(kDt);
   Play();
   GameManager::Instance()->Lose();
   ASSERT_TRUE(StepUntil([] { return GameManager::Instance()->State() == GameManager::GameState::Lose; }, 5));
@@ -241,7 +216,7 @@ TEST_F(LevelWin, ALostLevelShowsTheReloadButtonWhichReloadsTheLevel) {
 TEST_F(LevelWin, AWinScreenWithoutAWalletForItsCurrencyPaysNothingAndKeepsTheNextButtonHidden) {
   Start();
   ASSERT_TRUE(StepUntil([] { return Level::Current() != nullptr; }));
-  engine->Step(1.f / 65.f);
+  engine->Step(kDt);
   auto* wallet = InScene<Kit::Wallet>("Main");
   ASSERT_TRUE(wallet);
   wallet->GetNode()->SetActive(false);  // no wallet of the currency any more
@@ -267,7 +242,7 @@ namespace {
 TEST_F(LevelWin, ALevelIsLostToTheCloseCombatStrikeOfABruteLeftAlive) {
   Start();
   ASSERT_TRUE(StepUntil([] { return Level::Current() != nullptr; }));
-  engine->Step(1.f / 65.f);
+  engine->Step(kDt);
   auto* struck = Asset<Data::ScriptableEvent<void>>("data/combat.json#onPlayerStruck");
   ASSERT_NE(struck, nullptr);
   int strikes = 0;
@@ -302,7 +277,7 @@ TEST_F(LevelWin, ALevelIsLostToTheCloseCombatStrikeOfABruteLeftAlive) {
 TEST_F(LevelWin, ALevelNobodyFightsIsLostToTheRiflemansBullets) {
   Start();
   ASSERT_TRUE(StepUntil([] { return Level::Current() != nullptr; }));
-  engine->Step(1.f / 65.f);
+  engine->Step(kDt);
   Damageable* player = InScene<Damageable>("Main");
   ASSERT_TRUE(player && player->GetNode()->Name() == "Player");
   Play();

@@ -31,6 +31,7 @@
 #include "game/player/states/land_state.h"
 #include "game/foundation/helpers/run_trace.h"
 #include "game/waypoints/way_point.h"
+#include "tests/game/shipped_game.h"
 
 namespace {
 
@@ -39,31 +40,13 @@ using namespace Game;
 constexpr float kDt = 1.f / 65.f;
 constexpr float kSlack = 4 * kDt;
 
-class LevelRunOnContent : public testing::Test {
+class LevelRunOnContent : public testgame::ShippedGame<> {
  protected:
-  static void SetUpTestSuite() {
-    RegisterGameTypes(engine::reflect::Registry::Get());
-    std::string error;
-    ASSERT_TRUE(engine::reflect::Registry::Get().Finalize(&error)) << error;
-  }
-  LevelRunOnContent() {
-    std::filesystem::remove_all(dataDir);
-    db = std::make_unique<engine::AssetDatabase>(engine::AssetDatabase::ContentRootFromEnvironment());
-    engine = std::make_unique<engine::Engine>();
-    BootOptions options;
-    options.settingsFile = dataDir / "settings.db";
-    Boot(*engine, *db, options);
+  LevelRunOnContent() : ShippedGame("run") {
+    Boot();
     EnableRunTrace(*engine, [this](std::string_view line) { trace.emplace_back(line); });
   }
-  ~LevelRunOnContent() override {
-    engine.reset();
-    std::filesystem::remove_all(dataDir);
-  }
 
-  bool StepUntil(const std::function<bool()>& done, int maxFrames) {
-    for (int i = 0; i < maxFrames && !done(); ++i) engine->Step(kDt);
-    return done();
-  }
   bool Traced(const std::string& what) const {
     for (const auto& line : trace)
       if (line.find(what) != std::string::npos) return true;
@@ -100,9 +83,6 @@ class LevelRunOnContent : public testing::Test {
     return engine::AngleBetween(engine::LookRotation(dir, engine::kUp), Find(to)->Rotation());
   }
 
-  std::filesystem::path dataDir = std::filesystem::temp_directory_path() / ("rs_run_" + std::to_string(::getpid()));
-  std::unique_ptr<engine::AssetDatabase> db;
-  std::unique_ptr<engine::Engine> engine;
   std::vector<std::string> trace;
   size_t cursor = 0;
 };

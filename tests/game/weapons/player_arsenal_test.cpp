@@ -4,13 +4,8 @@
 // rests on the enemy (throwables) or drags the floating stick (the blade).
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <functional>
-#include <unistd.h>
-
 #include <glm/geometric.hpp>
 
-#include "engine/assets/asset_database.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/scene/engine.h"
@@ -23,49 +18,23 @@
 #include "game/flow/game_manager.h"
 #include "game/flow/level.h"
 #include "game/foundation/databank/scriptable_data.h"
-#include "game/game.h"
 #include "game/kit/virtual_joystick.h"
 #include "game/weapons/close_combat_weapon.h"
 #include "game/weapons/throwable_weapon.h"
 #include "game/weapons/weapon_events.h"
 #include "game/weapons/weapon_manager.h"
+#include "tests/game/shipped_game.h"
 
 namespace {
 
 using namespace Game;
 
-constexpr float kDt = 1.f / 65.f;
 constexpr int kFinger = 4;
 
-class PlayerArsenal : public testing::Test {
+class PlayerArsenal : public testgame::ShippedGame<> {
  protected:
-  static void SetUpTestSuite() {
-    RegisterGameTypes(engine::reflect::Registry::Get());
-    std::string error;
-    ASSERT_TRUE(engine::reflect::Registry::Get().Finalize(&error)) << error;
-  }
-  PlayerArsenal() {
-    std::filesystem::remove_all(dataDir);
-    Data::ClearRegistries();
-    db = std::make_unique<engine::AssetDatabase>(engine::AssetDatabase::ContentRootFromEnvironment());
-    engine = std::make_unique<engine::Engine>();
-    BootOptions options;
-    options.settingsFile = dataDir / "settings.db";
-    Boot(*engine, *db, options);
-  }
-  ~PlayerArsenal() override {
-    engine.reset();
-    db.reset();
-    std::filesystem::remove_all(dataDir);
-  }
+  PlayerArsenal() : ShippedGame("arsenal") { Boot(); }
 
-  bool StepUntil(const std::function<bool()>& done, int maxFrames = 600) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (done()) return true;
-      engine->Step(kDt);
-    }
-    return done();
-  }
   void Touch(engine::TouchPhase phase, engine::Vec2 at) { engine::GetInput(*engine).InjectTouch(kFinger, phase, at); }
   engine::Vec2 Screen() const { return engine::GetScreen(*engine).Size(); }
 
@@ -122,10 +91,6 @@ class PlayerArsenal : public testing::Test {
   engine::Vec2 ChestOnScreen(Enemy* e) const {
     return engine::Vec2(engine::Camera::Main(*engine)->WorldToScreenPoint(e->GetNode()->Position() + engine::Vec3(0, 1.1f, 0)));
   }
-
-  std::filesystem::path dataDir = std::filesystem::temp_directory_path() / ("rs_arsenal_" + std::to_string(::getpid()));
-  std::unique_ptr<engine::AssetDatabase> db;
-  std::unique_ptr<engine::Engine> engine;
 };
 
 TEST_F(PlayerArsenal, AKnifeThrownAtTheTouchedEnemyKillsIt) {
