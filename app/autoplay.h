@@ -2,7 +2,8 @@
 // The autoplay bot: plays the game as a player would, through injected touches. It taps
 // to play, then fights each enemy of a begun battle with the weapon it is weak to: the
 // sniper by touching, dragging the reticle onto the enemy and lifting the finger; the tap
-// rifle by holding the finger on the enemy.
+// rifle by holding the finger on the enemy; a knife or grenade by a tap on the enemy per
+// throw; the sword by dragging the floating stick so the blade slashes across the enemy.
 
 #include <string>
 
