@@ -30,16 +30,18 @@ engine::Vec3 PlayerPositionOf(const EnemyBehaviour& b) {
   return b.playerPosition ? b.playerPosition->Value() : engine::Vec3(0);
 }
 
-// One weight blend: a running one is left alone when asked to blend again, and killed
-// (without its completion) when asked to jump.
-void BlendWeight(engine::Engine& engine, engine::Tween& running, std::function<float()> get,
+// One weight blend of `owner`, held in its `running`: a running one is left alone when
+// asked to blend again, and killed (without its completion) when asked to jump. The blend
+// dies with its owner, whose slot its completion clears.
+void BlendWeight(const engine::Component& owner, engine::Tween& running, std::function<float()> get,
                  std::function<void(float)> set, float weight, bool tween) {
   if (tween) {
     if (running.IsActive()) return;
     engine::Tween* slot = &running;
-    running = engine::Tweens(engine).Float(std::move(get), std::move(set), weight, kWeightBlend).OnComplete([slot] {
-      *slot = engine::Tween();
-    });
+    running = engine::Tweens(owner.GetEngine())
+                  .Float(std::move(get), std::move(set), weight, kWeightBlend)
+                  .SetTarget(&owner)
+                  .OnComplete([slot] { *slot = engine::Tween(); });
     return;
   }
   if (running.IsActive()) running.Kill(false);
@@ -56,7 +58,7 @@ float RifleEnemyBehaviour::LeftHandIkWeight() const { return leftHandIk ? leftHa
 void RifleEnemyBehaviour::SetIKWeight(float weight, bool tween) {
   engine::Handle<engine::AimIK> ik = aimIk;
   BlendWeight(
-      GetEngine(), _ikWeightTween, [ik] { return ik ? ik->positionWeight : 0.f; },
+      *this, _ikWeightTween, [ik] { return ik ? ik->positionWeight : 0.f; },
       [ik](float w) {
         if (engine::AimIK* s = ik.Get()) s->positionWeight = w;
       },
@@ -66,7 +68,7 @@ void RifleEnemyBehaviour::SetIKWeight(float weight, bool tween) {
 void RifleEnemyBehaviour::SetLeftHandIkWeight(float weight, bool tween) {
   engine::Handle<engine::LimbIK> ik = leftHandIk;
   BlendWeight(
-      GetEngine(), _ikLeftHandWeightTween, [ik] { return ik ? ik->positionWeight : 0.f; },
+      *this, _ikLeftHandWeightTween, [ik] { return ik ? ik->positionWeight : 0.f; },
       [ik](float w) {
         if (engine::LimbIK* s = ik.Get()) s->positionWeight = s->rotationWeight = w;
       },
