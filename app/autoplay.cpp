@@ -48,7 +48,7 @@ constexpr int kEmptyThrowFrames = 12;
 // and how far it drags at most, in pixels (the stick's full deflection).
 constexpr float kStickX = 0.5f, kStickY = 0.2f;
 constexpr float kStickReach = 160.f;
-// The blade's aim on the screen is this close to the enemy's chest: the stick is let go a little.
+// Pixels of stick deflection per pixel between the blade's destination and its aim on the screen.
 constexpr float kStickGain = 1.5f;
 // Half the width of a slash, in viewport units either side of the chest.
 constexpr float kSlashHalfWidth = 0.25f;
@@ -227,9 +227,10 @@ void Fight(engine::Engine& engine, Bot& bot) {
       return;
     }
     // Slash across the chest, from one side of it to the other and back: the blade hurts as
-    // it comes into a body, so one held still hurts once or never. Drag from the stick's centre the way the blade's
-    // destination has to go on the screen to reach the side it slashes to, within the blade's
-    // reach; the destination, not the blade that eases after it, so the stick does not overshoot.
+    // it comes into a body, so one held still hurts once or never. Drag from the stick's
+    // centre the way the blade's destination has to go on the screen to reach the side it
+    // slashes to, within the blade's reach; the destination, not the blade that eases after
+    // it, so the stick does not overshoot. Each new side also aims at a new height.
     const Game::ViewportRect& reach = blade->weaponViewportLimits;
     const engine::Vec3 chestInView = cam->ScreenToViewportPoint(engine::Vec3(chest, 0));
     const float side = bot.tries % 2 ? -kSlashHalfWidth : kSlashHalfWidth;
