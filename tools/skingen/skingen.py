@@ -446,8 +446,8 @@ ENEMY_PARAMS = [("ForwardSpeed", "Float"), ("SideSpeed", "Float"), ("Fire", "Tri
                 ("ChargeAttack", "Trigger"), ("Attack", "Trigger"), ("Hit", "Trigger")]
 
 
-def params(spec):
-    return [{"name": n, "parameterType": t} for n, t in spec]
+def params(named_types):
+    return [{"name": n, "parameterType": t} for n, t in named_types]
 
 
 def cond(mode, p, threshold=None):

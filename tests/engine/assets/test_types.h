@@ -200,15 +200,15 @@ class TempContent {
   }
   // "<folder>" makes a folder at `path`, "<link>target" a symbolic link to `target`
   // (relative to the link's folder), anything else a file of that text.
-  void Make(const std::string& path, const std::string& spec) const {
+  void Make(const std::string& path, const std::string& what) const {
     auto full = root_ / path;
     std::filesystem::create_directories(full.parent_path());
-    if (spec == "<folder>")
+    if (what == "<folder>")
       std::filesystem::create_directories(full);
-    else if (spec.rfind("<link>", 0) == 0)
-      std::filesystem::create_symlink(spec.substr(6), full);
+    else if (what.rfind("<link>", 0) == 0)
+      std::filesystem::create_symlink(what.substr(6), full);
     else
-      Write(path, spec);
+      Write(path, what);
   }
 
  private:
