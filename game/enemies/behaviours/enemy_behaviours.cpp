@@ -30,13 +30,14 @@ engine::Vec3 PlayerPositionOf(const EnemyBehaviour& b) {
   return b.playerPosition ? b.playerPosition->Value() : engine::Vec3(0);
 }
 
-// One weight blend of `owner`, held in its `running`: a running one is left alone when
-// asked to blend again, and killed (without its completion) when asked to jump. The blend
-// dies with its owner, whose slot its completion clears.
+// One weight blend of `owner`, held in its `running`. A blend asked for while one runs
+// takes over from where the value stands (the later one is the one that would hold);
+// asked to jump, the running one is killed (without its completion). A blend dies with its
+// owner and clears the slot when it completes.
 void BlendWeight(const engine::Component& owner, engine::Tween& running, std::function<float()> get,
                  std::function<void(float)> set, float weight, bool tween) {
+  if (running.IsActive()) running.Kill(false);
   if (tween) {
-    if (running.IsActive()) return;
     engine::Tween* slot = &running;
     running = engine::Tweens(owner.GetEngine())
                   .Float(std::move(get), std::move(set), weight, kWeightBlend)
@@ -44,7 +45,6 @@ void BlendWeight(const engine::Component& owner, engine::Tween& running, std::fu
                   .OnComplete([slot] { *slot = engine::Tween(); });
     return;
   }
-  if (running.IsActive()) running.Kill(false);
   running = engine::Tween();
   set(weight);
 }

@@ -104,6 +104,12 @@ TEST_F(EnemyBehaviours, AFlinchDuringTheWaitEmptiesTheGaugeAndRestartsTheFullDel
   EXPECT_GT(idleAgain, 7.9f) << "the whole delay again, not the 2 s left";
 }
 
+TEST_F(EnemyBehaviours, ARiflemanWaitingForItsBattleHoldsItsRifleWithBothHands) {
+  Enemy* e = Spawn("templates/enemies/RifleEnemy.template.json", {0, 0, 0});
+  engine->StepFrames(30, kDt);
+  EXPECT_NEAR(Behaviour<RifleEnemyBehaviour>(e)->LeftHandIkWeight(), 1.f, 1e-4f) << "picked again, it let go";
+}
+
 TEST_F(EnemyBehaviours, ARiflemanStoppedAliveKeepsItsHandOnTheRifleAndLetsGoWhenItDies) {
   Enemy* alive = Spawn("templates/enemies/RifleEnemy.template.json", {0, 0, 0});
   Enemy* dying = Spawn("templates/enemies/RifleEnemy.template.json", {3, 0, 0});
