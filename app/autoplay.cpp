@@ -248,12 +248,12 @@ void Fight(engine::Engine& engine, Bot& bot) {
   Lift(input, bot);  // nothing this bot can fire
 }
 
-// Equips the weapon the enemy in front is weak to (or the one asked for), when the level offers it.
-void ChooseWeapon(engine::Engine& engine, const std::string& onlyWeapon) {
+// Equips the weapon the enemy is weak to (or the one asked for), when the level offers it;
+// only between shots: a finger on the screen keeps its weapon.
+void ChooseWeapon(engine::Engine& engine, const std::string& onlyWeapon, const Game::Enemy* enemy) {
   auto* manager = Game::WeaponManager::Instance();
-  if (!manager || !manager->currentWeapon) return;
-  Game::Enemy* enemy = FindTarget(engine);
-  if (!enemy) return;
+  if (!manager || !manager->currentWeapon || !enemy) return;
+  if (engine::GetInput(engine).TouchCount() > 0) return;
   const Game::DamageType* weakness = enemy->Weakness();
   Game::Weapon* current = manager->currentWeapon->WeaponValue();
   auto wanted = [&](const Game::Weapon* w) {
@@ -272,7 +272,6 @@ void ChooseWeapon(engine::Engine& engine, const std::string& onlyWeapon) {
 }  // namespace
 
 void InstallAutoplay(engine::Engine& engine, AutoplayOptions options) {
-  InstallAutoWeaponChoice(engine, options.onlyWeapon);
   auto bot = std::make_shared<Bot>();
   bot->options = options;
   engine.AddPhaseHook(engine::Phase::FrameEnd, 1000, [&engine, bot](float) {
@@ -282,6 +281,7 @@ void InstallAutoplay(engine::Engine& engine, AutoplayOptions options) {
     if (manager && state == Game::GameManager::GameState::Game) {
       bot->menuSince = -1;
       Fight(engine, *bot);
+      ChooseWeapon(engine, bot->options.onlyWeapon, bot->target.Get());  // for the enemy it fights
       return;
     }
     if (bot->fingerDown) {
@@ -306,9 +306,7 @@ void InstallAutoWeaponChoice(engine::Engine& engine, std::string onlyWeapon) {
   engine.AddPhaseHook(engine::Phase::FrameEnd, 1001, [&engine, onlyWeapon](float) {
     auto* manager = Game::GameManager::Instance();
     if (!manager || manager->State() != Game::GameManager::GameState::Game) return;
-    // Only between shots: a finger on the screen keeps its weapon.
-    if (engine::GetInput(engine).TouchCount() > 0) return;
-    ChooseWeapon(engine, onlyWeapon);
+    ChooseWeapon(engine, onlyWeapon, FindTarget(engine));
   });
 }
 

@@ -118,10 +118,7 @@ bool Start(engine::Engine& engine, engine::AssetDatabase& db, const Options& o) 
   }
   // Headless runs have no player but the bot, so it plays unless asked not to.
   if (!o.stage.empty()) {
-    if (!app::InstallStage(engine, o.stage, &db)) {
-      std::fprintf(stderr, "--stage: no stage '%s' (menu, battle, sniper, win, lose, grenade, ragdoll)\n", o.stage.c_str());
-      return false;
-    }
+    app::InstallStage(engine, o.stage);  // the name was checked with the flags
   } else if (o.autoplay || (o.headless && !o.idle)) {
     app::AutoplayOptions options;
     options.onlyWeapon = o.weapon;
@@ -259,7 +256,8 @@ int main(int argc, char** argv) {
   app.add_option("--data-dir", o.dataDir, "Folder of the stored settings (default $XDG_DATA_HOME/railstrike)");
   app.add_option("--content", o.contentDir, "Content folder (default: ./content or the one beside the build)");
   app.add_option("--scene", o.scene, "Open this scene instead of the game (Demo shows the engine)");
-  app.add_option("--stage", o.stage, "Drive the first level to a moment and stop there: menu, battle, sniper, win, lose, grenade or ragdoll");
+  app.add_option("--stage", o.stage, "Drive the first level to a moment and stop there")
+      ->check(CLI::IsMember(app::StageNames()));
   app.add_option("--screenshot", o.screenshot, "Save the last frame to this PNG file (window only)");
   app.add_flag("--fullscreen", o.fullscreen, "Open the window full screen");
   app.add_option("--width", o.width, "Window width")->check(app::NumberIn(1, 16384, "pixels", true));

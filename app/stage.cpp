@@ -12,8 +12,6 @@
 #include "game/enemies/enemy.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level.h"
-#include "engine/assets/asset_database.h"
-#include "engine/assets/template.h"
 #include "engine/render/camera.h"
 #include "game/weapons/camera/fpv_camera.h"
 #include "game/weapons/ranged_weapon.h"
@@ -26,6 +24,14 @@ namespace app {
 namespace {
 
 enum class Stage { Menu, Battle, Win, Lose, Sniper, Grenade, Ragdoll };
+
+struct NamedStage {
+  const char* name;
+  Stage stage;
+};
+constexpr NamedStage kStages[] = {{"menu", Stage::Menu},       {"battle", Stage::Battle}, {"sniper", Stage::Sniper},
+                                  {"win", Stage::Win},         {"lose", Stage::Lose},     {"grenade", Stage::Grenade},
+                                  {"ragdoll", Stage::Ragdoll}};
 
 struct StageRun {
   Stage stage = Stage::Menu;
@@ -41,8 +47,9 @@ Game::Enemy* FirstBattling(engine::Engine& engine, Game::Level* level) {
   engine::Camera* cam = engine::Camera::Main(engine);
   Game::Enemy* best = nullptr;
   float bestDot = -2;
-  for (Game::Enemy* e : level->GetNode()->GetComponentsInChildren<Game::Enemy>()) {
-    if (e->IsDead() || !e->IsActive()) continue;
+  for (const auto& handle : level->Enemies) {
+    Game::Enemy* e = handle.Get();
+    if (!e || e->IsDead() || !e->IsActive()) continue;
     float dot = 0;
     if (cam) {
       engine::Vec3 d = e->GetNode()->Position() - cam->GetNode()->Position();
@@ -57,7 +64,7 @@ Game::Enemy* FirstBattling(engine::Engine& engine, Game::Level* level) {
   return best;
 }
 
-// The level's enemies in battle right now, living ones first.
+// Whether a battle of the level is under way.
 bool AnyBattling(Game::Level* level) {
   for (Game::EnemyGroup* g : level->GetNode()->GetComponentsInChildren<Game::EnemyGroup>())
     if (g->IsBattling()) return true;
@@ -73,18 +80,31 @@ Game::RangedWeapon* CurrentRangedWeapon() {
   return nullptr;
 }
 
+// Up to `shots` shots of the weapon straight down onto the enemy, through its own ray override.
+void FireDownOn(Game::RangedWeapon& weapon, Game::Enemy& e, int shots) {
+  weapon.OverrideFireRays = true;
+  weapon.FireRays.assign(weapon.BulletSpawns().size(), engine::Ray{e.GetNode()->Position() + engine::Vec3(0, 4, 0), {0, -1, 0}});
+  for (int i = 0; i < shots && !e.IsDead(); ++i) weapon.Fire();
+  weapon.OverrideFireRays = false;
+}
+
 }  // namespace
 
-bool InstallStage(engine::Engine& engine, const std::string& name, engine::AssetDatabase* db) {
-  Stage stage = Stage::Menu;
-  if (name == "menu") stage = Stage::Menu;
-  else if (name == "battle") stage = Stage::Battle;
-  else if (name == "win") stage = Stage::Win;
-  else if (name == "lose") stage = Stage::Lose;
-  else if (name == "sniper") stage = Stage::Sniper;
-  else if (name == "grenade") stage = Stage::Grenade;
-  else if (name == "ragdoll") stage = Stage::Ragdoll;
-  else return false;
+const std::vector<std::string>& StageNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> n;
+    for (const NamedStage& s : kStages) n.emplace_back(s.name);
+    return n;
+  }();
+  return names;
+}
+
+bool InstallStage(engine::Engine& engine, const std::string& name) {
+  const NamedStage* found = nullptr;
+  for (const NamedStage& s : kStages)
+    if (name == s.name) found = &s;
+  if (!found) return false;
+  const Stage stage = found->stage;
   if (stage == Stage::Sniper) {
     AutoplayOptions options;
     options.waitForZoom = true;
@@ -99,7 +119,7 @@ bool InstallStage(engine::Engine& engine, const std::string& name, engine::Asset
   }
   auto run = std::make_shared<StageRun>();
   run->stage = stage;
-  engine.AddPhaseHook(engine::Phase::FrameEnd, 2000, [&engine, run, db](float) {
+  engine.AddPhaseHook(engine::Phase::FrameEnd, 2000, [&engine, run](float) {
     const float now = engine.GetTime().time;
     Game::GameManager* gm = Game::GameManager::Instance();
     Game::Level* level = Game::Level::Current();
@@ -142,11 +162,7 @@ bool InstallStage(engine::Engine& engine, const std::string& name, engine::Asset
         Game::RangedWeapon* weapon = CurrentRangedWeapon();
         if (!e || !weapon || !holdFor(true, 1.4f)) break;
         run->since = -1;
-        weapon->OverrideFireRays = true;
-        weapon->FireRays.assign(weapon->BulletSpawns().size(),
-                                engine::Ray{e->GetNode()->Position() + engine::Vec3(0, 4, 0), {0, -1, 0}});
-        for (int i = 0; i < 5 && !e->IsDead(); ++i) weapon->Fire();
-        weapon->OverrideFireRays = false;
+        FireDownOn(*weapon, *e, 5);
         run->acted = true;
         break;
       }
@@ -177,13 +193,10 @@ bool InstallStage(engine::Engine& engine, const std::string& name, engine::Asset
         if (gm->State() != S::Game || !AnyBattling(level) || now - run->lastShot < 0.3f) break;
         Game::RangedWeapon* weapon = CurrentRangedWeapon();
         if (!weapon) break;
-        for (Game::Enemy* e : level->GetNode()->GetComponentsInChildren<Game::Enemy>()) {
-          if (e->IsDead() || !e->IsActive()) continue;
-          weapon->OverrideFireRays = true;
-          weapon->FireRays.assign(weapon->BulletSpawns().size(),
-                                  engine::Ray{e->GetNode()->Position() + engine::Vec3(0, 4, 0), {0, -1, 0}});
-          weapon->Fire();
-          weapon->OverrideFireRays = false;
+        for (const auto& handle : level->Enemies) {
+          Game::Enemy* e = handle.Get();
+          if (!e || e->IsDead() || !e->IsActive()) continue;
+          FireDownOn(*weapon, *e, 1);
           run->lastShot = now;
           break;
         }

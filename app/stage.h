@@ -5,19 +5,18 @@
 // catches it. The win is fought with the current weapon's own shots.
 
 #include <string>
+#include <vector>
 
 namespace engine {
 class Engine;
 }
 
-namespace engine {
-class AssetDatabase;
-}
-
 namespace app {
 
+// The stages' names, in the order the help lists them.
+const std::vector<std::string>& StageNames();
+
 // False for an unknown stage name.
-// `db` loads what a stage throws (the grenade); may be null for the others.
-bool InstallStage(engine::Engine& engine, const std::string& stage, engine::AssetDatabase* db = nullptr);
+bool InstallStage(engine::Engine& engine, const std::string& stage);
 
 }  // namespace app

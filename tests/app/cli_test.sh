@@ -36,6 +36,7 @@ expect seed-negative 105 "--seed: '-1' is not a whole number (expected a whole n
 expect seed-too-big 105 "'18446744073709551616' is out of range" --headless --seed 18446744073709551616
 expect weapon-unknown 105 "--weapon: Bogus not in {SniperRifle,TapRifle,Knife,Grenade,Sword}" --headless --weapon Bogus
 expect weapon-with-record 108 "--record excludes --weapon" --headless --weapon Knife --record "$work/r.rec"
+expect stage-unknown 105 "--stage: bogus not in {menu,battle,sniper,win,lose,grenade,ragdoll}" --headless --stage bogus
 expect width-zero 105 "--width: '0' is out of range (expected 1 to 16384 pixels)" --width 0
 expect content-is-a-file 2 "--content: $content/data/GameParams.json is not a folder" \
   --headless --frames 5 --content "$content/data/GameParams.json"
