@@ -77,6 +77,7 @@ engine::Routine LevelManager::LoadCurrentLevel() {
     engine::log::Error("LevelManager: entry {} of the level list '{}' names the scene '{}', which is already loaded "
                        "(a level list names level scenes, never the main scene); no level is loaded",
                        index, collection->Name(), info->SceneName());
+    EndLoading(false);
     co_return;
   }
   engine::SceneOperation op = scenes.LoadScene(info->SceneName(), engine::LoadMode::Additive);

@@ -215,6 +215,18 @@ TEST_F(LevelManagerTest, AnEmptyLevelListIsReportedAndLoadsNothing) {
   Step(3);
   EXPECT_TRUE(capture.Contains("no level list", engine::log::Level::Error));
   EXPECT_EQ(LoadedNames(), (std::vector<std::string>{"Main"}));
+  EXPECT_FALSE(manager->IsLoading());
+}
+
+// A refused list ends the load, so a game entry waiting for it goes on.
+TEST_F(LevelManagerTest, ALevelListNamingTheMainSceneIsReportedAndEndsTheLoad) {
+  collection->m_levels[0]->m_sceneName = "Main";
+  engine::log::Capture capture;
+  manager->OnMenuEnter();
+  Step(3);
+  EXPECT_TRUE(capture.Contains("which is already loaded", engine::log::Level::Error));
+  EXPECT_EQ(LoadedNames(), (std::vector<std::string>{"Main"}));
+  EXPECT_FALSE(manager->IsLoading());
 }
 
 TEST_F(LevelManagerTest, ANewMenuEntryStopsTheLoadInProgress) {
