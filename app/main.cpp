@@ -164,6 +164,11 @@ bool StartRecording(engine::Engine& engine, const Options& o, app::Recorder& rec
   return true;
 }
 
+// The frame profiler's breakdown of the run, on standard output.
+void PrintProfile() {
+  std::fputs(engine::profile::FormatBreakdown(engine::profile::Breakdown(), engine::profile::FramesCounted()).c_str(), stdout);
+}
+
 int RunHeadless(const Options& o, const fs::path& content) {
   engine::AssetDatabase db(content);  // before the engine: components point at assets
   engine::EngineDef def;
@@ -189,7 +194,7 @@ int RunHeadless(const Options& o, const fs::path& content) {
   for (engine::Scene* s : engine.Scenes().LoadedScenes()) scenes += (scenes.empty() ? "" : ", ") + s->Name();
   std::printf("railstrike headless: %llu frames, %.3f s of game time, scenes loaded: %s\n",
               static_cast<unsigned long long>(t.frameCount), t.time, scenes.empty() ? "none" : scenes.c_str());
-  if (o.profile) std::fputs(engine::profile::FormatBreakdown(engine::profile::Breakdown(), engine::profile::FramesCounted()).c_str(), stdout);
+  if (o.profile) PrintProfile();
   std::string stuck = WhyStuck(engine, o);
   if (soak) {
     const auto& kb = soak->residentKb;
@@ -236,7 +241,7 @@ int RunWindow(const Options& o, const fs::path& content) {
     return 1;
   }
   int result = run(&engine, &window, o.frames, o.screenshot.c_str());
-  if (o.profile) std::fputs(engine::profile::FormatBreakdown(engine::profile::Breakdown(), engine::profile::FramesCounted()).c_str(), stdout);
+  if (o.profile) PrintProfile();
   recorder.Finish(engine.GetTime().frameCount);
   return result;
 }

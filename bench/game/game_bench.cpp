@@ -101,12 +101,8 @@ void TypedEventRaise(benchmark::State& state) {
   engine::Engine engine;
   Data::IntScriptableEvent event;
   event.SetName("onHit");
-  struct Counter {
-    int64_t sum = 0;
-    void On(const int32_t& v) { sum += v; }
-  };
-  std::vector<Counter> ears(static_cast<size_t>(state.range(0)));
-  for (auto& e : ears) event.AddOnInvoked<&Counter::On>(&e);
+  std::vector<Ear> ears(static_cast<size_t>(state.range(0)));
+  for (auto& e : ears) event.AddOnInvoked<&Ear::On>(&e);
   int32_t v = 0;
   for (auto _ : state) {
     event.Invoke(++v);

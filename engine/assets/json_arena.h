@@ -66,8 +66,6 @@ struct ArenaAllocator {
 using json = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t, std::uint64_t, double,
                                   ArenaAllocator>;
 
-// Parses with `arena` as the current arena, restoring the previous one (parses nest
-
 // Limits every parsed document is held to (docs/content-format.md, "Limits").
 inline constexpr size_t kMaxJsonDepth = 128;  // objects and arrays inside each other
 

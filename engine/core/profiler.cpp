@@ -18,7 +18,6 @@ struct Registry {
   int count = 0;
   const char* names[kMaxScopes] = {};
   int parent[kMaxScopes] = {};
-  int order[kMaxScopes] = {};  // registration order of first sight as a child or root
   // Totals over the run.
   double sum[kMaxScopes] = {};
   Ticks max[kMaxScopes] = {};
@@ -76,7 +75,6 @@ int ScopeId(const char* name) {
     if (std::strcmp(r.names[i], name) == 0) return i;
   if (r.count == kMaxScopes) return kMaxScopes - 1;  // the last slot takes the overflow
   r.names[r.count] = name;
-  r.order[r.count] = r.count;
   return r.count++;
 }
 

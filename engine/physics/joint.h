@@ -9,14 +9,11 @@
 
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/reflect/fwd.h"
 #include "engine/scene/component.h"
 
 namespace engine {
 
-namespace reflect {
-template <class T>
-class TypeBuilder;
-}
 class Rigidbody;
 namespace physics_detail {
 struct JointState;

@@ -3,7 +3,7 @@
 // anchors and axes in the nodes' frames, moved to the bodies' centres of mass;
 // a body whose shape (and so centre of mass) changes gets its joints rebuilt.
 
-#include <glm/gtc/constants.hpp>
+#include <glm/trigonometric.hpp>
 
 #include "engine/physics/world_impl.h"
 #include "engine/scene/node.h"
@@ -32,7 +32,6 @@ btTransform Frame(const BodyState& body, Vec3 anchor, Vec3 axis, Vec3 secondary,
   return btTransform(Basis(axis, secondary, alongZ), ToBt(anchor * scale - body.com));
 }
 
-float Radians(float degrees) { return degrees * glm::pi<float>() / 180.0f; }
 
 }  // namespace
 
@@ -63,7 +62,7 @@ void WorldImpl::BuildJoint(JointState& js, BodyState& a, BodyState& b) {
       auto c = std::make_unique<btConeTwistConstraint>(ra, rb, Frame(a, j.anchor, j.axis, j.secondaryAxis, false),
                                                        Frame(b, j.connectedAnchor, j.connectedAxis,
                                                              j.connectedSecondaryAxis, false));
-      c->setLimit(Radians(j.swingSpan1), Radians(j.swingSpan2), Radians(j.twistSpan));
+      c->setLimit(glm::radians(j.swingSpan1), glm::radians(j.swingSpan2), glm::radians(j.twistSpan));
       js.constraint = std::move(c);
       break;
     }
@@ -71,7 +70,7 @@ void WorldImpl::BuildJoint(JointState& js, BodyState& a, BodyState& b) {
       auto c = std::make_unique<btHingeConstraint>(ra, rb, Frame(a, j.anchor, j.axis, j.secondaryAxis, true),
                                                    Frame(b, j.connectedAnchor, j.connectedAxis,
                                                          j.connectedSecondaryAxis, true));
-      c->setLimit(Radians(j.lowerAngle), Radians(j.upperAngle));
+      c->setLimit(glm::radians(j.lowerAngle), glm::radians(j.upperAngle));
       js.constraint = std::move(c);
       break;
     }

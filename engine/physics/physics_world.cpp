@@ -221,7 +221,6 @@ void WorldImpl::PullBodies() {
   }
 }
 
-// A side's speed going into the step: dynamic bodies as they were, kinematic ones as their node moved.
 void WorldImpl::Step(float dt) {
   if (stepping || delivering) {
     log::Error("PhysicsWorld::Simulate called from inside a step or a contact callback; ignored");

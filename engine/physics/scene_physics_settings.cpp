@@ -11,8 +11,8 @@ void ScenePhysicsSettings::OnEnable() {
 }
 
 void ScenePhysicsSettings::OnDisable() {
-  PhysicsWorld& world = GetPhysicsWorld(GetEngine());
-  if (layers && world.Layers() == layers) world.SetLayers(nullptr);
+  if (!layers) return;
+  if (PhysicsWorld* world = FindPhysicsWorld(GetEngine()); world && world->Layers() == layers) world->SetLayers(nullptr);
 }
 
 void ScenePhysicsSettings::Reflect(reflect::TypeBuilder<ScenePhysicsSettings>& t) {

@@ -76,7 +76,7 @@ void Damageable::Damage(int32_t damage, engine::Vec3 position, engine::Object* d
   if (IsDead() || isInvincible) return;
   const int32_t dealt = GetDamage(damage, position, damageSource);
   const int32_t left = health->Current() - dealt;
-  health->SetCurrent(left < 0 ? 0 : left);
+  health->SetCurrent(left);  // it stops at 0
   _lastDamageData = DamageData(dealt, position, dealt < damage, damageSource);
   for (const auto& e : _effects)
     if (e.component) e.item->OnDamaged(*this);
@@ -117,7 +117,6 @@ int32_t DamageWeaknessModifier::ApplyResistance(int32_t baseDamage) const {
 }
 
 int32_t DamageWeaknessModifier::GetDamage(int32_t damage, engine::Vec3, engine::Object* source) {
-  if (!source) return damage;
   const auto* dealer = dynamic_cast<const IWeaponDamageSource*>(source);
   const DamageType* type = nullptr;
   if (!dealer || !dealer->TryGetHitWeaponType(type)) return damage;

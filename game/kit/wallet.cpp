@@ -50,7 +50,7 @@ engine::Routine Over(engine::Engine* e, float duration, std::function<void(float
     t += e->GetTime().deltaTime;
     apply(t < duration ? t / duration : 1.f);
   }
-  apply(1.f);
+  if (!(duration > 0)) apply(1.f);  // no time to run over: straight to the end
 }
 }  // namespace
 
@@ -73,10 +73,6 @@ void Wallet::OnDisable() {
   if (WalletManager* m = WalletManager::Instance()) m->Unregister(this);
 }
 
-void Wallet::OnDestroy() {
-  if (currency && _listener) currency->onChanged.RemoveListener(_listener);
-  _listener = 0;
-}
 
 void Wallet::Refresh() {
   if (engine::Text* t = amountText.Get()) t->SetText(currency ? std::to_string(currency->Value()) : "-");

@@ -73,7 +73,6 @@ class Wallet : public engine::Component {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
-  void OnDestroy() override;
   static void Reflect(engine::reflect::TypeBuilder<Wallet>& t);
 
  private:

@@ -15,13 +15,7 @@
 
 namespace Game {
 
-IDamageable* FindDamageable(engine::Node* node) {
-  for (engine::Node* n = node; n; n = n->Parent()) {
-    if (!n->ActiveInHierarchy()) continue;
-    if (auto* d = n->GetComponent<Damageable>()) return d;
-  }
-  return nullptr;
-}
+IDamageable* FindDamageable(engine::Node* node) { return node ? node->GetComponentInParent<Damageable>() : nullptr; }
 
 engine::Quat DamageFxRotation(bool rotateTowardsNormal, engine::Vec3 normal, const engine::Template* fx) {
   engine::Quat base = rotateTowardsNormal ? engine::EulerDegrees(normal) : engine::Quat(1, 0, 0, 0);

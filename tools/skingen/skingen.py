@@ -325,8 +325,7 @@ def enemy_skin(kind, theme):
             {"type": "LimbIK", "id": "leftHandIK", "bone1": "@upperArmL", "bone2": "@lowerArmL", "bone3": "@handL",
              "target": "@foreGrip", "positionWeight": 1, "rotationWeight": 1},
         ]
-    if behaviour(kind):
-        components.append(behaviour(kind))
+    components.append(behaviour(kind))
     root = {"id": root_id, "name": "%sSkin_%s" % (kind, theme), "components": components,
             "children": [build_tree(kind, theme),
                          {"id": "aimTarget", "name": "AimTarget", "transform": {"position": [0, 1.45, 6]}}]}
@@ -383,7 +382,7 @@ def walk_clip(kind, side=False):
     L = 1.0
     axis = 2 if side else 0
     amp = 18 if side else 30
-    tr = [sway(P["upperLegL"], axis, amp, L), sway(P["upperLegR"], axis, -amp if not side else amp, L, 0 if side else 0),
+    tr = [sway(P["upperLegL"], axis, amp, L), sway(P["upperLegR"], axis, -amp if not side else amp, L, 0),
           sway(P["lowerLegL"], 0, 20, L, -math.pi / 2, (20, 0, 0)), sway(P["lowerLegR"], 0, 12, L, math.pi / 2, (12, 0, 0)),
           sway(P["spine"], 1, 5, L)]
     if kind == "Rifle":

@@ -45,7 +45,7 @@ Bank* LiveBankOf(engine::Engine& engine) {
 }  // namespace
 
 Bank::Bank(engine::Engine* engine)
-    : _engine(engine), _serial(g_nextSerial++), _events(std::make_unique<detail::EventChannelTable>()) {
+    : _serial(g_nextSerial++), _events(std::make_unique<detail::EventChannelTable>()) {
   LiveBanks().push_back({this, engine, _serial});
   s_lastValid = false;
 }

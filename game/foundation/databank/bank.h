@@ -249,7 +249,6 @@ class Bank : public engine::EngineService {
   static inline Bank* s_lastBank = nullptr;
   static inline bool s_lastValid = false;
 
-  engine::Engine* _engine;
   uint64_t _serial;
   std::vector<std::unique_ptr<detail::TableBase>> _tables;
   std::unique_ptr<detail::EventChannelTable> _events;
