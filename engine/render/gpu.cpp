@@ -541,9 +541,11 @@ class GlGpu final : public RenderSystem::Gpu {
     uint32_t version;
   };
 
-  // The off-screen target of a scaled scene, remade when its size changes; false if GL refuses it.
+  // The off-screen target of a scaled scene, remade when its size changes; false if GL refuses
+  // it, then not asked again for that size (nor warned of again) until the size changes.
   bool PrepareTarget(GLsizei w, GLsizei h) {
     if (target_ && w == targetWidth_ && h == targetHeight_) return true;
+    if (w == refusedWidth_ && h == refusedHeight_) return false;
     if (!target_) {
       glGenFramebuffers(1, &target_);
       glGenRenderbuffers(2, targetBuffers_);
@@ -560,6 +562,8 @@ class GlGpu final : public RenderSystem::Gpu {
     if (!ok) {
       log::Warn("renderer: no {}x{} off-screen target; drawing at full resolution", w, h);
       targetWidth_ = targetHeight_ = 0;
+      refusedWidth_ = w;
+      refusedHeight_ = h;
       return false;
     }
     targetWidth_ = w;
@@ -833,6 +837,7 @@ class GlGpu final : public RenderSystem::Gpu {
   GLuint white_ = 0;
   GLuint target_ = 0, targetBuffers_[2] = {0, 0};
   GLsizei targetWidth_ = 0, targetHeight_ = 0, sceneWidth_ = 0, sceneHeight_ = 0;
+  GLsizei refusedWidth_ = 0, refusedHeight_ = 0;  // the last size GL refused a target of
   bool scaled_ = false;
   bool depthOnScreen_ = true;
   std::unordered_map<uint32_t, GlTexture> textures_;
