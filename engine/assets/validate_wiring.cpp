@@ -2,12 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <sstream>
 #include <unordered_set>
 #include <utility>
 
 #include "engine/assets/asset_database.h"
+#include "engine/assets/json_arena.h"
 
 namespace engine {
 namespace {
@@ -17,17 +16,6 @@ using json = nlohmann::json;
 std::vector<std::pair<std::string, ContentCheck>>& Checks() {
   static std::vector<std::pair<std::string, ContentCheck>> checks;
   return checks;
-}
-
-// RFC 6901: "~" and "/" are escaped inside a pointer's tokens.
-std::string Token(const std::string& key) {
-  std::string out;
-  for (char c : key) {
-    if (c == '~') out += "~0";
-    else if (c == '/') out += "~1";
-    else out += c;
-  }
-  return out;
 }
 
 struct Walker {
@@ -57,7 +45,9 @@ struct Walker {
       for (auto it = v.begin(); it != v.end(); ++it) {
         if (it.key() == "type") continue;
         if (it.key() == "target" && method != v.end()) continue;
-        Walk(it.value(), pointer + "/" + Token(it.key()), type, it.key());
+        std::string inner = pointer + "/";
+        assets_detail::AppendPointerToken(inner, it.key());
+        Walk(it.value(), inner, type, it.key());
       }
     } else if (v.is_array()) {
       for (size_t i = 0; i < v.size(); ++i) Walk(v[i], pointer + "/" + std::to_string(i), ownerType, field);
@@ -88,12 +78,11 @@ ContentIndex IndexContent(const std::filesystem::path& dir, const std::vector<st
   for (const LoadError& e : errors) failed.insert(e.file);
   for (const std::string& f : files) {
     if (failed.count(f)) continue;
-    std::ifstream in(dir / f, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
+    std::string text, reason;
+    if (!AssetDatabase::ReadContentFile(dir, f, text, reason)) continue;  // the loader has reported why
     json doc;
     try {
-      doc = json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
+      doc = json::parse(text, nullptr, true, /*ignore_comments=*/true);
     } catch (const json::exception&) {
       continue;  // the loader has reported why
     }
