@@ -41,8 +41,9 @@ void WorldImpl::AddJoint(Joint& j) {
   js->joint = &j;
   j.state_ = js.get();
   j.built_ = false;
+  JointState& added = *js;
   joints.push_back(std::move(js));
-  SyncJoints();
+  SyncJoint(added);  // the others are as they were
 }
 
 void WorldImpl::RemoveJoint(Joint& j) {
@@ -122,26 +123,27 @@ void WorldImpl::DropJointsOf(const BodyState& b) {
 }
 
 void WorldImpl::SyncJoints() {
-  for (auto& p : joints) {
-    JointState& js = *p;
-    Joint& j = *js.joint;
-    Rigidbody* own = j.GetNode()->GetComponent<Rigidbody>();
-    Rigidbody* other = j.connectedBody.Get();
-    BodyState* a = own ? own->state_ : nullptr;
-    BodyState* b = other ? other->state_ : nullptr;
-    if (!a || !b || a == b) {
-      if (js.constraint) DropJoint(js);
-      continue;
-    }
-    if (js.constraint && (js.a != a || js.b != b)) DropJoint(js);
-    if (!js.constraint)
-      BuildJoint(js, *a, *b);
-    else if (!Near(js.comA, a->com) || !Near(js.comB, b->com))
-      Reframe(js);  // a ragdoll's colliders came or went: same joint, frames moved
-    // Two kinematic bodies follow their nodes; the solver has nothing to do for them.
-    bool active = !(a->kinematic && b->kinematic);
-    if (js.constraint->isEnabled() != active) js.constraint->setEnabled(active);
+  for (auto& p : joints) SyncJoint(*p);
+}
+
+void WorldImpl::SyncJoint(JointState& js) {
+  Joint& j = *js.joint;
+  Rigidbody* own = j.Body();
+  Rigidbody* other = j.connectedBody.Get();
+  BodyState* a = own ? own->state_ : nullptr;
+  BodyState* b = other ? other->state_ : nullptr;
+  if (!a || !b || a == b) {
+    if (js.constraint) DropJoint(js);
+    return;
   }
+  if (js.constraint && (js.a != a || js.b != b)) DropJoint(js);
+  if (!js.constraint)
+    BuildJoint(js, *a, *b);
+  else if (!Near(js.comA, a->com) || !Near(js.comB, b->com))
+    Reframe(js);  // a ragdoll's colliders came or went: same joint, frames moved
+  // Two kinematic bodies follow their nodes; the solver has nothing to do for them.
+  bool active = !(a->kinematic && b->kinematic);
+  if (js.constraint->isEnabled() != active) js.constraint->setEnabled(active);
 }
 
 }  // namespace physics_detail

@@ -232,6 +232,7 @@ struct WorldImpl {
   // Builds joints whose bodies have arrived, rebuilds those whose bodies changed shape,
   // and idles those between two kinematic bodies.
   void SyncJoints();
+  void SyncJoint(JointState& js);
 
   // --- per-step ---
   void RefreshMasks();
