@@ -82,8 +82,7 @@ Game::RangedWeapon* CurrentRangedWeapon() {
 
 // Up to `shots` shots of the weapon straight down onto the enemy, through its own ray override.
 void FireDownOn(Game::RangedWeapon& weapon, Game::Enemy& e, int shots) {
-  weapon.OverrideFireRays = true;
-  weapon.FireRays.assign(weapon.BulletSpawns().size(), engine::Ray{e.GetNode()->Position() + engine::Vec3(0, 4, 0), {0, -1, 0}});
+  weapon.AimRaysAlong(engine::Ray{e.GetNode()->Position() + engine::Vec3(0, 4, 0), {0, -1, 0}});
   for (int i = 0; i < shots && !e.IsDead(); ++i) weapon.Fire();
   weapon.OverrideFireRays = false;
 }

@@ -53,6 +53,22 @@ void RangedWeapon::Initialize() {
   }
 }
 
+void RangedWeapon::AimSpawnsAt(engine::Vec3 point) {
+  FireDirections.resize(bulletSpawns.size());
+  for (size_t i = 0; i < bulletSpawns.size(); ++i) {
+    const engine::Node* spawn = bulletSpawns[i].Get();
+    const engine::Vec3 to = spawn ? point - spawn->Position() : engine::Vec3(0);
+    const float len = glm::length(to);
+    FireDirections[i] = len > 1e-6f ? to / len : (spawn ? spawn->Forward() : engine::kForward);
+  }
+  OverrideFireDirection = true;
+}
+
+void RangedWeapon::AimRaysAlong(const engine::Ray& ray) {
+  FireRays.assign(bulletSpawns.size(), ray);
+  OverrideFireRays = true;
+}
+
 void RangedWeapon::Fire() {
   engine::PhysicsWorld* physics = &engine::GetPhysicsWorld(GetEngine());
   for (size_t i = 0; i < bulletSpawns.size(); ++i) {

@@ -43,6 +43,11 @@ class RangedWeapon : public WeaponWith<RangedWeaponData> {
   std::vector<engine::Vec3> FireDirections;
   bool OverrideFireRays = false;
   std::vector<engine::Ray> FireRays;
+  // The next shots go from each bullet spawn straight at `point` (a spawn on the point
+  // itself shoots where it faces).
+  void AimSpawnsAt(engine::Vec3 point);
+  // The next shots all go along `ray`, whatever the spawns.
+  void AimRaysAlong(const engine::Ray& ray);
 
   WeaponKind Kind() const override { return WeaponKind::Ranged; }
   float LastFireTime() const { return _lastFireTime; }

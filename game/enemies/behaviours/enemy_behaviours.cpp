@@ -128,17 +128,7 @@ void RifleEnemyBehaviour::OnDestroy() { Unsubscribe(); }
 void RifleEnemyBehaviour::OnFire() {
   RangedWeapon* w = rifleWeapon.Get();
   if (!w) return;
-  if (engine::Node* t = aimTarget.Get()) {
-    const auto& spawns = w->BulletSpawns();
-    w->FireDirections.resize(spawns.size());
-    for (size_t i = 0; i < spawns.size(); ++i) {
-      engine::Node* s = spawns[i].Get();
-      engine::Vec3 d = s ? t->Position() - s->Position() : engine::Vec3(0);
-      float len = glm::length(d);
-      w->FireDirections[i] = len > 1e-4f ? d / len : (s ? s->Rotation() * engine::Vec3(0, 0, 1) : engine::Vec3(0, 0, 1));
-    }
-    w->OverrideFireDirection = true;
-  }
+  if (engine::Node* t = aimTarget.Get()) w->AimSpawnsAt(t->Position());
   w->Fire();
 }
 

@@ -58,10 +58,6 @@ void RifleControlsAim::OnScreenDrag(engine::Vec2 drag) {
 
 // --- tap rifle ---
 
-void RifleControlsTap::Awake() {
-  RifleControlsBase::Awake();
-  _fireDirections.assign(weapon ? weapon->BulletSpawns().size() : 0, engine::Vec3(0, 0, 1));
-}
 
 void RifleControlsTap::OnDamageableHeld(Damageable* damageable) {
   _currentTarget = engine::Handle<Damageable>(damageable);
@@ -84,19 +80,10 @@ void RifleControlsTap::Update() {
   MoveAimTargetToScreenPosition();
   RangedWeapon* w = weapon.Get();
   if (!CanBeControlled() || !w || !_currentTarget || !w->CanFire()) return;
-  w->OverrideFireDirection = !moveWeaponTowardsTarget;
-  if (w->OverrideFireDirection) {
-    const auto& spawns = w->BulletSpawns();
-    // A weapon whose spawns changed since creation still gets one direction each.
-    if (_fireDirections.size() != spawns.size()) _fireDirections.resize(spawns.size());
-    const engine::Vec3 point = damageableHit ? damageableHit->Value().point : _currentTarget->GetNode()->Position();
-    for (size_t i = 0; i < spawns.size(); ++i) {
-      const engine::Node* spawn = spawns[i].Get();
-      const engine::Vec3 to = spawn ? point - spawn->Position() : engine::Vec3(0);
-      _fireDirections[i] = glm::length(to) > 1e-6f ? glm::normalize(to) : (spawn ? spawn->Forward() : engine::Vec3(0, 0, 1));
-    }
-    w->FireDirections = _fireDirections;
-  }
+  if (moveWeaponTowardsTarget)
+    w->OverrideFireDirection = false;
+  else
+    w->AimSpawnsAt(damageableHit ? damageableHit->Value().point : _currentTarget->GetNode()->Position());
   w->Fire();
 }
 

@@ -66,12 +66,10 @@ class RifleControlsTap : public RifleControlsBase {
  public:
   engine::Handle<Damageable> _currentTarget;
   engine::Vec2 _touchedScreenPosition{0};
-  std::vector<engine::Vec3> _fireDirections;  // one per bullet spawn, sized at creation
   Data::RayCastHitScriptableData* damageableHit = nullptr;
   float defaultAimTargetDistance = 10;
   bool moveWeaponTowardsTarget = false;
 
-  void Awake() override;
   void Update() override;
   void OnTouchedScreenPositionChanged(engine::Vec2 position) { _touchedScreenPosition = position; }
   void OnDamageableHeld(Damageable* damageable);

@@ -16,7 +16,6 @@ namespace Game {
 void SniperControls::Awake() {
   Cam = engine::Handle<engine::Camera>(engine::Camera::Main(GetEngine()));
   if (sniperAimTransform) sniperAimTransform->SetValue(sniperAim);
-  _fireRays.assign(weapon ? weapon->BulletSpawns().size() : 0, engine::Ray{});
 }
 
 engine::Camera* SniperControls::Camera() {
@@ -74,10 +73,7 @@ void SniperControls::OnIsTouchingScreenChanged(bool touch) {
   const engine::Vec2 reticle =
       reticleScreenPosition ? reticleScreenPosition->Value() : engine::GetScreen(GetEngine()).Size() * 0.5f;
   const engine::Ray ray = cam->ScreenPointToRay(reticle);
-  if (_fireRays.size() != w->BulletSpawns().size()) _fireRays.resize(w->BulletSpawns().size());
-  std::fill(_fireRays.begin(), _fireRays.end(), ray);
-  w->OverrideFireRays = true;
-  w->FireRays = _fireRays;
+  w->AimRaysAlong(ray);
   if (w->CanFire()) w->Fire();
 }
 

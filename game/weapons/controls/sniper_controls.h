@@ -29,7 +29,6 @@ class SniperControls : public WeaponControlsBase {
   float _xAngle = 0;  // aim pitch offset from the player's facing, degrees
   float _yAngle = 0;  // aim yaw offset
   engine::Handle<engine::Camera> Cam;
-  std::vector<engine::Ray> _fireRays;  // one per bullet spawn, sized at creation
   engine::Handle<engine::Node> _playerLookAt;
   bool _hasSavedLookAt = false;
   float _aimTimeSinceLastFire = 0;
