@@ -98,7 +98,9 @@ void EnemyBehaviour::Reflect(engine::reflect::TypeBuilder<EnemyBehaviour>& t) {
       .Field<&EnemyBehaviour::playerTransform>("playerTransform")
       .Field<&EnemyBehaviour::playerLookAtTransform>("playerLookAtTransform")
       .Field<&EnemyBehaviour::playerPosition>("playerPosition")
-      .Field<&EnemyBehaviour::playerEyesLevel>("playerEyesLevel");
+      .Field<&EnemyBehaviour::playerEyesLevel>("playerEyesLevel")
+      .Field<&EnemyBehaviour::animator>("animator")
+      .Field<&EnemyBehaviour::animatorEvents>("animatorEvents");
 }
 
 // --- Enemy ---

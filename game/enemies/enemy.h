@@ -31,6 +31,7 @@ namespace Game {
 
 class DamageType;
 class DamageWeaknessModifier;
+class EnemyAnimatorEvents;
 class Ragdoll;
 class Enemy;
 class NodeVelocity;
@@ -66,6 +67,9 @@ class EnemyBehaviour : public engine::Component {
   Data::NodeScriptableData* playerLookAtTransform = nullptr;
   Data::Vector3ScriptableData* playerPosition = nullptr;
   Data::FloatScriptableData* playerEyesLevel = nullptr;
+  // The skin's animator and the relay of its clips' moments.
+  engine::Handle<engine::Animator> animator;
+  engine::Handle<EnemyAnimatorEvents> animatorEvents;
 
   virtual EnemyBehaviourType Type() const = 0;
   // The nearest enemy on this node or above, found on first use.

@@ -30,6 +30,24 @@ engine::Vec3 PlayerPositionOf(const EnemyBehaviour& b) {
   return b.playerPosition ? b.playerPosition->Value() : engine::Vec3(0);
 }
 
+// The player's up: the camera's, so a tilted view tilts it.
+engine::Vec3 PlayerUpOf(const EnemyBehaviour& b) {
+  if (b.playerTransform)
+    if (engine::Node* cam = b.playerTransform->Value().Get()) return cam->Rotation() * engine::kUp;
+  return engine::kUp;
+}
+
+// How full a gauge is after `elapsed` of `duration`; a duration of none is full at once.
+float Fill(float elapsed, float duration) { return duration > 0 ? std::clamp(elapsed / duration, 0.f, 1.f) : 1.f; }
+
+// One idle frame of waiting out `delay` with the enemy's gauge filling; true once it is due.
+bool WaitWithGauge(const EnemyBehaviour& b, Enemy& e, float& waited, float delay) {
+  e.ShowRemainingActionTime(true);
+  e.SetRemainingActionTime(Fill(waited, delay));
+  waited += b.GetEngine().GetTime().deltaTime;
+  return waited >= delay;
+}
+
 // One weight blend of `owner`, held in its `running`. A blend asked for while one runs
 // takes over from where the value stands (the later one is the one that would hold);
 // asked to jump, the running one is killed (without its completion). A blend dies with its
@@ -135,19 +153,11 @@ void RifleEnemyBehaviour::OnFire() {
 void RifleEnemyBehaviour::Update() {
   Enemy* e = GetEnemy();
   if (!e) return;
-  if (engine::Node* t = aimTarget.Get()) {
-    engine::Vec3 up = engine::kUp;
-    if (playerTransform)
-      if (engine::Node* cam = playerTransform->Value().Get()) up = cam->Rotation() * engine::kUp;
-    t->SetPosition(PlayerPositionOf(*this) + up);
-  }
+  if (engine::Node* t = aimTarget.Get()) t->SetPosition(PlayerPositionOf(*this) + PlayerUpOf(*this));
   engine::Animator* a = animator.Get();
   if (EnemyBehaviours::IsInState(a, "Idle")) {
     if (!_isShooting) {
-      e->ShowRemainingActionTime(true);
-      e->SetRemainingActionTime(fireDelay > 0 ? std::clamp(_currentDelay / fireDelay, 0.f, 1.f) : 1.f);
-      _currentDelay += GetEngine().GetTime().deltaTime;
-      if (_currentDelay >= fireDelay) {
+      if (WaitWithGauge(*this, *e, _currentDelay, fireDelay)) {
         _isShooting = true;
         a->SetTrigger("Fire");
       }
@@ -164,8 +174,6 @@ void RifleEnemyBehaviour::Update() {
 
 void RifleEnemyBehaviour::Reflect(engine::reflect::TypeBuilder<RifleEnemyBehaviour>& t) {
   t.Base<EnemyBehaviour>()
-      .Field<&RifleEnemyBehaviour::animator>("animator")
-      .Field<&RifleEnemyBehaviour::animatorEvents>("animatorEvents")
       .Field<&RifleEnemyBehaviour::rifleWeapon>("rifleWeapon")
       .Field<&RifleEnemyBehaviour::rifleController>("rifleController")
       .Field<&RifleEnemyBehaviour::aimIk>("aimIk")
@@ -244,15 +252,13 @@ void CloseCombatEnemyBehaviour::Update() {
     e->SetStoppingDistance(closeCombatDistance);
     if (e->IsArrivedToDestination(player)) a->SetTrigger("ChargeAttack");
   } else if (charging) {
-    e->SetRemainingActionTime(chargeDuration > 0 ? std::clamp(_chargeDuration / chargeDuration, 0.f, 1.f) : 1.f);
+    e->SetRemainingActionTime(Fill(_chargeDuration, chargeDuration));
     if (_chargeDuration >= chargeDuration) a->SetTrigger("Attack");
   }
 }
 
 void CloseCombatEnemyBehaviour::Reflect(engine::reflect::TypeBuilder<CloseCombatEnemyBehaviour>& t) {
   t.Base<EnemyBehaviour>()
-      .Field<&CloseCombatEnemyBehaviour::animator>("animator")
-      .Field<&CloseCombatEnemyBehaviour::animatorEvents>("animatorEvents")
       .Field<&CloseCombatEnemyBehaviour::closeCombatWeapon>("closeCombatWeapon")
       .Field<&CloseCombatEnemyBehaviour::closeCombatController>("closeCombatController")
       .Field<&CloseCombatEnemyBehaviour::chargeDuration>("chargeDuration")
@@ -265,11 +271,8 @@ void CloseCombatEnemyBehaviour::Reflect(engine::reflect::TypeBuilder<CloseCombat
 // From the player's feet up 0.8 of the eye height along the camera's up: the chest. (The
 // camera node here is the eyes, so counting from it would aim over the player's head.)
 engine::Vec3 ThrowableWeaponEnemyBehaviour::AimPoint() const {
-  engine::Vec3 up = engine::kUp;
-  if (playerTransform)
-    if (engine::Node* cam = playerTransform->Value().Get()) up = cam->Rotation() * engine::kUp;
   float eyes = playerEyesLevel ? playerEyesLevel->Value() : 1.6f;
-  return PlayerPositionOf(*this) + up * (0.8f * eyes);
+  return PlayerPositionOf(*this) + PlayerUpOf(*this) * (0.8f * eyes);
 }
 
 void ThrowableWeaponEnemyBehaviour::OnCurrent() {
@@ -316,10 +319,7 @@ void ThrowableWeaponEnemyBehaviour::Update() {
   engine::Animator* a = animator.Get();
   if (EnemyBehaviours::IsInState(a, "Idle")) {
     if (!_isThrowing) {
-      e->ShowRemainingActionTime(true);
-      e->SetRemainingActionTime(throwDelay > 0 ? std::clamp(_currentDelay / throwDelay, 0.f, 1.f) : 1.f);
-      _currentDelay += GetEngine().GetTime().deltaTime;
-      if (_currentDelay >= throwDelay) {
+      if (WaitWithGauge(*this, *e, _currentDelay, throwDelay)) {
         _isThrowing = true;
         a->SetTrigger("Throw");
         // The aim is taken now too: a controller that leaves idle at once would otherwise
@@ -340,8 +340,6 @@ void ThrowableWeaponEnemyBehaviour::Update() {
 
 void ThrowableWeaponEnemyBehaviour::Reflect(engine::reflect::TypeBuilder<ThrowableWeaponEnemyBehaviour>& t) {
   t.Base<EnemyBehaviour>()
-      .Field<&ThrowableWeaponEnemyBehaviour::animator>("animator")
-      .Field<&ThrowableWeaponEnemyBehaviour::animatorEvents>("animatorEvents")
       .Field<&ThrowableWeaponEnemyBehaviour::weapon>("weapon")
       .Field<&ThrowableWeaponEnemyBehaviour::throwWeaponController>("throwWeaponController")
       .Field<&ThrowableWeaponEnemyBehaviour::throwDelay>("throwDelay");

@@ -29,8 +29,6 @@ bool IsInState(const engine::Animator* animator, std::string_view state);
 
 class RifleEnemyBehaviour : public EnemyBehaviour {
  public:
-  engine::Handle<engine::Animator> animator;
-  engine::Handle<EnemyAnimatorEvents> animatorEvents;
   engine::Handle<RangedWeapon> rifleWeapon;
   engine::AnimatorController* rifleController = nullptr;
   engine::Handle<engine::AimIK> aimIk;
@@ -67,8 +65,6 @@ class RifleEnemyBehaviour : public EnemyBehaviour {
 
 class CloseCombatEnemyBehaviour : public EnemyBehaviour {
  public:
-  engine::Handle<engine::Animator> animator;
-  engine::Handle<EnemyAnimatorEvents> animatorEvents;
   engine::Handle<engine::Node> closeCombatWeapon;
   engine::AnimatorController* closeCombatController = nullptr;
   float chargeDuration = 2.f;
@@ -101,8 +97,6 @@ class CloseCombatEnemyBehaviour : public EnemyBehaviour {
 
 class ThrowableWeaponEnemyBehaviour : public EnemyBehaviour {
  public:
-  engine::Handle<engine::Animator> animator;
-  engine::Handle<EnemyAnimatorEvents> animatorEvents;
   engine::Handle<ThrowableWeapon> weapon;
   engine::AnimatorController* throwWeaponController = nullptr;
   float throwDelay = 8.f;
