@@ -39,6 +39,24 @@ class ReferenceBase : public engine::Asset {
       useName = r.UseNameAsKey;
     }
   };
+  // A channel looked up once through `find` and kept while the stamp holds: raising or
+  // writing hashes nothing.
+  template <class C>
+  class CachedChannel {
+   public:
+    template <class Find>
+    C& Get(const ReferenceBase& owner, Find find) const {
+      if (!_channel || !_stamp.Matches(owner)) {
+        _channel = &find();
+        _stamp.Take(owner);
+      }
+      return *_channel;
+    }
+
+   private:
+    mutable C* _channel = nullptr;
+    mutable CacheStamp _stamp;
+  };
 };
 
 }  // namespace Data

@@ -122,26 +122,17 @@ class ScriptableData : public ScriptableData<void> {
   using Preprocessors_ = Data::Preprocessors<T>;
 
   detail::Channel<T>& Channel() const {
-    if (!_channel || !_stamp.Matches(*this)) {
-      _channel = &DataProvider<T>::ChannelFor(Key());
-      _stamp.Take(*this);
-    }
-    return *_channel;
+    return _channel.Get(*this, [this]() -> auto& { return DataProvider<T>::ChannelFor(Key()); });
   }
 
  private:
   void MirrorRaw(const T& value) {
-    if (!_rawChannel || !_rawStamp.Matches(*this)) {
-      _rawChannel = &DataProvider<BoxedValue>::ChannelFor(Key());
-      _rawStamp.Take(*this);
-    }
-    DataProvider<BoxedValue>::Write(*_rawChannel, BoxedValue::Box(value));
+    auto& raw = _rawChannel.Get(*this, [this]() -> auto& { return DataProvider<BoxedValue>::ChannelFor(Key()); });
+    DataProvider<BoxedValue>::Write(raw, BoxedValue::Box(value));
   }
 
-  mutable detail::Channel<T>* _channel = nullptr;
-  mutable CacheStamp _stamp;
-  detail::Channel<BoxedValue>* _rawChannel = nullptr;
-  CacheStamp _rawStamp;
+  CachedChannel<detail::Channel<T>> _channel;
+  CachedChannel<detail::Channel<BoxedValue>> _rawChannel;
 };
 
 // A freed asset takes its preprocessors and its mirror out of the shared registry,

@@ -24,16 +24,11 @@ class BaseScriptableEvent : public ReferenceBase {
  protected:
   // The untyped subscribers' channel under the event's name, cached like a value's.
   detail::Channel<BoxedValue>& RawChannel() const {
-    if (!_rawChannel || !_rawStamp.Matches(*this)) {
-      _rawChannel = &DataProvider<BoxedValue>::ChannelFor(NameKey());
-      _rawStamp.Take(*this);
-    }
-    return *_rawChannel;
+    return _rawChannel.Get(*this, [this]() -> auto& { return DataProvider<BoxedValue>::ChannelFor(NameKey()); });
   }
 
  private:
-  mutable detail::Channel<BoxedValue>* _rawChannel = nullptr;
-  mutable CacheStamp _rawStamp;
+  CachedChannel<detail::Channel<BoxedValue>> _rawChannel;
 };
 
 template <class T = void>
@@ -64,14 +59,9 @@ class ScriptableEvent<void> : public BaseScriptableEvent {
  private:
   // Raising hashes nothing: the channel is kept until the name, the key or the bank changes.
   detail::EventChannel& Channel() const {
-    if (!_channel || !_stamp.Matches(*this)) {
-      _channel = &EventProvider<>::ChannelFor(NameKey());
-      _stamp.Take(*this);
-    }
-    return *_channel;
+    return _channel.Get(*this, [this]() -> auto& { return EventProvider<>::ChannelFor(NameKey()); });
   }
-  mutable detail::EventChannel* _channel = nullptr;
-  mutable CacheStamp _stamp;
+  CachedChannel<detail::EventChannel> _channel;
 };
 
 template <class T>
@@ -128,14 +118,9 @@ class ScriptableEvent : public BaseScriptableEvent {
 
  private:
   detail::Channel<T>& Channel() const {
-    if (!_channel || !_stamp.Matches(*this)) {
-      _channel = &DataProvider<T>::ChannelFor(NameKey());
-      _stamp.Take(*this);
-    }
-    return *_channel;
+    return _channel.Get(*this, [this]() -> auto& { return DataProvider<T>::ChannelFor(NameKey()); });
   }
-  mutable detail::Channel<T>* _channel = nullptr;
-  mutable CacheStamp _stamp;
+  CachedChannel<detail::Channel<T>> _channel;
 };
 
 class BoolScriptableEvent : public ScriptableEvent<bool> {
