@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/alloc_counter.h"
+#include "bench/support/content_root.h"
 #include "engine/assets/asset_database.h"
 #include "engine/assets/instantiate.h"
 #include "engine/assets/template.h"
@@ -115,7 +116,7 @@ void AllocationsPerShot(benchmark::State& state) {
   EnsureTypes();
   Data::ClearRegistries();
   Pooling::PoolRegistry::Clear();
-  engine::AssetDatabase db(engine::AssetDatabase::ContentRootFromEnvironment());
+  engine::AssetDatabase db(bench::ContentRoot());
   engine::Engine e;
   engine::Scene* scene = e.Scenes().CreateScene("Main");
   e.Scenes().SetActiveScene(scene);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "bench/support/alloc_counter.h"
+#include "bench/support/content_root.h"
 #include "game/weapons/ranged_weapon.h"
 #include "game/flow/level.h"
 #include "game/damage/damageable.h"
@@ -174,11 +175,7 @@ struct LevelRun {
   engine::Engine engine;
   Game::GameManager* manager = nullptr;
 
-  static std::filesystem::path Content() {
-    const char* env = std::getenv("RS_CONTENT_DIR");
-    return env && *env ? std::filesystem::path(env) : std::filesystem::path(RS_SOURCE_CONTENT);
-  }
-  LevelRun() : db(Content()) {
+  LevelRun() : db(bench::ContentRoot()) {
     Game::RegisterGameTypes(engine::reflect::Registry::Get());
     engine::reflect::Registry::Get().Finalize();
     engine::log::SetLevel(engine::log::Level::Warn);

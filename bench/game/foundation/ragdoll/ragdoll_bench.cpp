@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/support/alloc_counter.h"
+#include "bench/support/content_root.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/ik.h"
 #include "engine/animation/register.h"
@@ -23,6 +24,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/reflect/engine_types.h"
 #include "engine/reflect/type.h"
+#include "game/game.h"
 #include "engine/render/render_types.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/node.h"
@@ -41,13 +43,8 @@ void* CountedBulletAlloc(size_t size) {
 }
 void BulletFree(void* p) { std::free(p); }
 
-std::filesystem::path Content() {
-  const char* env = std::getenv("RS_CONTENT_DIR");
-  return env ? std::filesystem::path(env) : std::filesystem::path(RS_SOURCE_CONTENT);
-}
-
 struct Line {
-  AssetDatabase db{Content()};
+  AssetDatabase db{bench::ContentRoot()};
   Engine engine;
   Scene* scene = engine.Scenes().CreateScene("bench");
   std::vector<Animator*> animators;
@@ -67,12 +64,9 @@ struct Line {
   }
 
   Line() {
+    // The skins carry their enemy's weapon and behaviours: every game type is needed to load them.
     auto& r = reflect::Registry::Get();
-    reflect::RegisterSceneTypes(r);
-    reflect::RegisterRenderTypes(r);
-    reflect::RegisterPhysicsTypes(r);
-    reflect::RegisterAnimationTypes(r);
-    Game::RegisterRagdollTypes(r);
+    Game::RegisterGameTypes(r);
     r.Finalize();
     Node* floor = scene->CreateNode("floor");
     floor->SetPosition({0, -0.5f, 0});
