@@ -47,13 +47,8 @@ class LevelWin : public testgame::ShippedGame<> {
     trace.clear();
     BootOptions options;
     options.trace = true;
-    options.traceSink = [this](std::string_view line) { trace.emplace_back(line); };
+    options.traceSink = TraceSink();
     Boot(options);
-  }
-  bool Traced(const std::string& what) const {
-    for (auto& line : trace)
-      if (line.find(what) != std::string::npos) return true;
-    return false;
   }
   template <class T>
   T* Asset(const std::string& path) {
@@ -80,8 +75,6 @@ class LevelWin : public testgame::ShippedGame<> {
     w->Fire();
     engine->Step(kDt);
   }
-
-  std::vector<std::string> trace;
 };
 
 TEST_F(LevelWin, SniperShotsKillEveryEnemyTheWinPaysTheKillsAndTheNextButtonLoadsTheNextLevel) {

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 #include <unistd.h>
 
 #include "engine/assets/asset_database.h"
@@ -60,9 +62,20 @@ class ShippedGame : public Base {
     return done();
   }
 
+  // Where a test sends the run's trace, to read it back with Traced.
+  std::function<void(std::string_view)> TraceSink() {
+    return [this](std::string_view line) { trace.emplace_back(line); };
+  }
+  bool Traced(const std::string& what) const {
+    for (const auto& line : trace)
+      if (line.find(what) != std::string::npos) return true;
+    return false;
+  }
+
   std::filesystem::path dataDir;
   std::unique_ptr<engine::AssetDatabase> db;
   std::unique_ptr<engine::Engine> engine;
+  std::vector<std::string> trace;
 };
 
 }  // namespace testgame

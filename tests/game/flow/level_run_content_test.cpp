@@ -7,29 +7,24 @@
 // pitch, battle waypoints the pause after their battles.
 #include <gtest/gtest.h>
 
-#include "game/enemies/enemy.h"
-
-#include <unistd.h>
-
-#include <filesystem>
 #include <glm/geometric.hpp>
 
-#include "engine/assets/asset_database.h"
 #include "engine/navigation/nav_mesh_surface.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
+#include "game/enemies/enemy.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/game_params.h"
 #include "game/flow/level.h"
 #include "game/flow/level_manager.h"
 #include "game/foundation/databank/bank.h"
 #include "game/foundation/databank/scriptable_data.h"
+#include "game/foundation/helpers/run_trace.h"
 #include "game/game.h"
 #include "game/player/fpv_controller.h"
 #include "game/player/player.h"
 #include "game/player/states/land_state.h"
-#include "game/foundation/helpers/run_trace.h"
 #include "game/waypoints/way_point.h"
 #include "tests/game/shipped_game.h"
 
@@ -44,14 +39,9 @@ class LevelRunOnContent : public testgame::ShippedGame<> {
  protected:
   LevelRunOnContent() : ShippedGame("run") {
     Boot();
-    EnableRunTrace(*engine, [this](std::string_view line) { trace.emplace_back(line); });
+    EnableRunTrace(*engine, TraceSink());
   }
 
-  bool Traced(const std::string& what) const {
-    for (const auto& line : trace)
-      if (line.find(what) != std::string::npos) return true;
-    return false;
-  }
   // Game seconds from the first line with `a` (at or after `from`) to the first line with `b` after it.
   float Between(const std::string& a, const std::string& b) {
     float ta = -1;
@@ -83,7 +73,6 @@ class LevelRunOnContent : public testgame::ShippedGame<> {
     return engine::AngleBetween(engine::LookRotation(dir, engine::kUp), Find(to)->Rotation());
   }
 
-  std::vector<std::string> trace;
   size_t cursor = 0;
 };
 
