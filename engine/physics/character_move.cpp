@@ -51,20 +51,27 @@ CharacterMoveResult MoveAndSlide(PhysicsWorld& world, BoxCollider& self, Vec3 di
   const float reach = glm::length(half) + kStaleMargin + length / float(steps);
 
   std::array<Collider*, 64> near{};
+  std::array<Aabb, 64> bounds{};  // of the near ones: they stand still while this one moves
   Vec3 step = displacement / float(steps);
   Vec3 offset(0);  // from the node's start to where the box is now
   for (int s = 0; s < steps; ++s) {
     offset += step;
     Aabb moved{box.min + offset, box.max + offset};
-    const size_t count = world.OverlapSphere(moved.Center(), reach, near, def.layerMask, QueryTriggers::Ignore);
+    size_t count = world.OverlapSphere(moved.Center(), reach, near, def.layerMask, QueryTriggers::Ignore);
+    // What can push the box, with its bounds worked out once for every pass.
+    size_t kept = 0;
+    for (size_t i = 0; i < count; ++i) {
+      Collider* other = near[i];
+      if (other == &self || other->isTrigger || !other->IsInWorld()) continue;
+      if (ownBody && other->AttachedRigidbody() == ownBody) continue;
+      bounds[kept++] = other->WorldBounds();
+    }
+    count = kept;
     for (int pass = 0; pass < def.maxPushes; ++pass) {
       bool pushed = false;
       for (size_t i = 0; i < count; ++i) {
-        Collider* other = near[i];
-        if (other == &self || other->isTrigger || !other->IsInWorld()) continue;
-        if (ownBody && other->AttachedRigidbody() == ownBody) continue;
         Push push;
-        if (!Separation(moved, other->WorldBounds(), push)) continue;
+        if (!Separation(moved, bounds[i], push)) continue;
         const Vec3 correction = push.normal * (push.depth + def.skin);
         offset += correction;
         moved.min += correction;
