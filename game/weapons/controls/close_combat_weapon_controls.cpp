@@ -34,6 +34,7 @@ void CloseCombatWeaponControls::OnEnable() {
     if (CloseCombatWeapon* w = weapon.Get()) w->GetNode()->SetPosition(world);
   }
   _swingTarget = engine::Vec2(0);
+  _swing = engine::Vec2(0);
   _moveVel = engine::Vec3(0);
   if (engine::Animator* a = animator.Get()) {
     a->SetFloat("Horizontal", 0);
@@ -60,8 +61,10 @@ void CloseCombatWeaponControls::Update() {
     _swingTarget = j;
   }
   if (engine::Animator* a = animator.Get()) {
-    a->SetFloat("Horizontal", Kit::SmoothDamp(a->GetFloat("Horizontal"), _swingTarget.x, _swingXVel, dt, weaponSwingDamp, dt));
-    a->SetFloat("Vertical", Kit::SmoothDamp(a->GetFloat("Vertical"), _swingTarget.y, _swingYVel, dt, weaponSwingDamp, dt));
+    _swing.x = Kit::SmoothDamp(_swing.x, _swingTarget.x, _swingXVel, dt, weaponSwingDamp, dt);
+    _swing.y = Kit::SmoothDamp(_swing.y, _swingTarget.y, _swingYVel, dt, weaponSwingDamp, dt);
+    a->SetFloat("Horizontal", _swing.x);
+    a->SetFloat("Vertical", _swing.y);
   }
   engine::Vec3 vp = cam->WorldToViewportPoint(dest->Position());
   vp.z = closeCombatWeaponDistance;

@@ -61,6 +61,7 @@ class CloseCombatWeaponControls : public WeaponControlsBase {
   engine::Vec3 _viewportPoint{0};
   engine::Vec3 _moveVel{0};
   engine::Vec2 _swingTarget{0};
+  engine::Vec2 _swing{0};  // the animator's swing parameters as last set (nothing else sets them)
   float _swingXVel = 0, _swingYVel = 0;
   bool _warnedNoCamera = false;
 };
