@@ -8,11 +8,11 @@
 
 namespace engine {
 
-bool LoadImageFile(const std::string& path, ImageData& out, std::string* error) {
-  int w = 0, h = 0, n = 0;
-  unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+namespace {
+// Takes stb_image's RGBA pixels into `out` and frees them; false (with the reason) for none.
+bool TakePixels(unsigned char* data, int w, int h, ImageData& out, std::string* reason) {
   if (!data) {
-    if (error) *error = "cannot read image '" + path + "': " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown error");
+    if (reason) *reason = stbi_failure_reason() ? stbi_failure_reason() : "unknown error";
     return false;
   }
   out.width = w;
@@ -21,6 +21,23 @@ bool LoadImageFile(const std::string& path, ImageData& out, std::string* error) 
   out.pixels.assign(data, data + size_t(w) * size_t(h) * 4);
   stbi_image_free(data);
   return true;
+}
+}  // namespace
+
+bool LoadImageFile(const std::string& path, ImageData& out, std::string* error) {
+  int w = 0, h = 0, n = 0;
+  std::string reason;
+  unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);  // sets w and h: read them after
+  if (TakePixels(data, w, h, out, &reason)) return true;
+  if (error) *error = "cannot read image '" + path + "': " + reason;
+  return false;
+}
+
+bool LoadImageMemory(const std::string& bytes, ImageData& out, std::string* reason) {
+  int w = 0, h = 0, n = 0;
+  auto* in = reinterpret_cast<const stbi_uc*>(bytes.data());
+  unsigned char* data = stbi_load_from_memory(in, int(bytes.size()), &w, &h, &n, 4);
+  return TakePixels(data, w, h, out, reason);
 }
 
 bool SavePng(const std::string& path, const ImageData& image, std::string* error) {
@@ -37,14 +54,6 @@ bool SavePng(const std::string& path, const ImageData& image, std::string* error
     return false;
   }
   return true;
-}
-
-std::string ResolveContentPath(const std::string& path) {
-  std::filesystem::path p(path);
-  if (p.is_absolute()) return path;
-  const char* env = std::getenv("RS_CONTENT_DIR");
-  std::filesystem::path root = env && *env ? std::filesystem::path(env) : std::filesystem::path("content");
-  return (root / p).string();
 }
 
 }  // namespace engine

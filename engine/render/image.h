@@ -22,9 +22,8 @@ struct ImageData {
 
 // Reads a PNG (or any format stb_image reads) as RGBA; false with the file and the reason.
 bool LoadImageFile(const std::string& path, ImageData& out, std::string* error = nullptr);
+// The same from a file's bytes already read; false with the decoder's reason.
+bool LoadImageMemory(const std::string& bytes, ImageData& out, std::string* reason = nullptr);
 bool SavePng(const std::string& path, const ImageData& image, std::string* error = nullptr);
-
-// A content path made absolute: $RS_CONTENT_DIR, else ./content, in front of a relative path.
-std::string ResolveContentPath(const std::string& path);
 
 }  // namespace engine

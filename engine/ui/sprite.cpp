@@ -44,16 +44,9 @@ bool Sprite::Load(std::string* error) {
       h > kMaxPictureSide)
     return fail(FieldLocation("file") + ": '" + file + "' is damaged or larger than " +
                 std::to_string(kMaxPictureSide) + " pixels a side");
-  stbi_uc* pixels = stbi_load_from_memory(bytesIn, int(bytes.size()), &w, &h, &n, 4);
-  if (!pixels)
-    return fail(FieldLocation("file") + ": '" + file + "' cannot be decoded (" +
-                (stbi_failure_reason() ? stbi_failure_reason() : "unknown error") + ")");
   ImageData img;
-  img.width = w;
-  img.height = h;
-  img.channels = 4;
-  img.pixels.assign(pixels, pixels + size_t(w) * size_t(h) * 4);
-  stbi_image_free(pixels);
+  std::string why;
+  if (!LoadImageMemory(bytes, img, &why)) return fail(FieldLocation("file") + ": '" + file + "' cannot be decoded (" + why + ")");
   SetContentProblem({});
   texture_.SetImage(std::move(img));
   return true;
