@@ -45,7 +45,7 @@ class EnemyBehaviours : public gametest::GameTest {
     return dynamic_cast<T*>(e->CurrentBehaviour());
   }
   static bool InState(Enemy* e, const char* s) { return Game::EnemyBehaviours::IsInState(e->Skin()->animator.Get(), s); }
-  bool StepUntil(const std::function<bool()>& done, float seconds) {
+  bool StepUntilSeconds(const std::function<bool()>& done, float seconds) {
     for (int i = 0; i < static_cast<int>(seconds / kDt); ++i) {
       if (done()) return true;
       engine->Step(kDt);
@@ -74,7 +74,7 @@ TEST_F(EnemyBehaviours, TheRiflemanWaitsItsDelayWithTheGaugeFillingThenFiresAtTh
   EXPECT_EQ(shots, 0);
   EXPECT_NEAR(rifle->IKWeight(), 1.f, 1e-4f) << "the aim blends in at the battle's start";
 
-  ASSERT_TRUE(StepUntil([&] { return shots > 0; }, 4.5f)) << "the first shot comes after 8 s";
+  ASSERT_TRUE(StepUntilSeconds([&] { return shots > 0; }, 4.5f)) << "the first shot comes after 8 s";
   engine->StepFrames(20, kDt);
   EXPECT_TRUE(rifle->IsShooting());
   EXPECT_FALSE(e->reactionTime->ActiveSelf()) << "no gauge once it shoots";
@@ -94,13 +94,13 @@ TEST_F(EnemyBehaviours, AFlinchDuringTheWaitEmptiesTheGaugeAndRestartsTheFullDel
   e->BeginBehaviour();
   engine->StepFrames(static_cast<int>(6.f / kDt), kDt);
   e->TriggerHit();
-  ASSERT_TRUE(StepUntil([&] { return InState(e, "Hit"); }, 0.5f));
+  ASSERT_TRUE(StepUntilSeconds([&] { return InState(e, "Hit"); }, 0.5f));
   engine->Step(kDt);
   EXPECT_EQ(rifle->CurrentDelay(), 0.f);
   EXPECT_FALSE(e->reactionTime->ActiveSelf());
-  ASSERT_TRUE(StepUntil([&] { return InState(e, "Idle"); }, 3.f));
+  ASSERT_TRUE(StepUntilSeconds([&] { return InState(e, "Idle"); }, 3.f));
   float idleAgain = 0;
-  ASSERT_TRUE(StepUntil([&] { idleAgain += kDt; return shots > 0; }, 10.f));
+  ASSERT_TRUE(StepUntilSeconds([&] { idleAgain += kDt; return shots > 0; }, 10.f));
   EXPECT_GT(idleAgain, 7.9f) << "the whole delay again, not the 2 s left";
 }
 
@@ -135,13 +135,13 @@ TEST_F(EnemyBehaviours, ABruteNextToThePlayerChargesAtOnceForItsDurationThenItsS
   ASSERT_NE(brute, nullptr);
   e->BeginBehaviour();
   EXPECT_TRUE(e->IsMoving());
-  ASSERT_TRUE(StepUntil([&] { return InState(e, "Charge"); }, 0.5f)) << "within the stopping distance: no walk";
+  ASSERT_TRUE(StepUntilSeconds([&] { return InState(e, "Charge"); }, 0.5f)) << "within the stopping distance: no walk";
   engine->Step(kDt);
   EXPECT_TRUE(e->reactionTime->ActiveSelf()) << "the gauge fills over the charge";
   float charged = 0;
-  ASSERT_TRUE(StepUntil([&] { charged += kDt; return !InState(e, "Charge"); }, 3.f));
+  ASSERT_TRUE(StepUntilSeconds([&] { charged += kDt; return !InState(e, "Charge"); }, 3.f));
   EXPECT_NEAR(charged, 2.f, 0.2f);
-  ASSERT_TRUE(StepUntil([&] { return strikes > 0; }, 1.f)) << "the release's strike";
+  ASSERT_TRUE(StepUntilSeconds([&] { return strikes > 0; }, 1.f)) << "the release's strike";
   EXPECT_EQ(strikes, 1);
 }
 
@@ -177,7 +177,7 @@ TEST_F(EnemyBehaviours, ABruteWithoutANavigationAgentIsReportedAndStillChargesWh
   e->SetActive(true);
   e->BeginBehaviour();
   EXPECT_TRUE(log.Contains("no navigation agent")) ;
-  EXPECT_TRUE(StepUntil([&] { return InState(e, "Charge"); }, 0.5f));
+  EXPECT_TRUE(StepUntilSeconds([&] { return InState(e, "Charge"); }, 0.5f));
 }
 
 TEST_F(EnemyBehaviours, TheThrowerWaitsThenItsKnifeHurtsThePlayersHitVolume) {
@@ -205,9 +205,9 @@ TEST_F(EnemyBehaviours, TheThrowerWaitsThenItsKnifeHurtsThePlayersHitVolume) {
   engine->StepFrames(static_cast<int>(7.5f / kDt), kDt);
   EXPECT_TRUE(e->reactionTime->ActiveSelf());
   EXPECT_EQ(hitVolume->Life(), 5);
-  ASSERT_TRUE(StepUntil([&] { return hitVolume->Life() < 5; }, 4.f)) << "the first knife after 8 s";
+  ASSERT_TRUE(StepUntilSeconds([&] { return hitVolume->Life() < 5; }, 4.f)) << "the first knife after 8 s";
   EXPECT_EQ(hitVolume->Life(), 4);
-  ASSERT_TRUE(StepUntil([&] { return hitVolume->Life() < 4; }, 4.f)) << "and another once it can throw again";
+  ASSERT_TRUE(StepUntilSeconds([&] { return hitVolume->Life() < 4; }, 4.f)) << "and another once it can throw again";
 }
 
 }  // namespace
