@@ -82,40 +82,62 @@ void main() {
 }
 )";
 
-// The view ray of a pixel runs from its point on the near plane to its point on the
-// far plane. Both planes sit at a fixed depth, so either point is an affine function
-// of the screen position, and so is the ray: worked out at the corners and carried
-// across the screen without perspective, it is exact, and a pixel only normalises it.
-const char* kSkyVs = R"(#version 330 core
-uniform mat4 uInvViewProj;
-noperspective out vec3 vRay;
+// The sky is a dome of rings around the camera, drawn first and without the depth test:
+// a rasteriser without dedicated hardware pays for every fragment's arithmetic, so the
+// gradient is worked out once per ring vertex and only interpolated across the screen.
+// The rings sit where the gradient's square root steps evenly, so the interpolation stays
+// within a shade of the exact colour. Meshes then draw over it.
+const char* kDomeVs = R"(#version 330 core
+layout(location = 0) in vec3 aDirection;
+uniform mat4 uRotViewProj;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+out vec3 vColor;
 void main() {
-  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vec4 near = uInvViewProj * vec4(p, -1.0, 1.0);
-  vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
-  vRay = far.xyz / far.w - near.xyz / near.w;
-  gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn after the opaque meshes, only where none is
+  float y = aDirection.y;
+  vColor = mix(uHorizon, y >= 0.0 ? uTop : uBottom, sqrt(min(1.0, abs(y))));
+  vec4 p = uRotViewProj * vec4(aDirection, 0.0);
+  gl_Position = vec4(p.xy, 0.0, p.w);  // a direction: never nearer than the near plane, never depth-tested
+}
+)";
+
+const char* kDomeFs = R"(#version 330 core
+in vec3 vColor;
+out vec4 oColor;
+void main() { oColor = vec4(vColor, 1.0); }
+)";
+
+// The sun's disc is a small quad around its direction, shaded exactly per pixel, over the dome.
+const char* kSunVs = R"(#version 330 core
+uniform mat4 uRotViewProj;
+uniform vec3 uSunDir;
+uniform vec3 uSunSide;  // both across the disc, as long as the quad's half-size
+uniform vec3 uSunUp;
+out vec3 vRay;
+void main() {
+  vec2 c = vec2(gl_VertexID == 1 || gl_VertexID == 2 ? 1.0 : -1.0, gl_VertexID >= 2 ? 1.0 : -1.0);
+  vRay = uSunDir + c.x * uSunSide + c.y * uSunUp;
+  vec4 p = uRotViewProj * vec4(vRay, 0.0);
+  gl_Position = vec4(p.xy, 0.0, p.w);
 }
 )";
 
 // Kept in step with SkyMaterial::Evaluate.
-const char* kSkyFs = R"(#version 330 core
-noperspective in vec3 vRay;
+const char* kSunFs = R"(#version 330 core
+in vec3 vRay;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
-uniform vec4 uSun;      // direction towards the sun (unit), w = 1 when shown
+uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec2 uSunCos;   // cosines of the disc's inner and outer edge
 out vec4 oColor;
 void main() {
   vec3 d = normalize(vRay);
   vec3 c = mix(uHorizon, d.y >= 0.0 ? uTop : uBottom, sqrt(min(1.0, abs(d.y))));
-  if (uSun.w > 0.5) {
-    float t = clamp((dot(d, uSun.xyz) - uSunCos.y) / max(1e-6, uSunCos.x - uSunCos.y), 0.0, 1.0);
-    c = mix(c, uSunColor, t * t * (3.0 - 2.0 * t));
-  }
-  oColor = vec4(c, 1.0);
+  float t = clamp((dot(d, uSunDir) - uSunCos.y) / max(1e-6, uSunCos.x - uSunCos.y), 0.0, 1.0);
+  oColor = vec4(mix(c, uSunColor, t * t * (3.0 - 2.0 * t)), 1.0);
 }
 )";
 
@@ -266,8 +288,9 @@ class GlGpu final : public RenderSystem::Gpu {
  public:
   bool Init(std::string& error) {
     mesh_ = Link(kMeshVs, kMeshFs, "mesh", error);
-    sky_ = mesh_ ? Link(kSkyVs, kSkyFs, "sky", error) : 0;
-    particle_ = sky_ ? Link(kParticleVs, kParticleFs, "particle", error) : 0;
+    dome_ = mesh_ ? Link(kDomeVs, kDomeFs, "sky dome", error) : 0;
+    sun_ = dome_ ? Link(kSunVs, kSunFs, "sun", error) : 0;
+    particle_ = sun_ ? Link(kParticleVs, kParticleFs, "particle", error) : 0;
     overlay_ = particle_ ? Link(kOverlayVs, kOverlayFs, "overlay", error) : 0;
     if (!overlay_) return false;
 
@@ -307,6 +330,7 @@ class GlGpu final : public RenderSystem::Gpu {
     }
 
     glGenVertexArrays(1, &emptyVao_);
+    BuildDome();
 
     glGenVertexArrays(1, &particleVao_);
     glBindVertexArray(particleVao_);
@@ -359,17 +383,17 @@ class GlGpu final : public RenderSystem::Gpu {
       glDeleteBuffers(1, &m.vbo);
       glDeleteBuffers(1, &m.ebo);
     }
-    GLuint buffers[] = {instanceVbo_, particleVbo_, particleEbo_, overlayVbo_, overlayEbo_};
-    glDeleteBuffers(5, buffers);
-    GLuint vaos[] = {emptyVao_, particleVao_, overlayVao_};
-    glDeleteVertexArrays(3, vaos);
+    GLuint buffers[] = {instanceVbo_, particleVbo_, particleEbo_, overlayVbo_, overlayEbo_, domeVbo_, domeEbo_};
+    glDeleteBuffers(7, buffers);
+    GLuint vaos[] = {emptyVao_, particleVao_, overlayVao_, domeVao_};
+    glDeleteVertexArrays(4, vaos);
     glDeleteTextures(1, &white_);
     if (target_) {
       glDeleteFramebuffers(1, &target_);
       glDeleteRenderbuffers(2, targetBuffers_);
     }
     for (auto& [id, t] : textures_) glDeleteTextures(1, &t.name);
-    for (GLuint p : {mesh_, sky_, particle_, overlay_})
+    for (GLuint p : {mesh_, dome_, sun_, particle_, overlay_})
       if (p) glDeleteProgram(p);
   }
 
@@ -381,9 +405,7 @@ class GlGpu final : public RenderSystem::Gpu {
                                               std::max(1, int(std::lround(float(h) * scale))));
     glBindFramebuffer(GL_FRAMEBUFFER, scaled_ ? target_ : 0);
     glViewport(0, 0, scaled_ ? targetWidth_ : w, scaled_ ? targetHeight_ : h);
-    glDepthMask(GL_TRUE);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    cleared_ = false;  // the first camera clears (see Clear); a frame without one is cleared in EndScene
     // Textures whose sources are gone are freed here, once a frame.
     for (auto it = textures_.begin(); it != textures_.end();) {
       if (!TextureSource::IsLive(it->first)) {
@@ -398,6 +420,7 @@ class GlGpu final : public RenderSystem::Gpu {
   // The scaled scene goes up to the screen, filtered. Its depth follows only when a
   // world-space interface layer needs to test against the scene (see DrawOverlay).
   void EndScene() override {
+    if (!cleared_) ClearAll({0, 0, 0, 1});
     depthOnScreen_ = !scaled_;
     if (!scaled_) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target_);
@@ -427,7 +450,11 @@ class GlGpu final : public RenderSystem::Gpu {
     const Vec3 camPos = cam.GetNode()->Position();
     const Vec3 camForward = cam.GetNode()->Forward();
 
-    Clear(cam);
+    Clear(cam, settings);
+    DrawSky(cam, settings, view, proj);
+    // A software rasteriser starts on what it has been given at a flush: the sky fills
+    // the screen while this thread goes on to cull, sort and submit the meshes.
+    glFlush();
 
     // Visible meshes, culled by bounding sphere against the frustum.
     ExtractPlanes(viewProj);
@@ -480,7 +507,6 @@ class GlGpu final : public RenderSystem::Gpu {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     DrawRuns(opaque_, 0, instancing, stats);
-    DrawSky(cam, settings, viewProj);
     glUseProgram(mesh_);
     if (!blended_.empty()) {
       glEnable(GL_BLEND);
@@ -580,13 +606,19 @@ class GlGpu final : public RenderSystem::Gpu {
     uMeshLightColor_ = glGetUniformLocation(mesh_, "uLightColor");
     uMeshFog_ = glGetUniformLocation(mesh_, "uFog");
     uMeshFogRange_ = glGetUniformLocation(mesh_, "uFogRange");
-    uSkyInv_ = glGetUniformLocation(sky_, "uInvViewProj");
-    uSkyTop_ = glGetUniformLocation(sky_, "uTop");
-    uSkyHorizon_ = glGetUniformLocation(sky_, "uHorizon");
-    uSkyBottom_ = glGetUniformLocation(sky_, "uBottom");
-    uSkySun_ = glGetUniformLocation(sky_, "uSun");
-    uSkySunColor_ = glGetUniformLocation(sky_, "uSunColor");
-    uSkySunCos_ = glGetUniformLocation(sky_, "uSunCos");
+    uDomeRotViewProj_ = glGetUniformLocation(dome_, "uRotViewProj");
+    uDomeTop_ = glGetUniformLocation(dome_, "uTop");
+    uDomeHorizon_ = glGetUniformLocation(dome_, "uHorizon");
+    uDomeBottom_ = glGetUniformLocation(dome_, "uBottom");
+    uSunRotViewProj_ = glGetUniformLocation(sun_, "uRotViewProj");
+    uSunTop_ = glGetUniformLocation(sun_, "uTop");
+    uSunHorizon_ = glGetUniformLocation(sun_, "uHorizon");
+    uSunBottom_ = glGetUniformLocation(sun_, "uBottom");
+    uSunDir_ = glGetUniformLocation(sun_, "uSunDir");
+    uSunSide_ = glGetUniformLocation(sun_, "uSunSide");
+    uSunUp_ = glGetUniformLocation(sun_, "uSunUp");
+    uSunColor_ = glGetUniformLocation(sun_, "uSunColor");
+    uSunCos_ = glGetUniformLocation(sun_, "uSunCos");
     uParticleViewProj_ = glGetUniformLocation(particle_, "uViewProj");
     uParticleCamera_ = glGetUniformLocation(particle_, "uCameraPos");
     uParticleFog_ = glGetUniformLocation(particle_, "uFog");
@@ -661,43 +693,124 @@ class GlGpu final : public RenderSystem::Gpu {
     glUniform2f(range, f.start, f.end);
   }
 
-  void Clear(const Camera& cam) {
+  // A sky covers every pixel, so its camera clears only the depth: writing the colour twice
+  // costs a software rasteriser a whole screen of memory traffic. The frame's first camera
+  // clears the rest in any case, so nothing of an earlier frame shows through.
+  void Clear(const Camera& cam, const RenderSettings& settings) {
     glDepthMask(GL_TRUE);
     switch (cam.clearFlags) {
       case CameraClearFlags::Skybox:
-      case CameraClearFlags::SolidColor:
-        glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (settings.Skybox()) {
+          glClear(GL_DEPTH_BUFFER_BIT);
+          break;
+        }
+        [[fallthrough]];
+      case CameraClearFlags::SolidColor: ClearAll(cam.backgroundColor); break;
+      case CameraClearFlags::Depth:
+        if (cleared_) glClear(GL_DEPTH_BUFFER_BIT);
+        else ClearAll({0, 0, 0, 1});
         break;
-      case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
-      case CameraClearFlags::Nothing: break;
+      case CameraClearFlags::Nothing:
+        if (!cleared_) ClearAll({0, 0, 0, 1});
+        break;
     }
+    cleared_ = true;
   }
 
-  // The sky fills what the opaque meshes left: it sits on the far plane and the depth test keeps it behind.
-  void DrawSky(const Camera& cam, const RenderSettings& settings, const Mat4& viewProj) {
+  void ClearAll(Color color) {
+    glDepthMask(GL_TRUE);
+    glClearColor(color.r, color.g, color.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    cleared_ = true;
+  }
+
+  // The dome first, then the sun's quad over it; the meshes draw over both.
+  void DrawSky(const Camera& cam, const RenderSettings& settings, const Mat4& view, const Mat4& proj) {
     const SkyMaterial* sky = settings.Skybox();
     if (cam.clearFlags != CameraClearFlags::Skybox || !sky) return;
-    glUseProgram(sky_);
-    Mat4 inv = glm::inverse(viewProj);
-    glUniformMatrix4fv(uSkyInv_, 1, GL_FALSE, glm::value_ptr(inv));
-    glUniform3f(uSkyTop_, sky->topColor.r, sky->topColor.g, sky->topColor.b);
-    glUniform3f(uSkyHorizon_, sky->horizonColor.r, sky->horizonColor.g, sky->horizonColor.b);
-    glUniform3f(uSkyBottom_, sky->bottomColor.r, sky->bottomColor.g, sky->bottomColor.b);
-    const bool sun = sky->sun && glm::length(sky->sunDirection) > 0;
-    const Vec3 toSun = sun ? glm::normalize(sky->sunDirection) : Vec3(0, 1, 0);
-    glUniform4f(uSkySun_, toSun.x, toSun.y, toSun.z, sun ? 1.0f : 0.0f);
-    glUniform3f(uSkySunColor_, sky->sunColor.r, sky->sunColor.g, sky->sunColor.b);
-    glUniform2f(uSkySunCos_, std::cos(sky->sunSize * 0.75f), std::cos(sky->sunSize));
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
+    const Mat4 rotViewProj = proj * Mat4(glm::mat3(view));
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    glDepthMask(GL_FALSE);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glUseProgram(dome_);
+    glUniformMatrix4fv(uDomeRotViewProj_, 1, GL_FALSE, glm::value_ptr(rotViewProj));
+    glUniform3f(uDomeTop_, sky->topColor.r, sky->topColor.g, sky->topColor.b);
+    glUniform3f(uDomeHorizon_, sky->horizonColor.r, sky->horizonColor.g, sky->horizonColor.b);
+    glUniform3f(uDomeBottom_, sky->bottomColor.r, sky->bottomColor.g, sky->bottomColor.b);
+    glBindVertexArray(domeVao_);
+    glDrawElements(GL_TRIANGLES, domeIndexCount_, GL_UNSIGNED_INT, nullptr);
+    if (sky->sun && glm::length(sky->sunDirection) > 0 && sky->sunSize > 0) {
+      const Vec3 toSun = glm::normalize(sky->sunDirection);
+      const Vec3 across = std::abs(toSun.y) < 0.99f ? Vec3(0, 1, 0) : Vec3(1, 0, 0);
+      // Half the quad's width on the plane a unit along the sun; a little over the disc's edge.
+      const float half = std::tan(std::min(sky->sunSize * 1.05f + 0.002f, 1.4f));
+      const Vec3 side = glm::normalize(glm::cross(across, toSun)) * half;
+      const Vec3 up = glm::normalize(glm::cross(toSun, side)) * half;
+      glUseProgram(sun_);
+      glUniformMatrix4fv(uSunRotViewProj_, 1, GL_FALSE, glm::value_ptr(rotViewProj));
+      glUniform3f(uSunTop_, sky->topColor.r, sky->topColor.g, sky->topColor.b);
+      glUniform3f(uSunHorizon_, sky->horizonColor.r, sky->horizonColor.g, sky->horizonColor.b);
+      glUniform3f(uSunBottom_, sky->bottomColor.r, sky->bottomColor.g, sky->bottomColor.b);
+      glUniform3f(uSunDir_, toSun.x, toSun.y, toSun.z);
+      glUniform3f(uSunSide_, side.x, side.y, side.z);
+      glUniform3f(uSunUp_, up.x, up.y, up.z);
+      glUniform3f(uSunColor_, sky->sunColor.r, sky->sunColor.g, sky->sunColor.b);
+      glUniform2f(uSunCos_, std::cos(sky->sunSize * 0.75f), std::cos(sky->sunSize));
+      glBindVertexArray(emptyVao_);
+      glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    }
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
+  }
+
+  // Rings of directions where the square root of the height steps evenly (the gradient's
+  // own curve), the first step cut in four as the root is steepest there, and at least
+  // every 6 degrees of elevation, so that the flat faces between rings stay close to the
+  // sphere towards the poles. The poles are rings of one point repeated.
+  void BuildDome() {
+    constexpr int kSegments = 32, kSteps = 16, kFirstCuts = 4, kElevationSteps = 15;
+    std::vector<float> up;  // heights from the horizon to the pole
+    for (int i = 0; i < kFirstCuts * kSteps; ++i) {
+      if (i >= kFirstCuts && i % kFirstCuts) continue;
+      const float root = float(i) / float(kSteps * kFirstCuts);
+      up.push_back(root * root);
+    }
+    for (int k = 1; k <= kElevationSteps; ++k) up.push_back(std::sin(float(k) * 1.5707963f / float(kElevationSteps)));
+    std::sort(up.begin(), up.end());
+    up.erase(std::unique(up.begin(), up.end(), [](float a, float b) { return b - a < 1e-3f; }), up.end());
+    up.back() = 1;
+    std::vector<float> heights;
+    for (size_t i = up.size(); i-- > 1;) heights.push_back(-up[i]);
+    heights.insert(heights.end(), up.begin(), up.end());
+    std::vector<Vec3> vertices;
+    vertices.reserve(heights.size() * kSegments);
+    for (float y : heights) {
+      const float radius = std::sqrt(std::max(0.0f, 1 - y * y));
+      for (int j = 0; j < kSegments; ++j) {
+        const float a = float(j) * 6.2831853f / float(kSegments);
+        vertices.push_back({radius * std::cos(a), y, radius * std::sin(a)});
+      }
+    }
+    std::vector<uint32_t> indices;
+    for (uint32_t ring = 0; ring + 1 < heights.size(); ++ring)
+      for (uint32_t j = 0; j < kSegments; ++j) {
+        const uint32_t a = ring * kSegments + j, b = ring * kSegments + (j + 1) % kSegments;
+        const uint32_t c = a + kSegments, d = b + kSegments;
+        indices.insert(indices.end(), {a, c, b, b, c, d});
+      }
+    glGenVertexArrays(1, &domeVao_);
+    glBindVertexArray(domeVao_);
+    glGenBuffers(1, &domeVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, domeVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vec3)), vertices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+    glGenBuffers(1, &domeEbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, domeEbo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
+    domeIndexCount_ = GLsizei(indices.size());
+    glBindVertexArray(0);
   }
 
   void DrawEffects(const Camera& cam, RenderSystem::Lists& lists, const RenderSettings& settings, const Mat4& viewProj,
@@ -827,11 +940,13 @@ class GlGpu final : public RenderSystem::Gpu {
     return name;
   }
 
-  GLuint mesh_ = 0, sky_ = 0, particle_ = 0, overlay_ = 0;
+  GLuint mesh_ = 0, dome_ = 0, sun_ = 0, particle_ = 0, overlay_ = 0;
   std::array<MeshBuffers, kMeshKindCount> meshes_{};
   GLuint instanceVbo_ = 0;
   GLsizeiptr instanceCapacity_ = 0;
   GLuint emptyVao_ = 0;
+  GLuint domeVao_ = 0, domeVbo_ = 0, domeEbo_ = 0;
+  GLsizei domeIndexCount_ = 0;
   GLuint particleVao_ = 0, particleVbo_ = 0, particleEbo_ = 0;
   GLuint overlayVao_ = 0, overlayVbo_ = 0, overlayEbo_ = 0;
   GLuint white_ = 0;
@@ -840,12 +955,14 @@ class GlGpu final : public RenderSystem::Gpu {
   GLsizei refusedWidth_ = 0, refusedHeight_ = 0;  // the last size GL refused a target of
   bool scaled_ = false;
   bool depthOnScreen_ = true;
+  bool cleared_ = false;  // whether this frame's target was cleared yet
   std::unordered_map<uint32_t, GlTexture> textures_;
 
   GLint uMeshViewProj_ = -1, uMeshCamera_ = -1, uMeshAmbient_ = -1, uMeshLightCount_ = -1, uMeshLightDir_ = -1,
         uMeshLightColor_ = -1, uMeshFog_ = -1, uMeshFogRange_ = -1;
-  GLint uSkyInv_ = -1, uSkyTop_ = -1, uSkyHorizon_ = -1, uSkyBottom_ = -1, uSkySun_ = -1, uSkySunColor_ = -1,
-        uSkySunCos_ = -1;
+  GLint uDomeRotViewProj_ = -1, uDomeTop_ = -1, uDomeHorizon_ = -1, uDomeBottom_ = -1;
+  GLint uSunRotViewProj_ = -1, uSunTop_ = -1, uSunHorizon_ = -1, uSunBottom_ = -1, uSunDir_ = -1, uSunSide_ = -1,
+        uSunUp_ = -1, uSunColor_ = -1, uSunCos_ = -1;
   GLint uParticleViewProj_ = -1, uParticleCamera_ = -1, uParticleFog_ = -1, uParticleFogRange_ = -1;
   GLint uOverlayViewProj_ = -1, uOverlayTexture_ = -1;
 

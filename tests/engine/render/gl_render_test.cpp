@@ -104,6 +104,8 @@ TEST_F(GlRenderTest, FogTurnsFarSurfacesIntoTheFogColour) {
   ExpectColor(Draw(), 45, 80, 128, 128, 128, 12);
 }
 
+// The sky is interpolated between ring vertices; every pixel must stay within a few shades
+// of the exact gradient, the sun's disc included, however the camera is turned.
 TEST_F(GlRenderTest, TheSkyIsDrawnAsItsGradientEvaluatesAlongEachPixelsRay) {
   SkyMaterial sky;
   sky.topColor = {0, 0, 1, 1};
@@ -113,15 +115,50 @@ TEST_F(GlRenderTest, TheSkyIsDrawnAsItsGradientEvaluatesAlongEachPixelsRay) {
   sky.sunSize = 0.2f;
   GetRenderSettings(engine).SetSkybox(&sky);
   camera->clearFlags = CameraClearFlags::Skybox;
-  camera->fieldOfView = 150;  // sees far up and down
-  ImageData img = Draw();
-  for (Vec2 px : {Vec2(45, 159), Vec2(45, 100), Vec2(45, 80), Vec2(10, 30), Vec2(45, 0), Vec2(45, 92)}) {
-    Vec3 dir = camera->ScreenPointToRay(px + Vec2(0.5f)).direction;
-    Color c = sky.Evaluate(dir);
-    ExpectColor(img, int(px.x), int(px.y), int(c.r * 255 + 0.5f), int(c.g * 255 + 0.5f), int(c.b * 255 + 0.5f), 4);
+  struct Turn {
+    const char* name;
+    Vec3 euler;
+    float fov;
+  };
+  for (const Turn& turn : {Turn{"level, wide", {0, 0, 0}, 150}, Turn{"pitched up", {-40, 10, 0}, 90},
+                           Turn{"rolled", {-5, 0, 30}, 90}, Turn{"straight down", {89, 0, 0}, 60},
+                           Turn{"at the sun", {-11, 0, 0}, 60}}) {
+    SCOPED_TRACE(turn.name);
+    camera->GetNode()->SetLocalEulerAngles(turn.euler);
+    camera->fieldOfView = turn.fov;
+    ImageData img = Draw();
+    int worst = 0, worstX = 0, worstY = 0;
+    for (int y = 0; y < img.height; ++y)
+      for (int x = 0; x < img.width; ++x) {
+        Color c = sky.Evaluate(camera->ScreenPointToRay(Vec2(float(x), float(y)) + Vec2(0.5f)).direction);
+        const uint8_t* p = img.PixelFromBottom(x, y);
+        const int want[3] = {int(c.r * 255 + 0.5f), int(c.g * 255 + 0.5f), int(c.b * 255 + 0.5f)};
+        for (int k = 0; k < 3; ++k)
+          if (std::abs(int(p[k]) - want[k]) > worst) worst = std::abs(int(p[k]) - want[k]), worstX = x, worstY = y;
+      }
+    EXPECT_LE(worst, 3) << "worst at " << worstX << "," << worstY;
   }
+  camera->GetNode()->SetLocalEulerAngles({0, 0, 0});
+  camera->fieldOfView = 150;
+  ImageData img = Draw();
   EXPECT_GT(img.PixelFromBottom(45, 159)[2], 200);  // blue at the top
   EXPECT_LT(img.PixelFromBottom(45, 0)[2], 60);     // red at the bottom
+}
+
+// Only a sky camera skips the colour clear (the sky covers every pixel); whatever else a
+// frame starts with, nothing of the frame before shows through.
+TEST_F(GlRenderTest, AFrameNeverShowsTheFrameBeforeWhateverItsCameraClears) {
+  for (CameraClearFlags flags : {CameraClearFlags::Depth, CameraClearFlags::Nothing}) {
+    camera->clearFlags = CameraClearFlags::SolidColor;
+    camera->backgroundColor = {1, 0, 0, 1};
+    ExpectColor(Draw(), 45, 80, 255, 0, 0);
+    camera->clearFlags = flags;
+    ExpectColor(Draw(), 45, 80, 0, 0, 0);
+  }
+  camera->clearFlags = CameraClearFlags::SolidColor;
+  ExpectColor(Draw(), 45, 80, 255, 0, 0);
+  camera->SetEnabled(false);  // no camera at all
+  ExpectColor(Draw(), 45, 80, 0, 0, 0);
 }
 
 TEST_F(GlRenderTest, InstancingDrawsTheSameFrameWithFewerCalls) {
