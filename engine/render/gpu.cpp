@@ -210,6 +210,14 @@ void main() {
 }
 )";
 
+// Plain quads (panels, dimming, bars) skip the texture: a software rasteriser pays for
+// the fetch on every pixel, and a dimmed screen is a million of them.
+const char* kOverlayPlainFs = R"(#version 330 core
+in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = vColor; }
+)";
+
 GLuint Compile(GLenum kind, const char* source, std::string& error) {
   GLuint s = glCreateShader(kind);
   glShaderSource(s, 1, &source, nullptr);
@@ -292,7 +300,8 @@ class GlGpu final : public RenderSystem::Gpu {
     sun_ = dome_ ? Link(kSunVs, kSunFs, "sun", error) : 0;
     particle_ = sun_ ? Link(kParticleVs, kParticleFs, "particle", error) : 0;
     overlay_ = particle_ ? Link(kOverlayVs, kOverlayFs, "overlay", error) : 0;
-    if (!overlay_) return false;
+    overlayPlain_ = overlay_ ? Link(kOverlayVs, kOverlayPlainFs, "plain overlay", error) : 0;
+    if (!overlayPlain_) return false;
 
     glGenBuffers(1, &instanceVbo_);
     for (int k = 0; k < kMeshKindCount; ++k) {
@@ -393,7 +402,7 @@ class GlGpu final : public RenderSystem::Gpu {
       glDeleteRenderbuffers(2, targetBuffers_);
     }
     for (auto& [id, t] : textures_) glDeleteTextures(1, &t.name);
-    for (GLuint p : {mesh_, dome_, sun_, particle_, overlay_})
+    for (GLuint p : {mesh_, dome_, sun_, particle_, overlay_, overlayPlain_})
       if (p) glDeleteProgram(p);
   }
 
@@ -533,16 +542,24 @@ class GlGpu final : public RenderSystem::Gpu {
     glUseProgram(overlay_);
     glUniform1i(uOverlayTexture_, 0);
     glActiveTexture(GL_TEXTURE0);
+    GLuint program = overlay_;
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     uint32_t currentLayer = ~0u;
     for (const OverlayDrawList::Command& c : list.Commands()) {
+      const GLuint wanted = c.texture ? overlay_ : overlayPlain_;
+      if (wanted != program) {
+        program = wanted;
+        glUseProgram(program);
+        currentLayer = ~0u;  // each program keeps its own matrix
+      }
       if (c.layer != currentLayer) {
         currentLayer = c.layer;
         const auto& layer = list.Layers()[c.layer];
-        glUniformMatrix4fv(uOverlayViewProj_, 1, GL_FALSE, glm::value_ptr(layer.viewProjection));
+        glUniformMatrix4fv(program == overlay_ ? uOverlayViewProj_ : uOverlayPlainViewProj_, 1, GL_FALSE,
+                           glm::value_ptr(layer.viewProjection));
         if (layer.depthTest) {
           BringDepthToScreen();
           glEnable(GL_DEPTH_TEST);
@@ -551,8 +568,10 @@ class GlGpu final : public RenderSystem::Gpu {
           glDisable(GL_DEPTH_TEST);
         }
       }
-      glBindTexture(GL_TEXTURE_2D, TextureFor(c.texture));
+      if (c.texture) glBindTexture(GL_TEXTURE_2D, TextureFor(c.texture));
+      if (c.opaque) glDisable(GL_BLEND);  // reading back what it covers would cost a screen of memory traffic
       glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT, (void*)(uintptr_t(c.firstIndex) * sizeof(uint32_t)));
+      if (c.opaque) glEnable(GL_BLEND);
       ++stats.drawCalls;
       stats.overlayTriangles += int(c.indexCount / 3);
     }
@@ -625,6 +644,7 @@ class GlGpu final : public RenderSystem::Gpu {
     uParticleFogRange_ = glGetUniformLocation(particle_, "uFogRange");
     uOverlayViewProj_ = glGetUniformLocation(overlay_, "uViewProj");
     uOverlayTexture_ = glGetUniformLocation(overlay_, "uTexture");
+    uOverlayPlainViewProj_ = glGetUniformLocation(overlayPlain_, "uViewProj");
   }
 
   // Instance attributes start at this instance of the buffer (GL 3.3 has no base instance).
@@ -940,7 +960,7 @@ class GlGpu final : public RenderSystem::Gpu {
     return name;
   }
 
-  GLuint mesh_ = 0, dome_ = 0, sun_ = 0, particle_ = 0, overlay_ = 0;
+  GLuint mesh_ = 0, dome_ = 0, sun_ = 0, particle_ = 0, overlay_ = 0, overlayPlain_ = 0;
   std::array<MeshBuffers, kMeshKindCount> meshes_{};
   GLuint instanceVbo_ = 0;
   GLsizeiptr instanceCapacity_ = 0;
@@ -964,7 +984,7 @@ class GlGpu final : public RenderSystem::Gpu {
   GLint uSunRotViewProj_ = -1, uSunTop_ = -1, uSunHorizon_ = -1, uSunBottom_ = -1, uSunDir_ = -1, uSunSide_ = -1,
         uSunUp_ = -1, uSunColor_ = -1, uSunCos_ = -1;
   GLint uParticleViewProj_ = -1, uParticleCamera_ = -1, uParticleFog_ = -1, uParticleFogRange_ = -1;
-  GLint uOverlayViewProj_ = -1, uOverlayTexture_ = -1;
+  GLint uOverlayViewProj_ = -1, uOverlayTexture_ = -1, uOverlayPlainViewProj_ = -1;
 
   Vec4 planes_[6];
   std::vector<DrawItem> opaque_, blended_;

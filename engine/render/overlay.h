@@ -2,7 +2,9 @@
 // Interface drawing: textured, coloured triangles collected into a list, in
 // layers that each have their own view-projection (screen pixels for overlay
 // canvases, the camera's for world-space ones). Consecutive triangles with the
-// same texture in one layer become one draw call.
+// same texture in one layer become one draw call. A plain opaque quad over the
+// whole screen hides all drawn before it, the 3D scene included: the list then
+// starts again from it (see CoversScreen).
 
 #include <cstddef>
 #include <cstdint>
@@ -28,12 +30,14 @@ class OverlayDrawList {
   struct Layer {
     Mat4 viewProjection;
     bool depthTest;
+    Vec2 screen{0};  // a screen layer's size in pixels; zero for others
   };
   struct Command {
     const TextureSource* texture;  // null: plain white
     uint32_t firstIndex;
     uint32_t indexCount;
     uint32_t layer;
+    bool opaque = false;  // one plain quad with no see-through corner: drawn without blending
   };
 
   void Clear();
@@ -52,12 +56,15 @@ class OverlayDrawList {
   const std::vector<Command>& Commands() const { return commands_; }
   const std::vector<Layer>& Layers() const { return layers_; }
   bool Empty() const { return commands_.empty(); }
+  // Whether a plain opaque quad covers the screen: nothing under it needs drawing.
+  bool CoversScreen() const { return coversScreen_; }
 
  private:
   std::vector<OverlayVertex> vertices_;
   std::vector<uint32_t> indices_;
   std::vector<Command> commands_;
   std::vector<Layer> layers_;
+  bool coversScreen_ = false;
 };
 
 }  // namespace engine

@@ -55,10 +55,12 @@ void RenderSystem::Render() {
   Vec2 screen = GetScreen(engine_).Size();
   gpu_->BeginFrame(screen, renderScale_);
   const RenderSettings& settings = GetRenderSettings(engine_);
-  for (Camera* cam : CamerasInOrder()) {
-    gpu_->RenderCamera(*cam, *lists_, settings, screen, instancing_, stats_);
-    ++stats_.cameras;
-  }
+  if (!sceneCovered_)
+    for (Camera* cam : CamerasInOrder()) {
+      gpu_->RenderCamera(*cam, *lists_, settings, screen, instancing_, stats_);
+      ++stats_.cameras;
+    }
+  sceneCovered_ = false;
   gpu_->EndScene();
 }
 

@@ -57,6 +57,10 @@ class RenderSystem : public EngineService {
 
   // Draws an interface list on top of what is drawn; does nothing without graphics.
   void DrawOverlay(const OverlayDrawList& list);
+  // The interface covers this frame's whole screen (OverlayDrawList::CoversScreen): the
+  // next Render clears the screen instead of drawing cameras no one would see. Said
+  // again each frame, before the scene pass.
+  void SetSceneCovered(bool covered) { sceneCovered_ = covered; }
   // Draws the scene now (the Draw hook calls it).
   void Render();
 
@@ -89,6 +93,7 @@ class RenderSystem : public EngineService {
   int drawHook_ = 0;
   int compactHook_ = 0;
   bool instancing_ = true;
+  bool sceneCovered_ = false;
   float renderScale_ = 1;
   RenderStats stats_;
   uint64_t enableCounter_ = 0;

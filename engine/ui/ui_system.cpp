@@ -86,17 +86,23 @@ UiSystem::UiSystem(Engine& engine) : engine_(engine), state_(std::make_unique<St
     UpdateLayout();
     ProcessPointers();
   }, "ui input");
-  drawHook_ = engine_.AddPhaseHook(Phase::Draw, kDrawOrder, [this](float) {
+  buildHook_ = engine_.AddPhaseHook(Phase::Draw, kBuildOrder, [this](float) {
     RenderSystem* r = FindRenderSystem(engine_);
+    state_->drawList.Clear();
     if (!r || !r->HasGraphics()) return;
     UpdateLayout();
     BuildDrawList(state_->drawList);
-    r->DrawOverlay(state_->drawList);
+    r->SetSceneCovered(state_->drawList.CoversScreen());
+  }, "ui build");
+  drawHook_ = engine_.AddPhaseHook(Phase::Draw, kDrawOrder, [this](float) {
+    RenderSystem* r = FindRenderSystem(engine_);
+    if (r && r->HasGraphics()) r->DrawOverlay(state_->drawList);
   }, "ui draw");
 }
 
 UiSystem::~UiSystem() {
   engine_.RemovePhaseHook(inputHook_);
+  engine_.RemovePhaseHook(buildHook_);
   engine_.RemovePhaseHook(drawHook_);
 }
 

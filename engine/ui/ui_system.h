@@ -1,8 +1,9 @@
 #pragma once
 // The interface's engine service. In Phase::Input (order 10, after the input
 // service) it lays out the canvases and turns this frame's touch events into
-// pointer events; in Phase::Draw (order 100, after the scene) it draws the
-// canvases. Headless it does all but the drawing.
+// pointer events. In Phase::Draw it builds the canvases' geometry before the scene
+// (order -10: a screen the interface covers spares the scene pass) and draws it after
+// (order 100). Headless it does all but the drawing.
 
 #include <memory>
 #include <vector>
@@ -27,6 +28,7 @@ struct RaycastResult {
 class UiSystem : public EngineService {
  public:
   static constexpr int kInputOrder = 10;
+  static constexpr int kBuildOrder = -10;
   static constexpr int kDrawOrder = 100;
 
   explicit UiSystem(Engine& engine);
@@ -65,6 +67,7 @@ class UiSystem : public EngineService {
   struct State;
   Engine& engine_;
   int inputHook_ = 0;
+  int buildHook_ = 0;
   int drawHook_ = 0;
   std::unique_ptr<State> state_;
 };

@@ -161,6 +161,17 @@ TEST_F(GlRenderTest, AFrameNeverShowsTheFrameBeforeWhateverItsCameraClears) {
   ExpectColor(Draw(), 45, 80, 0, 0, 0);
 }
 
+// Under an interface that covers the screen the cameras are not drawn, for that frame only.
+TEST_F(GlRenderTest, ACoveredFrameDrawsNoCameraAndTheNextDrawsThemAgain) {
+  camera->backgroundColor = {1, 0, 0, 1};
+  RenderSystem& render = GetRenderSystem(engine);
+  render.SetSceneCovered(true);
+  ExpectColor(Draw(), 45, 80, 0, 0, 0);
+  EXPECT_EQ(render.Stats().cameras, 0);
+  ExpectColor(Draw(), 45, 80, 255, 0, 0);
+  EXPECT_EQ(render.Stats().cameras, 1);
+}
+
 TEST_F(GlRenderTest, InstancingDrawsTheSameFrameWithFewerCalls) {
   Material m;
   for (int i = 0; i < 30; ++i) Cube({float(i % 6) - 2.5f, float(i / 6) - 2.0f, 12}, &m);

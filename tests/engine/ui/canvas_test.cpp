@@ -159,3 +159,28 @@ TEST_F(CanvasTest, AWorldSpaceRectangleIsFoundUnderAScreenPointThroughTheCamera)
 }
 
 }  // namespace
+
+namespace {
+
+// The loading screen's mask grows over the whole screen: from then on the scene under it
+// is not drawn, and a see-through or smaller mask lets it show again.
+TEST_F(CanvasTest, APlainImageOverTheWholeScreenCoversItOnlyWhileOpaqueAndLargeEnough) {
+  Canvas* c = MakeCanvas();
+  Image* mask = MakeImage(c->GetNode(), "mask", {0.5f, 0.5f}, {0, 0}, {600, 600});
+  mask->color = {0.96f, 0.46f, 0.1f, 1};
+  OverlayDrawList list;
+  struct Case {
+    float scale, alpha;
+    bool covers;
+  } cases[] = {{1, 1, false}, {5, 1, true}, {5, 0.99f, false}, {3.3f, 1, true}, {3.1f, 1, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << "scale " << k.scale << " alpha " << k.alpha);
+    mask->GetNode()->SetLocalScale(Vec3(k.scale));
+    mask->color.a = k.alpha;
+    Frame();
+    GetUiSystem(engine).BuildDrawList(list);
+    EXPECT_EQ(list.CoversScreen(), k.covers);
+  }
+}
+
+}  // namespace
