@@ -71,6 +71,7 @@ in vec3 vToCamera;
 flat in vec4 vColor;
 uniform vec4 uFog;
 uniform vec2 uFogRange;
+uniform vec4 uTint;  // the screen cover: rgb its share of the colour, a what is left of the face's
 out vec4 oColor;
 void main() {
   vec3 rgb = vColor.rgb;
@@ -78,6 +79,7 @@ void main() {
     float f = clamp((uFogRange.y - length(vToCamera)) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
     rgb = mix(uFog.rgb, rgb, f);
   }
+  if (uTint.a < 1.0) rgb = clamp(rgb, 0.0, 1.0) * uTint.a + uTint.rgb;
   oColor = vec4(rgb, vColor.a);
 }
 )";
@@ -168,6 +170,7 @@ flat in float vRound;
 uniform vec3 uCameraPos;
 uniform vec4 uFog;
 uniform vec2 uFogRange;
+uniform vec4 uTint;  // as the meshes'
 out vec4 oColor;
 void main() {
   vec4 c = vColor;
@@ -181,6 +184,7 @@ void main() {
     float f = clamp((uFogRange.y - d) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
     c.rgb = mix(uFog.rgb, c.rgb, f);
   }
+  if (uTint.a < 1.0) c.rgb = clamp(c.rgb, 0.0, 1.0) * uTint.a + uTint.rgb;
   oColor = c;
 }
 )";
@@ -406,7 +410,8 @@ class GlGpu final : public RenderSystem::Gpu {
       if (p) glDeleteProgram(p);
   }
 
-  void BeginFrame(Vec2 screen, float scale) override {
+  void BeginFrame(Vec2 screen, float scale, Color cover) override {
+    cover_ = cover;
     const GLsizei w = std::max(1, int(screen.x)), h = std::max(1, int(screen.y));
     sceneWidth_ = w;
     sceneHeight_ = h;
@@ -569,9 +574,7 @@ class GlGpu final : public RenderSystem::Gpu {
         }
       }
       if (c.texture) glBindTexture(GL_TEXTURE_2D, TextureFor(c.texture));
-      if (c.opaque) glDisable(GL_BLEND);  // reading back what it covers would cost a screen of memory traffic
       glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT, (void*)(uintptr_t(c.firstIndex) * sizeof(uint32_t)));
-      if (c.opaque) glEnable(GL_BLEND);
       ++stats.drawCalls;
       stats.overlayTriangles += int(c.indexCount / 3);
     }
@@ -625,6 +628,7 @@ class GlGpu final : public RenderSystem::Gpu {
     uMeshLightColor_ = glGetUniformLocation(mesh_, "uLightColor");
     uMeshFog_ = glGetUniformLocation(mesh_, "uFog");
     uMeshFogRange_ = glGetUniformLocation(mesh_, "uFogRange");
+    uMeshTint_ = glGetUniformLocation(mesh_, "uTint");
     uDomeRotViewProj_ = glGetUniformLocation(dome_, "uRotViewProj");
     uDomeTop_ = glGetUniformLocation(dome_, "uTop");
     uDomeHorizon_ = glGetUniformLocation(dome_, "uHorizon");
@@ -642,6 +646,7 @@ class GlGpu final : public RenderSystem::Gpu {
     uParticleCamera_ = glGetUniformLocation(particle_, "uCameraPos");
     uParticleFog_ = glGetUniformLocation(particle_, "uFog");
     uParticleFogRange_ = glGetUniformLocation(particle_, "uFogRange");
+    uParticleTint_ = glGetUniformLocation(particle_, "uTint");
     uOverlayViewProj_ = glGetUniformLocation(overlay_, "uViewProj");
     uOverlayTexture_ = glGetUniformLocation(overlay_, "uTexture");
     uOverlayPlainViewProj_ = glGetUniformLocation(overlayPlain_, "uViewProj");
@@ -705,12 +710,23 @@ class GlGpu final : public RenderSystem::Gpu {
     glUniform1i(uMeshLightCount_, count);
     glUniform3fv(uMeshLightDir_, 4, dirs);
     glUniform3fv(uMeshLightColor_, 4, colors);
-    SetFog(uMeshFog_, uMeshFogRange_, settings.fog);
+    SetFogAndTint(uMeshFog_, uMeshFogRange_, uMeshTint_, settings.fog);
   }
 
-  static void SetFog(GLint fog, GLint range, const FogSettings& f) {
+  // Fog and the screen cover. A shader lays the cover over each colour it writes: laying one
+  // colour over the whole picture commutes with blending, so the frame comes out as if the
+  // cover were blended over it when finished, without that pass over every pixel.
+  void SetFogAndTint(GLint fog, GLint range, GLint tint, const FogSettings& f) const {
     glUniform4f(fog, f.color.r, f.color.g, f.color.b, f.enabled ? 1.0f : 0.0f);
     glUniform2f(range, f.start, f.end);
+    glUniform4f(tint, cover_.r * cover_.a, cover_.g * cover_.a, cover_.b * cover_.a, 1 - cover_.a);
+  }
+
+  // A colour as written (clamped) with the cover laid over it.
+  Color Covered(Color c) const {
+    const float k = cover_.a;
+    auto over = [k](float v, float on) { v = Clamp01(v); return v + (on - v) * k; };
+    return {over(c.r, cover_.r), over(c.g, cover_.g), over(c.b, cover_.b), c.a};
   }
 
   // A sky covers every pixel, so its camera clears only the depth: writing the colour twice
@@ -739,6 +755,7 @@ class GlGpu final : public RenderSystem::Gpu {
 
   void ClearAll(Color color) {
     glDepthMask(GL_TRUE);
+    color = Covered(color);
     glClearColor(color.r, color.g, color.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     cleared_ = true;
@@ -755,9 +772,10 @@ class GlGpu final : public RenderSystem::Gpu {
     glDisable(GL_CULL_FACE);
     glUseProgram(dome_);
     glUniformMatrix4fv(uDomeRotViewProj_, 1, GL_FALSE, glm::value_ptr(rotViewProj));
-    glUniform3f(uDomeTop_, sky->topColor.r, sky->topColor.g, sky->topColor.b);
-    glUniform3f(uDomeHorizon_, sky->horizonColor.r, sky->horizonColor.g, sky->horizonColor.b);
-    glUniform3f(uDomeBottom_, sky->bottomColor.r, sky->bottomColor.g, sky->bottomColor.b);
+    const Color top = Covered(sky->topColor), horizon = Covered(sky->horizonColor), bottom = Covered(sky->bottomColor);
+    glUniform3f(uDomeTop_, top.r, top.g, top.b);
+    glUniform3f(uDomeHorizon_, horizon.r, horizon.g, horizon.b);
+    glUniform3f(uDomeBottom_, bottom.r, bottom.g, bottom.b);
     glBindVertexArray(domeVao_);
     glDrawElements(GL_TRIANGLES, domeIndexCount_, GL_UNSIGNED_INT, nullptr);
     if (sky->sun && glm::length(sky->sunDirection) > 0 && sky->sunSize > 0) {
@@ -769,13 +787,14 @@ class GlGpu final : public RenderSystem::Gpu {
       const Vec3 up = glm::normalize(glm::cross(toSun, side)) * half;
       glUseProgram(sun_);
       glUniformMatrix4fv(uSunRotViewProj_, 1, GL_FALSE, glm::value_ptr(rotViewProj));
-      glUniform3f(uSunTop_, sky->topColor.r, sky->topColor.g, sky->topColor.b);
-      glUniform3f(uSunHorizon_, sky->horizonColor.r, sky->horizonColor.g, sky->horizonColor.b);
-      glUniform3f(uSunBottom_, sky->bottomColor.r, sky->bottomColor.g, sky->bottomColor.b);
+      const Color sunColor = Covered(sky->sunColor);
+      glUniform3f(uSunTop_, top.r, top.g, top.b);
+      glUniform3f(uSunHorizon_, horizon.r, horizon.g, horizon.b);
+      glUniform3f(uSunBottom_, bottom.r, bottom.g, bottom.b);
       glUniform3f(uSunDir_, toSun.x, toSun.y, toSun.z);
       glUniform3f(uSunSide_, side.x, side.y, side.z);
       glUniform3f(uSunUp_, up.x, up.y, up.z);
-      glUniform3f(uSunColor_, sky->sunColor.r, sky->sunColor.g, sky->sunColor.b);
+      glUniform3f(uSunColor_, sunColor.r, sunColor.g, sunColor.b);
       glUniform2f(uSunCos_, std::cos(sky->sunSize * 0.75f), std::cos(sky->sunSize));
       glBindVertexArray(emptyVao_);
       glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
@@ -872,7 +891,7 @@ class GlGpu final : public RenderSystem::Gpu {
     glUseProgram(particle_);
     glUniformMatrix4fv(uParticleViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3f(uParticleCamera_, camPos.x, camPos.y, camPos.z);
-    SetFog(uParticleFog_, uParticleFogRange_, settings.fog);
+    SetFogAndTint(uParticleFog_, uParticleFogRange_, uParticleTint_, settings.fog);
     glDisable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
@@ -976,14 +995,15 @@ class GlGpu final : public RenderSystem::Gpu {
   bool scaled_ = false;
   bool depthOnScreen_ = true;
   bool cleared_ = false;  // whether this frame's target was cleared yet
+  Color cover_{0, 0, 0, 0};  // laid over this frame's scene (OverlayDrawList::ScreenCover)
   std::unordered_map<uint32_t, GlTexture> textures_;
 
   GLint uMeshViewProj_ = -1, uMeshCamera_ = -1, uMeshAmbient_ = -1, uMeshLightCount_ = -1, uMeshLightDir_ = -1,
-        uMeshLightColor_ = -1, uMeshFog_ = -1, uMeshFogRange_ = -1;
+        uMeshLightColor_ = -1, uMeshFog_ = -1, uMeshFogRange_ = -1, uMeshTint_ = -1;
   GLint uDomeRotViewProj_ = -1, uDomeTop_ = -1, uDomeHorizon_ = -1, uDomeBottom_ = -1;
   GLint uSunRotViewProj_ = -1, uSunTop_ = -1, uSunHorizon_ = -1, uSunBottom_ = -1, uSunDir_ = -1, uSunSide_ = -1,
         uSunUp_ = -1, uSunColor_ = -1, uSunCos_ = -1;
-  GLint uParticleViewProj_ = -1, uParticleCamera_ = -1, uParticleFog_ = -1, uParticleFogRange_ = -1;
+  GLint uParticleViewProj_ = -1, uParticleCamera_ = -1, uParticleFog_ = -1, uParticleFogRange_ = -1, uParticleTint_ = -1;
   GLint uOverlayViewProj_ = -1, uOverlayTexture_ = -1, uOverlayPlainViewProj_ = -1;
 
   Vec4 planes_[6];

@@ -23,17 +23,30 @@ bool QuadHolds(const OverlayVertex* q, Vec2 p) {
   return inTriangle(a, b, c) || inTriangle(a, c, d);
 }
 
-// A plain quad (no texture, every corner fully opaque) that takes in the whole screen.
+// A plain quad of one colour (no texture) that takes in the whole screen.
 bool TakesInTheScreen(const OverlayDrawList::Layer& layer, const TextureSource* texture, const OverlayVertex* v,
-                  size_t vertexCount, const uint32_t* indices, size_t indexCount) {
+                      size_t vertexCount, const uint32_t* indices, size_t indexCount) {
   static const uint32_t kQuad[6] = {0, 1, 2, 0, 2, 3};
   if (texture || layer.screen.x <= 0 || vertexCount != 4 || indexCount != 6 ||
       !std::equal(indices, indices + 6, kQuad))
     return false;
-  for (size_t i = 0; i < 4; ++i)
-    if ((v[i].color >> 24) != 0xffu) return false;
+  for (size_t i = 1; i < 4; ++i)
+    if (v[i].color != v[0].color) return false;
   const Vec2 s = layer.screen;
   return QuadHolds(v, {0, 0}) && QuadHolds(v, {s.x, 0}) && QuadHolds(v, {0, s.y}) && QuadHolds(v, s);
+}
+
+Color Unpack(uint32_t c) {
+  return {float(c & 0xffu) / 255, float((c >> 8) & 0xffu) / 255, float((c >> 16) & 0xffu) / 255,
+          float(c >> 24) / 255};
+}
+
+// `over` blended on top of `under`, both laid over the whole scene.
+Color LayOver(Color under, Color over) {
+  const float a = over.a + under.a * (1 - over.a);
+  if (a <= 0) return {0, 0, 0, 0};
+  auto mix = [&](float u, float o) { return (o * over.a + u * under.a * (1 - over.a)) / a; };
+  return {mix(under.r, over.r), mix(under.g, over.g), mix(under.b, over.b), a};
 }
 
 }  // namespace
@@ -43,7 +56,7 @@ void OverlayDrawList::Clear() {
   indices_.clear();
   commands_.clear();
   layers_.clear();
-  coversScreen_ = false;
+  cover_ = {0, 0, 0, 0};
 }
 
 void OverlayDrawList::BeginLayer(const Mat4& viewProjection, bool depthTest) {
@@ -59,19 +72,24 @@ void OverlayDrawList::Add(const TextureSource* texture, const OverlayVertex* ver
                           const uint32_t* indices, size_t indexCount) {
   if (indexCount == 0) return;
   if (layers_.empty()) BeginLayer(Mat4(1), false);
+  if (TakesInTheScreen(layers_.back(), texture, vertices, vertexCount, indices, indexCount)) {
+    const Color c = Unpack(vertices[0].color);
+    if (c.a >= 1) {
+      commands_.clear();  // all of it hidden
+      cover_ = c;
+      return;
+    }
+    if (commands_.empty()) {  // nothing of the interface under it: a tint of the scene alone
+      cover_ = LayOver(cover_, c);
+      return;
+    }
+  }
   uint32_t base = static_cast<uint32_t>(vertices_.size());
   uint32_t first = static_cast<uint32_t>(indices_.size());
   vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
   for (size_t i = 0; i < indexCount; ++i) indices_.push_back(base + indices[i]);
   uint32_t layer = static_cast<uint32_t>(layers_.size() - 1);
-  if (TakesInTheScreen(layers_.back(), texture, vertices, vertexCount, indices, indexCount)) {
-    commands_.clear();  // all of it hidden
-    coversScreen_ = true;
-    commands_.push_back({texture, first, static_cast<uint32_t>(indexCount), layer, true});
-    return;
-  }
-  if (!commands_.empty() && commands_.back().texture == texture && commands_.back().layer == layer &&
-      !commands_.back().opaque) {
+  if (!commands_.empty() && commands_.back().texture == texture && commands_.back().layer == layer) {
     commands_.back().indexCount += static_cast<uint32_t>(indexCount);
   } else {
     commands_.push_back({texture, first, static_cast<uint32_t>(indexCount), layer});

@@ -2,9 +2,13 @@
 // Interface drawing: textured, coloured triangles collected into a list, in
 // layers that each have their own view-projection (screen pixels for overlay
 // canvases, the camera's for world-space ones). Consecutive triangles with the
-// same texture in one layer become one draw call. A plain opaque quad over the
-// whole screen hides all drawn before it, the 3D scene included: the list then
-// starts again from it (see CoversScreen).
+// same texture in one layer become one draw call.
+//
+// A plain quad (no picture) over the whole screen is not drawn with the rest: it
+// becomes the list's screen cover, a colour laid over the scene. Opaque, it hides
+// the scene and all of the list before it; see-through with nothing of the list under
+// it, it tints the scene, which the renderer does for free in its shaders instead of
+// blending a million pixels afterwards.
 
 #include <cstddef>
 #include <cstdint>
@@ -37,7 +41,6 @@ class OverlayDrawList {
     uint32_t firstIndex;
     uint32_t indexCount;
     uint32_t layer;
-    bool opaque = false;  // one plain quad with no see-through corner: drawn without blending
   };
 
   void Clear();
@@ -56,15 +59,16 @@ class OverlayDrawList {
   const std::vector<Command>& Commands() const { return commands_; }
   const std::vector<Layer>& Layers() const { return layers_; }
   bool Empty() const { return commands_.empty(); }
-  // Whether a plain opaque quad covers the screen: nothing under it needs drawing.
-  bool CoversScreen() const { return coversScreen_; }
+  // The colour the list lays over the scene (alpha 0: none, 1: the scene is hidden). Whoever
+  // draws the list gives it to RenderSystem::SetSceneCover before the scene pass.
+  Color ScreenCover() const { return cover_; }
 
  private:
   std::vector<OverlayVertex> vertices_;
   std::vector<uint32_t> indices_;
   std::vector<Command> commands_;
   std::vector<Layer> layers_;
-  bool coversScreen_ = false;
+  Color cover_{0, 0, 0, 0};
 };
 
 }  // namespace engine

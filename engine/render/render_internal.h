@@ -54,8 +54,9 @@ struct RenderSystem::Gpu {
   virtual ~Gpu() = default;
   virtual void RenderCamera(Camera& camera, Lists& lists, const RenderSettings& settings, Vec2 screen, bool instancing,
                             RenderStats& stats) = 0;
-  // `scale` below one draws the scene off screen at that share of the resolution.
-  virtual void BeginFrame(Vec2 screen, float scale) = 0;
+  // `scale` below one draws the scene off screen at that share of the resolution; `cover` is
+  // laid over all of the scene (see RenderSystem::SetSceneCover).
+  virtual void BeginFrame(Vec2 screen, float scale, Color cover) = 0;
   // Puts the scene on the screen; the interface draws after it at full resolution.
   virtual void EndScene() = 0;
   virtual void DrawOverlay(const OverlayDrawList& list, Vec2 screen, RenderStats& stats) = 0;

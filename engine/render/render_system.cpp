@@ -53,14 +53,14 @@ void RenderSystem::Render() {
   if (!gpu_) return;
   CompactLists();
   Vec2 screen = GetScreen(engine_).Size();
-  gpu_->BeginFrame(screen, renderScale_);
+  gpu_->BeginFrame(screen, renderScale_, sceneCover_);
   const RenderSettings& settings = GetRenderSettings(engine_);
-  if (!sceneCovered_)
+  if (sceneCover_.a < 1)
     for (Camera* cam : CamerasInOrder()) {
       gpu_->RenderCamera(*cam, *lists_, settings, screen, instancing_, stats_);
       ++stats_.cameras;
     }
-  sceneCovered_ = false;
+  sceneCover_ = {0, 0, 0, 0};
   gpu_->EndScene();
 }
 

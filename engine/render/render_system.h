@@ -57,10 +57,11 @@ class RenderSystem : public EngineService {
 
   // Draws an interface list on top of what is drawn; does nothing without graphics.
   void DrawOverlay(const OverlayDrawList& list);
-  // The interface covers this frame's whole screen (OverlayDrawList::CoversScreen): the
-  // next Render clears the screen instead of drawing cameras no one would see. Said
-  // again each frame, before the scene pass.
-  void SetSceneCovered(bool covered) { sceneCovered_ = covered; }
+  // A colour the interface lays over the whole of this frame's scene
+  // (OverlayDrawList::ScreenCover), said again each frame before the scene pass. The next
+  // Render tints the scene with it as it draws; an opaque cover spares the cameras, and the
+  // screen is cleared to it.
+  void SetSceneCover(Color cover) { sceneCover_ = cover; }
   // Draws the scene now (the Draw hook calls it).
   void Render();
 
@@ -93,7 +94,7 @@ class RenderSystem : public EngineService {
   int drawHook_ = 0;
   int compactHook_ = 0;
   bool instancing_ = true;
-  bool sceneCovered_ = false;
+  Color sceneCover_{0, 0, 0, 0};
   float renderScale_ = 1;
   RenderStats stats_;
   uint64_t enableCounter_ = 0;

@@ -92,7 +92,7 @@ UiSystem::UiSystem(Engine& engine) : engine_(engine), state_(std::make_unique<St
     if (!r || !r->HasGraphics()) return;
     UpdateLayout();
     BuildDrawList(state_->drawList);
-    r->SetSceneCovered(state_->drawList.CoversScreen());
+    r->SetSceneCover(state_->drawList.ScreenCover());
   }, "ui build");
   drawHook_ = engine_.AddPhaseHook(Phase::Draw, kDrawOrder, [this](float) {
     RenderSystem* r = FindRenderSystem(engine_);

@@ -7,6 +7,7 @@
 #include "engine/screen/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
+#include "engine/render/overlay.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
@@ -52,6 +53,10 @@ class GlRenderTest : public testing::Test {
     EXPECT_NEAR(p[0], r, tol) << "at " << x << "," << y;
     EXPECT_NEAR(p[1], g, tol) << "at " << x << "," << y;
     EXPECT_NEAR(p[2], b, tol) << "at " << x << "," << y;
+  }
+
+  static Color Unpacked(uint32_t c) {
+    return {float(c & 0xffu) / 255, float((c >> 8) & 0xffu) / 255, float((c >> 16) & 0xffu) / 255, float(c >> 24) / 255};
   }
 
   Engine engine;
@@ -161,15 +166,66 @@ TEST_F(GlRenderTest, AFrameNeverShowsTheFrameBeforeWhateverItsCameraClears) {
   ExpectColor(Draw(), 45, 80, 0, 0, 0);
 }
 
-// Under an interface that covers the screen the cameras are not drawn, for that frame only.
-TEST_F(GlRenderTest, ACoveredFrameDrawsNoCameraAndTheNextDrawsThemAgain) {
+// Under an opaque cover the cameras are not drawn, for that frame only.
+TEST_F(GlRenderTest, AnOpaqueCoverSparesTheCamerasForOneFrame) {
   camera->backgroundColor = {1, 0, 0, 1};
   RenderSystem& render = GetRenderSystem(engine);
-  render.SetSceneCovered(true);
-  ExpectColor(Draw(), 45, 80, 0, 0, 0);
+  render.SetSceneCover({0, 1, 0, 1});
+  ExpectColor(Draw(), 45, 80, 0, 255, 0);
   EXPECT_EQ(render.Stats().cameras, 0);
   ExpectColor(Draw(), 45, 80, 255, 0, 0);
   EXPECT_EQ(render.Stats().cameras, 1);
+}
+
+// A see-through cover tints the scene in its shaders; the picture must be the one that
+// blending the same quad over the finished frame gives: sky and sun, lit and fogged faces,
+// a see-through face, the background.
+TEST_F(GlRenderTest, ASeeThroughCoverGivesThePictureOfTheQuadBlendedOverTheFrame) {
+  SkyMaterial sky;
+  sky.sunDirection = {0.1f, 0.3f, 1};
+  sky.sunSize = 0.15f;
+  RenderSettings& rs = GetRenderSettings(engine);
+  rs.SetSkybox(&sky);
+  rs.fog.enabled = true;
+  rs.fog.start = 2;
+  rs.fog.end = 30;
+  camera->clearFlags = CameraClearFlags::Skybox;
+  camera->fieldOfView = 90;
+  Node* sun = scene->CreateNode("sun");
+  sun->SetLocalEulerAngles({30, 20, 0});
+  sun->AddComponent<Light>();
+  Material lit, glass;
+  glass.color = {0.2f, 0.9f, 0.3f, 0.5f};
+  Cube({-0.6f, -0.5f, 3}, &lit)->GetNode()->SetLocalEulerAngles({20, 35, 0});
+  Cube({0.8f, -1.5f, 14}, &lit)->GetNode()->SetLocalScale(Vec3(4));
+  Cube({0.3f, 0.2f, 2.5f}, &glass);
+  const Color cover{0.1f, 0.05f, 0.2f, 0.6f};
+  const uint32_t packed = PackColor(cover);
+
+  engine.Step(1.0f / 60.0f);
+  OverlayDrawList blended;
+  blended.BeginScreenLayer(GetScreen(engine).Size());
+  const OverlayVertex offScreen[4] = {{{-9, -9, 0}, {}, ~0u}, {{-9, -8, 0}, {}, ~0u}, {{-8, -8, 0}, {}, ~0u},
+                                      {{-8, -9, 0}, {}, ~0u}};
+  blended.AddQuad(nullptr, offScreen);  // so the full quad after it is drawn, not folded in
+  const Vec2 s = GetScreen(engine).Size();
+  const OverlayVertex full[4] = {{{0, 0, 0}, {}, packed}, {{0, s.y, 0}, {}, packed}, {{s.x, s.y, 0}, {}, packed},
+                                 {{s.x, 0, 0}, {}, packed}};
+  blended.AddQuad(nullptr, full);
+  ASSERT_EQ(blended.ScreenCover().a, 0);
+  GetRenderSystem(engine).DrawOverlay(blended);
+  ImageData want;
+  std::string error;
+  ASSERT_TRUE(CaptureScreen(engine, want, &error)) << error;
+
+  GetRenderSystem(engine).SetSceneCover(Unpacked(packed));
+  ImageData got = Draw();
+  int worst = 0;
+  size_t at = 0;
+  for (size_t i = 0; i < got.pixels.size(); ++i)
+    if (i % 4 != 3 && std::abs(int(got.pixels[i]) - int(want.pixels[i])) > worst)
+      worst = std::abs(int(got.pixels[i]) - int(want.pixels[i])), at = i;
+  EXPECT_LE(worst, 2) << "at pixel " << at / 4 % size_t(got.width) << "," << at / 4 / size_t(got.width) << " channel " << at % 4 << " got " << int(got.pixels[at]) << " want " << int(want.pixels[at]) << " channels " << got.channels;
 }
 
 TEST_F(GlRenderTest, InstancingDrawsTheSameFrameWithFewerCalls) {

@@ -179,7 +179,7 @@ TEST_F(CanvasTest, APlainImageOverTheWholeScreenCoversItOnlyWhileOpaqueAndLargeE
     mask->color.a = k.alpha;
     Frame();
     GetUiSystem(engine).BuildDrawList(list);
-    EXPECT_EQ(list.CoversScreen(), k.covers);
+    EXPECT_EQ(list.ScreenCover().a >= 1, k.covers);
   }
 }
 
