@@ -30,8 +30,10 @@ namespace {
 
 // Faces are flat: every triangle has vertices of its own carrying the face normal,
 // so the light of a face is found once per vertex and handed on unchanged (flat).
-// A fragment only adds the fog, from its offset to the camera.
-const char* kMeshVs = R"(#version 330 core
+// A fragment only adds the fog, from its offset to the camera. Meshes wholly nearer
+// than where the fog starts draw without FOG: interpolating the offset is a third of
+// what a software rasteriser spends on a face's pixel.
+const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 7) in vec3 aNormal;
 layout(location = 1) in vec4 iModel0;
@@ -46,11 +48,15 @@ uniform vec3 uAmbient;
 uniform int uLightCount;
 uniform vec3 uLightDir[4];
 uniform vec3 uLightColor[4];
+#ifdef FOG
 out vec3 vToCamera;
+#endif
 flat out vec4 vColor;
 void main() {
   vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
+#ifdef FOG
   vToCamera = world.xyz - uCameraPos;
+#endif
   vec3 rgb = iColor.rgb;
   if (iEmission.w < 0.5) {
     // The cofactor matrix carries normals through any scale; a mirroring one flips them back.
@@ -66,8 +72,10 @@ void main() {
 }
 )";
 
-const char* kMeshFs = R"(#version 330 core
+const char* kMeshFs = R"(
+#ifdef FOG
 in vec3 vToCamera;
+#endif
 flat in vec4 vColor;
 uniform vec4 uFog;
 uniform vec2 uFogRange;
@@ -75,10 +83,12 @@ uniform vec4 uTint;  // the screen cover: rgb its share of the colour, a what is
 out vec4 oColor;
 void main() {
   vec3 rgb = vColor.rgb;
+#ifdef FOG
   if (uFog.a > 0.5) {
     float f = clamp((uFogRange.y - length(vToCamera)) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
     rgb = mix(uFog.rgb, rgb, f);
   }
+#endif
   if (uTint.a < 1.0) rgb = clamp(rgb, 0.0, 1.0) * uTint.a + uTint.rgb;
   oColor = vec4(rgb, vColor.a);
 }
@@ -292,6 +302,13 @@ struct MeshBuffers {
 struct DrawItem {
   const MeshRenderer* renderer;
   float depth;
+  bool fogged;  // some of it lies beyond where the fog starts
+};
+
+struct MeshProgram {
+  GLuint id = 0;
+  GLint viewProj = -1, camera = -1, ambient = -1, lightCount = -1, lightDir = -1, lightColor = -1, fog = -1,
+        fogRange = -1, tint = -1;
 };
 
 Color Times(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
@@ -299,8 +316,9 @@ Color Times(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 class GlGpu final : public RenderSystem::Gpu {
  public:
   bool Init(std::string& error) {
-    mesh_ = Link(kMeshVs, kMeshFs, "mesh", error);
-    dome_ = mesh_ ? Link(kDomeVs, kDomeFs, "sky dome", error) : 0;
+    fogged_.id = LinkMesh(true, error);
+    clear_.id = fogged_.id ? LinkMesh(false, error) : 0;
+    dome_ = clear_.id ? Link(kDomeVs, kDomeFs, "sky dome", error) : 0;
     sun_ = dome_ ? Link(kSunVs, kSunFs, "sun", error) : 0;
     particle_ = sun_ ? Link(kParticleVs, kParticleFs, "particle", error) : 0;
     overlay_ = particle_ ? Link(kOverlayVs, kOverlayFs, "overlay", error) : 0;
@@ -406,7 +424,7 @@ class GlGpu final : public RenderSystem::Gpu {
       glDeleteRenderbuffers(2, targetBuffers_);
     }
     for (auto& [id, t] : textures_) glDeleteTextures(1, &t.name);
-    for (GLuint p : {mesh_, dome_, sun_, particle_, overlay_, overlayPlain_})
+    for (GLuint p : {fogged_.id, clear_.id, dome_, sun_, particle_, overlay_, overlayPlain_})
       if (p) glDeleteProgram(p);
   }
 
@@ -472,6 +490,7 @@ class GlGpu final : public RenderSystem::Gpu {
 
     // Visible meshes, culled by bounding sphere against the frustum.
     ExtractPlanes(viewProj);
+    const FogSettings& fog = settings.fog;
     opaque_.clear();
     blended_.clear();
     for (MeshRenderer* r : lists.meshes.items) {
@@ -485,13 +504,16 @@ class GlGpu final : public RenderSystem::Gpu {
       if (!SphereVisible(c, mb.radius * scale)) continue;
       const Material* mat = r->DrawnMaterial();
       float depth = glm::dot(c - camPos, camForward);
+      const bool fogged = fog.enabled && glm::distance(c, camPos) + mb.radius * scale > fog.start;
       if (mat && mat->IsTransparent())
-        blended_.push_back({r, depth});
+        blended_.push_back({r, depth, true});
       else
-        opaque_.push_back({r, depth});
+        opaque_.push_back({r, depth, fogged});
     }
-    // By mesh for instancing, then near to far so the depth test rejects hidden pixels early.
+    // The near, unfogged meshes first, by mesh for instancing, then near to far so the
+    // depth test rejects hidden pixels early.
     std::sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
+      if (a.fogged != b.fogged) return b.fogged;
       return a.renderer->mesh != b.renderer->mesh ? a.renderer->mesh < b.renderer->mesh : a.depth < b.depth;
     });
     std::stable_sort(blended_.begin(), blended_.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
@@ -511,7 +533,6 @@ class GlGpu final : public RenderSystem::Gpu {
       glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances_.data());
     }
 
-    glUseProgram(mesh_);
     SetMeshUniforms(lists, settings, viewProj, camPos);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -521,7 +542,6 @@ class GlGpu final : public RenderSystem::Gpu {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     DrawRuns(opaque_, 0, instancing, stats);
-    glUseProgram(mesh_);
     if (!blended_.empty()) {
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -620,15 +640,17 @@ class GlGpu final : public RenderSystem::Gpu {
   }
 
   void CacheUniforms() {
-    uMeshViewProj_ = glGetUniformLocation(mesh_, "uViewProj");
-    uMeshCamera_ = glGetUniformLocation(mesh_, "uCameraPos");
-    uMeshAmbient_ = glGetUniformLocation(mesh_, "uAmbient");
-    uMeshLightCount_ = glGetUniformLocation(mesh_, "uLightCount");
-    uMeshLightDir_ = glGetUniformLocation(mesh_, "uLightDir");
-    uMeshLightColor_ = glGetUniformLocation(mesh_, "uLightColor");
-    uMeshFog_ = glGetUniformLocation(mesh_, "uFog");
-    uMeshFogRange_ = glGetUniformLocation(mesh_, "uFogRange");
-    uMeshTint_ = glGetUniformLocation(mesh_, "uTint");
+    for (MeshProgram* m : {&fogged_, &clear_}) {
+      m->viewProj = glGetUniformLocation(m->id, "uViewProj");
+      m->camera = glGetUniformLocation(m->id, "uCameraPos");
+      m->ambient = glGetUniformLocation(m->id, "uAmbient");
+      m->lightCount = glGetUniformLocation(m->id, "uLightCount");
+      m->lightDir = glGetUniformLocation(m->id, "uLightDir");
+      m->lightColor = glGetUniformLocation(m->id, "uLightColor");
+      m->fog = glGetUniformLocation(m->id, "uFog");
+      m->fogRange = glGetUniformLocation(m->id, "uFogRange");
+      m->tint = glGetUniformLocation(m->id, "uTint");
+    }
     uDomeRotViewProj_ = glGetUniformLocation(dome_, "uRotViewProj");
     uDomeTop_ = glGetUniformLocation(dome_, "uTop");
     uDomeHorizon_ = glGetUniformLocation(dome_, "uHorizon");
@@ -673,15 +695,19 @@ class GlGpu final : public RenderSystem::Gpu {
     instances_.push_back(inst);
   }
 
-  // Draws items [0, n) whose instances start at `firstInstance`, one call per run of the same mesh.
+  // Draws items [0, n) whose instances start at `firstInstance`, one call per run of the same
+  // mesh and program.
   void DrawRuns(const std::vector<DrawItem>& items, size_t firstInstance, bool instancing, RenderStats& stats) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     size_t i = 0;
+    GLuint program = 0;
     while (i < items.size()) {
       MeshKind kind = items[i].renderer->mesh;
+      const bool fogged = items[i].fogged;
       size_t j = i + 1;
       if (instancing)
-        while (j < items.size() && items[j].renderer->mesh == kind) ++j;
+        while (j < items.size() && items[j].renderer->mesh == kind && items[j].fogged == fogged) ++j;
+      if (const GLuint p = fogged ? fogged_.id : clear_.id; p != program) glUseProgram(program = p);
       const MeshBuffers& mb = meshes_[size_t(kind)];
       glBindVertexArray(mb.vao);
       PointInstances(firstInstance + i);
@@ -691,11 +717,10 @@ class GlGpu final : public RenderSystem::Gpu {
     }
   }
 
+  // Both mesh programs get the frame's camera, lights, fog and cover.
   void SetMeshUniforms(RenderSystem::Lists& lists, const RenderSettings& settings, const Mat4& viewProj, Vec3 camPos) {
-    glUniformMatrix4fv(uMeshViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3f(uMeshCamera_, camPos.x, camPos.y, camPos.z);
-    glUniform3f(uMeshAmbient_, settings.ambientLight.r, settings.ambientLight.g, settings.ambientLight.b);
-    std::vector<const Light*> lights;
+    std::vector<const Light*>& lights = lightScratch_;
+    lights.clear();
     for (Light* l : lists.lights.items)
       if (l && l->type == LightType::Directional) lights.push_back(l);
     std::stable_sort(lights.begin(), lights.end(), [](const Light* a, const Light* b) { return a->intensity > b->intensity; });
@@ -707,10 +732,21 @@ class GlGpu final : public RenderSystem::Gpu {
       dirs[i * 3] = d.x, dirs[i * 3 + 1] = d.y, dirs[i * 3 + 2] = d.z;
       colors[i * 3] = c.r, colors[i * 3 + 1] = c.g, colors[i * 3 + 2] = c.b;
     }
-    glUniform1i(uMeshLightCount_, count);
-    glUniform3fv(uMeshLightDir_, 4, dirs);
-    glUniform3fv(uMeshLightColor_, 4, colors);
-    SetFogAndTint(uMeshFog_, uMeshFogRange_, uMeshTint_, settings.fog);
+    for (const MeshProgram* m : {&clear_, &fogged_}) {
+      glUseProgram(m->id);
+      glUniformMatrix4fv(m->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+      glUniform3f(m->camera, camPos.x, camPos.y, camPos.z);
+      glUniform3f(m->ambient, settings.ambientLight.r, settings.ambientLight.g, settings.ambientLight.b);
+      glUniform1i(m->lightCount, count);
+      glUniform3fv(m->lightDir, 4, dirs);
+      glUniform3fv(m->lightColor, 4, colors);
+      SetFogAndTint(m->fog, m->fogRange, m->tint, settings.fog);
+    }
+  }
+
+  GLuint LinkMesh(bool fog, std::string& error) {
+    const std::string head = std::string("#version 330 core\n") + (fog ? "#define FOG\n" : "");
+    return Link((head + kMeshVs).c_str(), (head + kMeshFs).c_str(), fog ? "fogged mesh" : "mesh", error);
   }
 
   // Fog and the screen cover. A shader lays the cover over each colour it writes: laying one
@@ -979,7 +1015,8 @@ class GlGpu final : public RenderSystem::Gpu {
     return name;
   }
 
-  GLuint mesh_ = 0, dome_ = 0, sun_ = 0, particle_ = 0, overlay_ = 0, overlayPlain_ = 0;
+  MeshProgram fogged_, clear_;
+  GLuint dome_ = 0, sun_ = 0, particle_ = 0, overlay_ = 0, overlayPlain_ = 0;
   std::array<MeshBuffers, kMeshKindCount> meshes_{};
   GLuint instanceVbo_ = 0;
   GLsizeiptr instanceCapacity_ = 0;
@@ -998,8 +1035,6 @@ class GlGpu final : public RenderSystem::Gpu {
   Color cover_{0, 0, 0, 0};  // laid over this frame's scene (OverlayDrawList::ScreenCover)
   std::unordered_map<uint32_t, GlTexture> textures_;
 
-  GLint uMeshViewProj_ = -1, uMeshCamera_ = -1, uMeshAmbient_ = -1, uMeshLightCount_ = -1, uMeshLightDir_ = -1,
-        uMeshLightColor_ = -1, uMeshFog_ = -1, uMeshFogRange_ = -1, uMeshTint_ = -1;
   GLint uDomeRotViewProj_ = -1, uDomeTop_ = -1, uDomeHorizon_ = -1, uDomeBottom_ = -1;
   GLint uSunRotViewProj_ = -1, uSunTop_ = -1, uSunHorizon_ = -1, uSunBottom_ = -1, uSunDir_ = -1, uSunSide_ = -1,
         uSunUp_ = -1, uSunColor_ = -1, uSunCos_ = -1;
@@ -1008,6 +1043,7 @@ class GlGpu final : public RenderSystem::Gpu {
 
   Vec4 planes_[6];
   std::vector<DrawItem> opaque_, blended_;
+  std::vector<const Light*> lightScratch_;
   std::vector<Instance> instances_;
   std::vector<ParticleVertex> particleVerts_;
   std::vector<uint32_t> particleIdx_;
