@@ -107,6 +107,13 @@ TEST_F(GlRenderTest, FogTurnsFarSurfacesIntoTheFogColour) {
   cube->GetNode()->SetLocalScale(Vec3(1));
   cube->GetNode()->SetLocalPosition({0, 0, 13});
   ExpectColor(Draw(), 45, 80, 128, 128, 128, 12);
+  // A floor whose middle is nearer than the fog but whose far end lies in it is fogged there.
+  cube->GetNode()->SetLocalPosition({0, -1, 3});
+  cube->GetNode()->SetLocalScale({2, 0.1f, 46});
+  camera->GetNode()->SetLocalEulerAngles({8, 0, 0});
+  ImageData floor = Draw();
+  ExpectColor(floor, 45, 12, 0, 0, 255, 12);    // its near end, at the bottom of the screen
+  EXPECT_GT(floor.PixelFromBottom(45, 93)[0], 200);  // its far end, in the fog
 }
 
 // The sky is interpolated between ring vertices; every pixel must stay within a few shades
