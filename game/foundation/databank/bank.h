@@ -55,8 +55,8 @@ inline constexpr char kMethodTag = 0;
 }  // namespace detail
 
 // A subscriber: the pair (target, method). Two callbacks with the same pair are
-// the same callback. Trivially copyable, so a dispatch snapshot is a plain copy;
-// a callback whose target is an engine object is skipped once that object is gone.
+// the same callback. A callback whose target is an engine object is skipped once
+// that object is gone.
 template <class... A>
 struct Callback {
   void* target = nullptr;
@@ -144,8 +144,12 @@ struct SubscriberSet {
       }
     } leave{*this};
     for (size_t i = 0; i < n; ++i) {
-      const Callback<A...> c = callbacks[i];  // a call may grow the list
-      if (c.IsLive()) c(static_cast<A>(args)...);
+      // Only what the call needs is read out, into registers: a call may grow the list,
+      // and a whole copy on the stack read back at once costs more than the call.
+      const Callback<A...>& c = callbacks[i];
+      void* const target = c.target;
+      const auto invoke = c.invoke;
+      if (c.IsLive()) invoke(target, static_cast<A>(args)...);
     }
   }
 };
