@@ -1,7 +1,9 @@
 #!/bin/sh
 # The window at phone resolution: the game's first level at 1080x1920 on two software
 # rasteriser threads, the bot playing, frame rate and frame-time percentiles from
-# `--stats`. Fails loudly (a REGRESSION line, exit 1) when a figure misses its goal.
+# `--stats`, with the busy time: a frame's own work before it waits for its slot under
+# the 65 fps cap, the headroom left. Fails loudly (a REGRESSION line, exit 1) when a
+# figure misses its goal.
 #
 #   bench/window/window_bench.sh [BUILD_DIR] [FRAMES] [RENDER_SCALE]
 #

@@ -263,8 +263,11 @@ int RunWindowed(Engine& engine, const WindowDef& def, int maxFrames, const std::
   static const int events = profile::ScopeId("events");
   static const int present = profile::ScopeId("present");
   static const int wait = profile::ScopeId("wait for the frame rate");
-  std::vector<double> frameTimes;
-  if (def.printStats) frameTimes.reserve(maxFrames > 0 ? size_t(maxFrames) : 4096);
+  std::vector<double> frameTimes, busyTimes;  // busy: the frame's own work, before it waits for its slot
+  if (def.printStats) {
+    frameTimes.reserve(maxFrames > 0 ? size_t(maxFrames) : 4096);
+    busyTimes.reserve(frameTimes.capacity());
+  }
   double firstFrame = 0;
   const double ticksPerSecond = double(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
@@ -298,6 +301,7 @@ int RunWindowed(Engine& engine, const WindowDef& def, int maxFrames, const std::
       // Wait for the frame's slot when a target rate is set. Slots follow each other at the
       // period whatever a frame took, so a slow frame is made up by the next ones and the
       // rate holds; a run far behind (a load) starts afresh instead of rushing.
+      if (def.printStats) busyTimes.push_back(double(SDL_GetPerformanceCounter() - last) / ticksPerSecond);
       const int target = engine.GetTime().targetFrameRate;
       if (target > 0) {
         profile::Scope s(wait);
@@ -327,11 +331,13 @@ int RunWindowed(Engine& engine, const WindowDef& def, int maxFrames, const std::
   window.Close();
   if (def.printStats) {
     const FrameTimeStats st = ComputeFrameTimeStats(frameTimes, firstFrame);
+    const FrameTimeStats busy = ComputeFrameTimeStats(busyTimes, firstFrame);
     std::printf("window stats: %d frames (first %d left out) in %.2f s: %.1f fps; frame ms median %.2f, p99 %.2f, max %.2f; "
-                "p99/median %.2f; first frame drawn %.0f ms after start; %dx%d px, render scale %.2f\n",
+                "p99/median %.2f; first frame drawn %.0f ms after start; %dx%d px, render scale %.2f; "
+                "busy ms median %.2f, p99 %.2f\n",
                 st.frames, FrameTimeStats::kWarmupFrames, st.seconds, st.fps, st.median * 1e3, st.p99 * 1e3, st.max * 1e3,
                 st.median > 0 ? st.p99 / st.median : 0.0, st.firstFrame * 1e3, pixelWidth, pixelHeight,
-                double(GetRenderSystem(engine).RenderScale()));
+                double(GetRenderSystem(engine).RenderScale()), busy.median * 1e3, busy.p99 * 1e3);
     std::fflush(stdout);
   }
   return result;
