@@ -129,7 +129,7 @@ bool Window::Open(Engine& engine, const WindowDef& def, std::string* error) {
   if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(m.window), &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
     GetScreen(engine).SetDpi(ddpi);
   std::string reason;
-  if (!GetRenderSystem(engine).InitGraphics(&reason)) {
+  if (!GetRenderSystem(engine).InitGraphics(&SDL_GL_GetProcAddress, &reason)) {
     if (error) *error = "the renderer could not start: " + reason;
     Close();
     return false;

@@ -1,8 +1,5 @@
 // The GL side of the renderer: shaders, primitive buffers, the per-frame
 // instance, particle and overlay buffers, and the texture cache.
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/glcorearb.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -13,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/gl_api.h"
 #include "engine/render/light.h"
 #include "engine/render/overlay.h"
 #include "engine/render/particle_system.h"
@@ -24,6 +22,7 @@
 #include "engine/scene/node.h"
 
 namespace engine {
+using namespace glapi;
 namespace {
 
 // ---------------------------------------------------------------- shaders
@@ -1052,7 +1051,12 @@ class GlGpu final : public RenderSystem::Gpu {
 
 }  // namespace
 
-std::unique_ptr<RenderSystem::Gpu> CreateGpu(std::string* error) {
+std::unique_ptr<RenderSystem::Gpu> CreateGpu(glapi::Lookup lookup, std::string* error) {
+  std::string missing;
+  if (!glapi::Load(lookup, &missing)) {
+    if (error) *error = "the GL context has no " + missing;
+    return nullptr;
+  }
   const GLubyte* version = glGetString(GL_VERSION);
   if (!version) {
     if (error) *error = "no current GL context";

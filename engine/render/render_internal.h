@@ -62,7 +62,8 @@ struct RenderSystem::Gpu {
   virtual void DrawOverlay(const OverlayDrawList& list, Vec2 screen, RenderStats& stats) = 0;
 };
 
-// Makes the GL side in the current context; null with the reason on failure.
-std::unique_ptr<RenderSystem::Gpu> CreateGpu(std::string* error);
+// Makes the GL side in the current context, its functions found through `lookup`; null
+// with the reason on failure.
+std::unique_ptr<RenderSystem::Gpu> CreateGpu(void* (*lookup)(const char*), std::string* error);
 
 }  // namespace engine

@@ -34,9 +34,9 @@ void RenderSystem::CompactLists() {
   lists_->virtualCameras.Compact();
 }
 
-bool RenderSystem::InitGraphics(std::string* error) {
+bool RenderSystem::InitGraphics(void* (*lookup)(const char*), std::string* error) {
   if (gpu_) return true;
-  gpu_ = CreateGpu(error);
+  gpu_ = CreateGpu(lookup, error);
   if (gpu_) GetScreen(engine_).SetHasGraphics(true);
   return static_cast<bool>(gpu_);
 }

@@ -38,8 +38,9 @@ class RenderSystem : public EngineService {
   explicit RenderSystem(Engine& engine);
   ~RenderSystem() override;
 
-  // Builds shaders and buffers in the current GL context; false (with the reason) if that fails.
-  bool InitGraphics(std::string* error = nullptr);
+  // Builds shaders and buffers in the current GL context, whose functions `lookup` finds by
+  // name (the window's, such as SDL_GL_GetProcAddress); false (with the reason) if that fails.
+  bool InitGraphics(void* (*lookup)(const char* name), std::string* error = nullptr);
   // Frees the GL objects; call while the context is still current.
   void ShutdownGraphics();
   bool HasGraphics() const;

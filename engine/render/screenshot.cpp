@@ -1,14 +1,13 @@
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/glcorearb.h>
-
 #include "engine/render/screenshot.h"
 
 #include <cstring>
 
 #include "engine/screen/screen.h"
+#include "engine/render/gl_api.h"
 #include "engine/render/render_system.h"
 
 namespace engine {
+using namespace glapi;
 
 bool CaptureScreen(Engine& engine, ImageData& out, std::string* error) {
   RenderSystem* r = FindRenderSystem(engine);

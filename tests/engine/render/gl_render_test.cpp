@@ -280,3 +280,20 @@ TEST_F(GlRenderTest, AScaledScenePassFillsTheWholeScreenWithTheSamePicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// The renderer finds its GL functions when graphics start; a context that lacks one is
+// refused by the function's name, and the renderer stays without graphics.
+TEST(GraphicsStart, AContextLackingAFunctionTheRendererCallsIsRefusedByItsName) {
+  engine::Engine engine;
+  engine::RenderSystem& render = engine::GetRenderSystem(engine);
+  std::string error;
+  EXPECT_FALSE(render.InitGraphics([](const char*) -> void* { return nullptr; }, &error));
+  EXPECT_EQ(error, "the GL context has no glActiveTexture");
+  EXPECT_FALSE(render.HasGraphics());
+  EXPECT_FALSE(render.InitGraphics(nullptr, &error));
+  EXPECT_FALSE(render.HasGraphics());
+}
+
+}  // namespace
