@@ -14,6 +14,10 @@ if(RS_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+# Each function in a section of its own, so the linker leaves out what nothing calls: the
+# shipped executable keeps under its size budget as the game grows.
+add_compile_options(-ffunction-sections -fdata-sections)
+add_link_options(LINKER:--gc-sections)
 
 # rs_add_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 function(rs_add_library name)
