@@ -817,7 +817,7 @@ class GlGpu final : public RenderSystem::Gpu {
       const Vec3 toSun = glm::normalize(sky->sunDirection);
       const Vec3 across = std::abs(toSun.y) < 0.99f ? Vec3(0, 1, 0) : Vec3(1, 0, 0);
       // Half the quad's width on the plane a unit along the sun, a little over the disc's edge
-      // (a disc wider than 80 degrees across is cut there: no sun is that large).
+      // (a disc of more than 80 degrees' radius is cut there: no sun is that large).
       const float half = std::tan(std::min(sky->sunSize * 1.05f + 0.002f, 1.4f));
       const Vec3 side = glm::normalize(glm::cross(across, toSun)) * half;
       const Vec3 up = glm::normalize(glm::cross(toSun, side)) * half;
