@@ -310,23 +310,41 @@ TEST_F(SniperControlsTest, WithoutACameraAReleaseFiresNothingAndSaysWhy) {
 
 // --- tap rifle ---
 
-class TapRifleTest : public TouchControlsTest {
+// A rifle with controls of kind C wired to the rig's data, counting its shots. Derived
+// fixtures wire the controls' own inputs between Build and Arm.
+template <class C>
+class RifleTest : public TouchControlsTest {
  protected:
   RangedWeapon* weapon = nullptr;
-  RifleControlsTap* controls = nullptr;
+  C* controls = nullptr;
   int shots = 0;
 
-  void SetUp() override {
-    TouchControlsTest::SetUp();
-    engine::Node* w = level->CreateNode("Rifle");
+  // The rifle's node, still inactive, and its controls' node.
+  std::pair<engine::Node*, engine::Node*> Build(const char* name) {
+    engine::Node* w = level->CreateNode(name);
     w->SetActive(false);
     weapon = MakeWeapon<RangedWeapon>(w, rifleType, 0.15f, false);
     engine::Node* c = w->CreateChild("Controls");
-    controls = c->AddComponent<RifleControlsTap>();
+    controls = c->template AddComponent<C>();
     controls->reticleScreenPosition = reticle;
     controls->aimTargetPosition = aimTarget;
-    controls->damageableHit = hit;
     controls->weapon = engine::Handle<RangedWeapon>(weapon);
+    return {w, c};
+  }
+  void Arm(engine::Node* w, int frames) {
+    w->SetActive(true);
+    weapon->Initialize();
+    weapon->onFire.AddListener([this] { ++shots; });
+    Frames(frames);
+  }
+};
+
+class TapRifleTest : public RifleTest<RifleControlsTap> {
+ protected:
+  void SetUp() override {
+    TouchControlsTest::SetUp();
+    auto [w, c] = Build("Rifle");
+    controls->damageableHit = hit;
     Listen<Data::Vector2ScriptableDataListener>(c, touchPosition,
                                                 [this](Vec2 p) { controls->OnTouchedScreenPositionChanged(p); });
     auto* h = c->AddComponent<DamageableScriptableEventListener>();
@@ -335,10 +353,7 @@ class TapRifleTest : public TouchControlsTest {
     auto* r = c->AddComponent<DamageableScriptableEventListener>();
     r->m_event = released;
     r->onRaised.AddListener([this](Damageable* d) { controls->OnDamageableReleased(d); });
-    w->SetActive(true);
-    weapon->Initialize();
-    weapon->onFire.AddListener([this] { ++shots; });
-    Frames(2);
+    Arm(w, 2);
   }
 };
 
@@ -468,31 +483,17 @@ using namespace Game;
 
 // The aim rifle: the drag moves the reticle (scaled, not kept on the screen) while the
 // controls may act, and the rifle fires at its rate while a finger is down.
-class AimRifleTest : public TouchControlsTest {
+class AimRifleTest : public RifleTest<RifleControlsAim> {
  protected:
-  RangedWeapon* weapon = nullptr;
-  RifleControlsAim* controls = nullptr;
-  int shots = 0;
-
   void SetUp() override {
     TouchControlsTest::SetUp();
-    engine::Node* w = level->CreateNode("AimRifle");
-    w->SetActive(false);
-    weapon = MakeWeapon<RangedWeapon>(w, rifleType, 0.15f, false);
-    engine::Node* c = w->CreateChild("Controls");
-    controls = c->AddComponent<RifleControlsAim>();
-    controls->reticleScreenPosition = reticle;
-    controls->aimTargetPosition = aimTarget;
+    auto [w, c] = Build("AimRifle");
     controls->isTouchingScreen = touching;
     controls->aimSensitivity = 2;
-    controls->weapon = engine::Handle<RangedWeapon>(weapon);
     auto* l = c->AddComponent<Data::Vector2ScriptableEventListener>();
     l->m_event = onDrag;
     l->OnInvoked.AddListener([this](engine::Vec2 d) { controls->OnScreenDrag(d); });
-    w->SetActive(true);
-    weapon->Initialize();
-    weapon->onFire.AddListener([this] { ++shots; });
-    Frames(20);
+    Arm(w, 20);
   }
 };
 
