@@ -10,6 +10,11 @@ uint32_t PackColor(Color c) {
   return b(c.r) | (b(c.g) << 8) | (b(c.b) << 16) | (b(c.a) << 24);
 }
 
+Color UnpackColor(uint32_t c) {
+  return {float(c & 0xffu) / 255, float((c >> 8) & 0xffu) / 255, float((c >> 16) & 0xffu) / 255,
+          float(c >> 24) / 255};
+}
+
 namespace {
 
 // Whether the quad of these corners (two triangles, 0-1-2 and 0-2-3) takes in the point.
@@ -34,11 +39,6 @@ bool TakesInTheScreen(const OverlayDrawList::Layer& layer, const TextureSource* 
     if (v[i].color != v[0].color) return false;
   const Vec2 s = layer.screen;
   return QuadHolds(v, {0, 0}) && QuadHolds(v, {s.x, 0}) && QuadHolds(v, {0, s.y}) && QuadHolds(v, s);
-}
-
-Color Unpack(uint32_t c) {
-  return {float(c & 0xffu) / 255, float((c >> 8) & 0xffu) / 255, float((c >> 16) & 0xffu) / 255,
-          float(c >> 24) / 255};
 }
 
 // `over` blended on top of `under`, both laid over the whole scene.
@@ -73,7 +73,7 @@ void OverlayDrawList::Add(const TextureSource* texture, const OverlayVertex* ver
   if (indexCount == 0) return;
   if (layers_.empty()) BeginLayer(Mat4(1), false);
   if (TakesInTheScreen(layers_.back(), texture, vertices, vertexCount, indices, indexCount)) {
-    const Color c = Unpack(vertices[0].color);
+    const Color c = UnpackColor(vertices[0].color);
     if (c.a >= 1) {
       commands_.clear();  // all of it hidden
       cover_ = c;

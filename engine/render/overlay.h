@@ -26,8 +26,9 @@ struct OverlayVertex {
   uint32_t color;  // RGBA8, red in the low byte
 };
 
-// Packs a 0..1 colour (clamped) into RGBA8.
+// Packs a 0..1 colour (clamped) into RGBA8, and back.
 uint32_t PackColor(Color c);
+Color UnpackColor(uint32_t rgba);
 
 class OverlayDrawList {
  public:

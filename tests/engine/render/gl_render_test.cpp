@@ -55,10 +55,6 @@ class GlRenderTest : public testing::Test {
     EXPECT_NEAR(p[2], b, tol) << "at " << x << "," << y;
   }
 
-  static Color Unpacked(uint32_t c) {
-    return {float(c & 0xffu) / 255, float((c >> 8) & 0xffu) / 255, float((c >> 16) & 0xffu) / 255, float(c >> 24) / 255};
-  }
-
   Engine engine;
   Scene* scene = engine.Scenes().CreateScene("s");
   Camera* camera = nullptr;
@@ -225,7 +221,7 @@ TEST_F(GlRenderTest, ASeeThroughCoverGivesThePictureOfTheQuadBlendedOverTheFrame
   std::string error;
   ASSERT_TRUE(CaptureScreen(engine, want, &error)) << error;
 
-  GetRenderSystem(engine).SetSceneCover(Unpacked(packed));
+  GetRenderSystem(engine).SetSceneCover(UnpackColor(packed));
   ImageData got = Draw();
   int worst = 0;
   size_t at = 0;
