@@ -13,7 +13,7 @@
 
 #include <fmt/core.h>
 
-#include "app/autoplay.h"
+#include "game/bot/autoplay.h"
 #include "app/cli_checks.h"
 #include "app/record_replay.h"
 #include "app/soak.h"
@@ -113,16 +113,16 @@ bool Start(engine::Engine& engine, engine::AssetDatabase& db, const Options& o) 
   if (o.trace || (o.headless && !o.quiet)) Game::EnableRunTrace(engine);
   if (o.recording) {
     app::AttachReplay(engine, o.recording);  // the recorded hands play, the bot's included
-    if (o.headless && !o.idle) app::InstallAutoWeaponChoice(engine);  // its weapon picks are not touches
+    if (o.headless && !o.idle) Game::Bot::InstallAutoWeaponChoice(engine);  // its weapon picks are not touches
     return true;
   }
   // Headless runs have no player but the bot, so it plays unless asked not to.
   if (!o.stage.empty()) {
     app::InstallStage(engine, o.stage);  // the name was checked with the flags
   } else if (o.autoplay || (o.headless && !o.idle)) {
-    app::AutoplayOptions options;
+    Game::Bot::AutoplayOptions options;
     options.onlyWeapon = o.weapon;
-    app::InstallAutoplay(engine, options);
+    Game::Bot::InstallAutoplay(engine, options);
   }
   return true;
 }

@@ -5,7 +5,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "app/autoplay.h"
+#include "game/bot/autoplay.h"
 #include "engine/core/log.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene.h"
@@ -105,16 +105,16 @@ bool InstallStage(engine::Engine& engine, const std::string& name) {
   if (!found) return false;
   const Stage stage = found->stage;
   if (stage == Stage::Sniper) {
-    AutoplayOptions options;
+    Game::Bot::AutoplayOptions options;
     options.waitForZoom = true;
-    InstallAutoplay(engine, options);
+    Game::Bot::InstallAutoplay(engine, options);
   } else if (stage == Stage::Grenade) {
     // The player's own grenade, thrown by the bot's tap on the nearest enemy.
-    AutoplayOptions options;
+    Game::Bot::AutoplayOptions options;
     options.onlyWeapon = "Grenade";
-    InstallAutoplay(engine, options);
+    Game::Bot::InstallAutoplay(engine, options);
   } else if (stage != Stage::Menu) {
-    InstallAutoplay(engine);
+    Game::Bot::InstallAutoplay(engine);
   }
   auto run = std::make_shared<StageRun>();
   run->stage = stage;

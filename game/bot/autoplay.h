@@ -4,6 +4,7 @@
 // sniper by touching, dragging the reticle onto the enemy and lifting the finger; the tap
 // rifle by holding the finger on the enemy; a knife or grenade by a tap on the enemy per
 // throw; the sword by dragging the floating stick so the blade slashes across the enemy.
+// Its parts: targeting.h (what it looks at), fight.h (each weapon's step), weapon_choice.h.
 
 #include <string>
 
@@ -11,10 +12,8 @@ namespace engine {
 class Engine;
 }
 
-namespace app {
+namespace Game::Bot {
 
-// From now on, taps the middle of the screen to play once the menu has shown for a
-// moment (the curtain is open by then), fights through touches, and picks weapons.
 struct AutoplayOptions {
   // The sniper's finger stays down until the zoom has arrived before it lifts.
   bool waitForZoom = false;
@@ -22,10 +21,13 @@ struct AutoplayOptions {
   // is weak to; empty: the weapon each enemy is weak to.
   std::string onlyWeapon;
 };
+
+// From now on, taps the middle of the screen to play once the menu has shown for a
+// moment (the curtain is open by then), fights through touches, and picks weapons.
 void InstallAutoplay(engine::Engine& engine, AutoplayOptions options = {});
 
 // The bot's weapon choice alone: it equips the weapon the enemy in front is weak to.
 // A replay installs it too, since there are no weapon buttons to record yet.
 void InstallAutoWeaponChoice(engine::Engine& engine, std::string onlyWeapon = {});
 
-}  // namespace app
+}  // namespace Game::Bot

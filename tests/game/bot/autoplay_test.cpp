@@ -12,7 +12,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "app/autoplay.h"
+#include "game/bot/autoplay.h"
 #include "engine/render/camera.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/node.h"
@@ -65,9 +65,9 @@ class BotWins : public testgame::ShippedGame<testing::TestWithParam<const char*>
 
 TEST_P(BotWins, Level1WithOneWeaponThroughTouchesOnly) {
   const std::string weaponName = GetParam();
-  app::AutoplayOptions options;
+  Game::Bot::AutoplayOptions options;
   options.onlyWeapon = weaponName;
-  app::InstallAutoplay(*engine, options);
+  Game::Bot::InstallAutoplay(*engine, options);
   auto* fired = db->Load<WeaponScriptableEvent>("data/combat.json#onWeaponFire");
   auto* sniping = db->Load<Data::BoolScriptableData>("data/controls.json#isSniping");
   ASSERT_TRUE(fired && sniping);

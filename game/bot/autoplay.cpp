@@ -1,0 +1,68 @@
+#include "game/bot/autoplay.h"
+
+#include <memory>
+
+#include "engine/input/input.h"
+#include "engine/scene/engine.h"
+#include "engine/screen/screen.h"
+#include "game/bot/fight.h"
+#include "game/bot/finger.h"
+#include "game/bot/targeting.h"
+#include "game/bot/weapon_choice.h"
+#include "game/enemies/enemy.h"
+#include "game/flow/game_manager.h"
+
+namespace Game::Bot {
+namespace {
+
+// A player waits for the curtain (it opens one second after the menu entry) before tapping.
+constexpr float kMenuPause = 1.5f;
+
+struct Player {
+  AutoplayOptions options;
+  float menuSince = -1;
+  Finger finger;
+};
+
+}  // namespace
+
+void InstallAutoplay(engine::Engine& engine, AutoplayOptions options) {
+  auto bot = std::make_shared<Player>();
+  bot->options = std::move(options);
+  engine.AddPhaseHook(engine::Phase::FrameEnd, 1000, [&engine, bot](float) {
+    auto& input = engine::GetInput(engine);
+    auto* manager = Game::GameManager::Instance();
+    const auto state = manager ? manager->State() : Game::GameManager::GameState::Menu;
+    if (manager && state == Game::GameManager::GameState::Game) {
+      bot->menuSince = -1;
+      Fight(engine, bot->finger, FightOptions{bot->options.waitForZoom});
+      ChooseWeapon(engine, bot->options.onlyWeapon, bot->finger.target.Get());  // for the enemy it fights
+      return;
+    }
+    if (bot->finger.down) {
+      bot->finger.Lift(input);
+      return;
+    }
+    const bool inMenu = manager && state == Game::GameManager::GameState::Menu;
+    const float now = engine.GetTime().time;
+    if (!inMenu) {
+      bot->menuSince = -1;
+      return;
+    }
+    if (bot->menuSince < 0) bot->menuSince = now;
+    if (now - bot->menuSince >= kMenuPause) {
+      bot->finger.Press(input, engine::GetScreen(engine).Size() * 0.5f, Grip::None);
+      bot->menuSince = now;  // tap again later if the first did not start the game
+    }
+  });
+}
+
+void InstallAutoWeaponChoice(engine::Engine& engine, std::string onlyWeapon) {
+  engine.AddPhaseHook(engine::Phase::FrameEnd, 1001, [&engine, onlyWeapon](float) {
+    auto* manager = Game::GameManager::Instance();
+    if (!manager || manager->State() != Game::GameManager::GameState::Game) return;
+    ChooseWeapon(engine, onlyWeapon, FindTarget(engine));
+  });
+}
+
+}  // namespace Game::Bot

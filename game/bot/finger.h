@@ -1,0 +1,38 @@
+#pragma once
+// The bot's one finger: where it is, whether it is down and what it is doing with it.
+
+#include "engine/core/object.h"
+#include "engine/core/math.h"
+
+namespace engine {
+class Input;
+}
+namespace Game {
+class Enemy;
+}
+
+namespace Game::Bot {
+
+// What the finger is holding down for: the grip decides how a new target or weapon lifts it.
+enum class Grip { None, Sniper, Rifle, Throw, Stick };
+
+// The touch id the bot's finger uses, apart from any a person or a test injects.
+inline constexpr int kFinger = 9;
+
+struct Finger {
+  bool down = false;
+  Grip grip = Grip::None;
+  engine::Vec2 at{0};
+  int heldFrames = 0;
+  int tries = 0;  // picks the aim height and the side of a slash
+  engine::Handle<Game::Enemy> target;
+
+  // Lands the finger at a point (a touch began there).
+  void Press(engine::Input& input, engine::Vec2 point, Grip why);
+  // Moves the finger that is down to a point.
+  void MoveTo(engine::Input& input, engine::Vec2 point);
+  // Lifts the finger if it is down (a touch ended).
+  void Lift(engine::Input& input);
+};
+
+}  // namespace Game::Bot

@@ -1,0 +1,28 @@
+#pragma once
+// Which weapon the bot fights an enemy with: the one it is weak to, or the one asked for.
+
+#include <span>
+#include <string_view>
+
+namespace engine {
+class Engine;
+}
+namespace Game {
+class DamageType;
+class Enemy;
+class Weapon;
+}  // namespace Game
+
+namespace Game::Bot {
+
+// The weapon of `offered` to fight with: the one named `onlyWeapon` when that is set (by its
+// weapon type's name), else the one whose type is `weakness`. Null when none fits, so the
+// current weapon stays.
+Game::Weapon* PickWeapon(std::span<Game::Weapon* const> offered, const Game::DamageType* weakness,
+                         std::string_view onlyWeapon);
+
+// Equips the pick for this enemy, when the level offers it; only between shots: a finger on
+// the screen keeps its weapon.
+void ChooseWeapon(engine::Engine& engine, std::string_view onlyWeapon, const Game::Enemy* enemy);
+
+}  // namespace Game::Bot
