@@ -18,6 +18,7 @@
 #include "app/record_replay.h"
 #include "app/soak.h"
 #include "app/stage.h"
+#include "app/wiring_command.h"
 #include "app/content_root.h"
 #include "app/physics_demo.h"
 #include "engine/assets/asset_database.h"
@@ -269,6 +270,9 @@ int main(int argc, char** argv) {
   app.add_option("--height", o.height, "Window height")->check(app::NumberIn(1, 16384, "pixels", true));
   auto* validate = app.add_option("--validate", validateDir, "Check every content file under DIR (default: the content folder) and exit")
                        ->expected(0, 1);
+  bool wiring = false, dot = false;
+  app.add_flag("--wiring", wiring, "Print who writes, raises and listens to every shared value and event of the content, and exit");
+  app.add_flag("--dot", dot, "With --wiring: print it as a Graphviz graph")->needs("--wiring");
   app.add_option("--demo", demo, "Run an engine demo headless and print what happened: physics")
       ->check(CLI::IsMember({"physics"}));
   app.add_option("--seed", o.seed, "Seed of the run's random source")->check(app::Unsigned64());
@@ -311,6 +315,7 @@ int main(int argc, char** argv) {
   Game::RegisterGameTypes(engine::reflect::Registry::Get());
   fs::path content = app::ResolveContentRoot(o.contentDir, argv[0]);
 
+  if (wiring) return app::PrintContentWiring(content, dot);
   if (*validate) {
     fs::path dir = validateDir.empty() ? content : fs::path(validateDir);
     if (!fs::is_directory(dir)) {

@@ -184,6 +184,12 @@ class TypeBuilder {
     return *this;
   }
 
+  // The reference field just added (or the elements of a list of references) names a shared
+  // value or event that the holder reads (listens to), writes (raises) or both.
+  TypeBuilder& Reads() { return SetAccess(Access::Reads); }
+  TypeBuilder& Writes() { return SetAccess(Access::Writes); }
+  TypeBuilder& ReadsAndWrites() { return SetAccess(Access::ReadsAndWrites); }
+
   // M is a member function of C with no argument or one argument.
   template <auto M>
   TypeBuilder& Method(const char* name) {
@@ -211,6 +217,13 @@ class TypeBuilder {
   TypeInfo& Info() { return type_; }
 
  private:
+  TypeBuilder& SetAccess(Access access) {
+    FieldInfo& f = type_.fields.back();
+    (f.element ? *f.element : f).access = access;
+    f.access = access;
+    return *this;
+  }
+
   TypeInfo& type_;
 };
 

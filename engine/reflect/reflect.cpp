@@ -21,6 +21,11 @@ const char* ArgKindName(ArgKind kind) {
   return kNames[static_cast<int>(kind)];
 }
 
+const char* AccessName(Access access) {
+  static constexpr const char* kNames[] = {"refers to", "reads", "writes", "reads and writes"};
+  return kNames[static_cast<int>(access)];
+}
+
 ArgKind KindOf(const Value& v) {
   static constexpr ArgKind kKinds[] = {ArgKind::None, ArgKind::Bool, ArgKind::Int,  ArgKind::Float, ArgKind::String,
                                        ArgKind::Vec2, ArgKind::Vec3, ArgKind::Quat, ArgKind::Color, ArgKind::Object};

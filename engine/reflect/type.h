@@ -53,6 +53,11 @@ ArgKind KindOf(const Value& v);
 
 struct TypeInfo;
 
+// What a component does with the shared value or event a reference field names: the wiring
+// map and the validator's check of values read but never written are fed from it.
+enum class Access : uint8_t { Unstated, Reads, Writes, ReadsAndWrites };
+const char* AccessName(Access access);
+
 struct FieldInfo {
   std::string name;
   FieldKind kind{};
@@ -79,6 +84,8 @@ struct FieldInfo {
   // give, both ends included; the loader refuses any other. Unbounded by default.
   double min = -std::numeric_limits<double>::infinity();
   double max = std::numeric_limits<double>::infinity();
+
+  Access access = Access::Unstated;  // references to shared values and events: read, written or both
 
   uint8_t enumSize = 0;          // bytes of an enum's underlying type
   ArgKind eventArg = ArgKind::None;  // argument of an Event field

@@ -143,8 +143,8 @@ void DamageSystemEvents::TriggerDamageResistance(Damageable* d) {
 void DamageSystemEvents::Reflect(engine::reflect::TypeBuilder<DamageSystemEvents>& t) {
   t.Base<engine::Component>()
       .Field<&DamageSystemEvents::keepAlive>("keepAlive")
-      .Field<&DamageSystemEvents::onInflictedDamage>("onInflictedDamage")
-      .Field<&DamageSystemEvents::onDamageResistance>("onDamageResistance");
+      .Field<&DamageSystemEvents::onInflictedDamage>("onInflictedDamage").Writes()
+      .Field<&DamageSystemEvents::onDamageResistance>("onDamageResistance").Writes();
 }
 
 void DamageableScriptableEvent::Reflect(engine::reflect::TypeBuilder<DamageableScriptableEvent>& t) {
@@ -158,7 +158,7 @@ void DamageableScriptableEvent::Reflect(engine::reflect::TypeBuilder<DamageableS
 
 void DamageableScriptableEventListener::Reflect(engine::reflect::TypeBuilder<DamageableScriptableEventListener>& t) {
   t.Base<engine::Component>()
-      .Field<&DamageableScriptableEventListener::m_event>("m_event")
+      .Field<&DamageableScriptableEventListener::m_event>("m_event").Reads()
       .Field<&DamageableScriptableEventListener::onRaised>("onRaised");
 }
 

@@ -74,9 +74,9 @@ void DamageableInputDetector::Refresh() {
 void DamageableInputDetector::Reflect(engine::reflect::TypeBuilder<DamageableInputDetector>& t) {
   using D = DamageableInputDetector;
   t.Base<engine::Component>()
-      .Field<&D::onDamageableHeld>("onDamageableHeld")
-      .Field<&D::onDamageableReleased>("onDamageableReleased")
-      .Field<&D::damageableHit>("damageableHit")
+      .Field<&D::onDamageableHeld>("onDamageableHeld").Writes()
+      .Field<&D::onDamageableReleased>("onDamageableReleased").Writes()
+      .Field<&D::damageableHit>("damageableHit").Writes()
       .Field<&D::rayCastDistance>("rayCastDistance")
       .Field<&D::rayCastMask>("rayCastMask")
       .Method<&D::OnScreenTouched>("OnScreenTouched")

@@ -95,10 +95,10 @@ void EnemyBehaviour::Stop() {
 
 void EnemyBehaviour::Reflect(engine::reflect::TypeBuilder<EnemyBehaviour>& t) {
   t.Base<engine::Component>()
-      .Field<&EnemyBehaviour::playerTransform>("playerTransform")
-      .Field<&EnemyBehaviour::playerLookAtTransform>("playerLookAtTransform")
-      .Field<&EnemyBehaviour::playerPosition>("playerPosition")
-      .Field<&EnemyBehaviour::playerEyesLevel>("playerEyesLevel")
+      .Field<&EnemyBehaviour::playerTransform>("playerTransform").Reads()
+      .Field<&EnemyBehaviour::playerLookAtTransform>("playerLookAtTransform").Reads()
+      .Field<&EnemyBehaviour::playerPosition>("playerPosition").Reads()
+      .Field<&EnemyBehaviour::playerEyesLevel>("playerEyesLevel").Reads()
       .Field<&EnemyBehaviour::animator>("animator")
       .Field<&EnemyBehaviour::animatorEvents>("animatorEvents");
 }
@@ -296,7 +296,7 @@ void Enemy::Reflect(engine::reflect::TypeBuilder<Enemy>& t) {
       .Field<&Enemy::reactionTime>("reactionTime")
       .Field<&Enemy::reactionTimeGauge>("reactionTimeGauge")
       .Field<&Enemy::weakness>("weakness")
-      .Field<&Enemy::playerPosition>("playerPosition")
+      .Field<&Enemy::playerPosition>("playerPosition").Reads()
       .Field<&Enemy::walkSpeed>("walkSpeed")
       .Field<&Enemy::startBehaviour>("startBehaviour")
       .Method<&Enemy::Kill>("Kill")

@@ -114,7 +114,7 @@ void GameManager::Reflect(engine::reflect::TypeBuilder<GameManager>& t) {
   using G = GameManager;
   t.Base<engine::Component>()
       .Field<&G::keepAlive>("keepAlive")
-      .Field<&G::currentLevel>("currentLevel")
+      .Field<&G::currentLevel>("currentLevel").ReadsAndWrites()
       .Field<&G::stateMachine>("stateMachine")
       .Field<&G::menuState>("menuState")
       .Field<&G::winState>("winState")

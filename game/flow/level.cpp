@@ -158,13 +158,13 @@ void Level::OnLoseEnter() {
 
 void Level::Reflect(engine::reflect::TypeBuilder<Level>& t) {
   t.Base<GameListener>()
-      .Field<&Level::currentLevel>("currentLevel")
-      .Field<&Level::enemiesKilled>("enemiesKilled")
-      .Field<&Level::endOfLevelMoney>("endOfLevelMoney")
-      .Field<&Level::canControlWeapons>("canControlWeapons")
+      .Field<&Level::currentLevel>("currentLevel").Reads()
+      .Field<&Level::enemiesKilled>("enemiesKilled").Writes()
+      .Field<&Level::endOfLevelMoney>("endOfLevelMoney").Writes()
+      .Field<&Level::canControlWeapons>("canControlWeapons").Writes()
       .Field<&Level::startWayPoint>("startWayPoint")
-      .Field<&Level::onCurrentWayPointChanged>("onCurrentWayPointChanged")
-      .Field<&Level::onCurrentWayPointFinished>("onCurrentWayPointFinished")
+      .Field<&Level::onCurrentWayPointChanged>("onCurrentWayPointChanged").Writes()
+      .Field<&Level::onCurrentWayPointFinished>("onCurrentWayPointFinished").Writes()
       .Field<&Level::overrideWeaponTypes>("overrideWeaponTypes")
       .Field<&Level::allowedWeaponTypes>("allowedWeaponTypes")
       .Field<&Level::overrideWeaponTypesUntilLevel>("overrideWeaponTypesUntilLevel");

@@ -123,8 +123,8 @@ void LevelManager::SetLevelTheme(LevelTheme* levelTheme) {
 void LevelManager::Reflect(engine::reflect::TypeBuilder<LevelManager>& t) {
   t.Base<engine::Component>()
       .Field<&LevelManager::keepAlive>("keepAlive")
-      .Field<&LevelManager::currentLevel>("currentLevel")
-      .Field<&LevelManager::onLevelLoaded>("onLevelLoaded")
+      .Field<&LevelManager::currentLevel>("currentLevel").Reads()
+      .Field<&LevelManager::onLevelLoaded>("onLevelLoaded").Writes()
       .Method<&LevelManager::OnMenuEnter>("OnMenuEnter")
       .Method<&LevelManager::ApplyLevelTheme>("ApplyLevelTheme")
       .Method<&LevelManager::SetLevelTheme>("SetLevelTheme");

@@ -293,8 +293,8 @@ void ConditionData::Reflect(TypeBuilder<ConditionData>& t) { t.Field<&ConditionD
 void EventStateBehaviour::Reflect(TypeBuilder<EventStateBehaviour>& t) {
   t.Base<StateBehaviour>()
       .Field<&EventStateBehaviour::_name>("_name")
-      .Field<&EventStateBehaviour::onEnter>("onEnter")
-      .Field<&EventStateBehaviour::onExit>("onExit");
+      .Field<&EventStateBehaviour::onEnter>("onEnter").Writes()
+      .Field<&EventStateBehaviour::onExit>("onExit").Writes();
 }
 void NestedState::Reflect(TypeBuilder<NestedState>& t) { t.Base<StateBehaviour>().Field<&NestedState::state>("state"); }
 
@@ -302,10 +302,10 @@ namespace {
 template <class C>
 void ConditionFields(TypeBuilder<C>& t) {
   t.template Base<ConditionData>()
-      .template Field<&C::m_Data>("m_Data")
+      .template Field<&C::m_Data>("m_Data").Reads()
       .template Field<&C::m_compareLocal>("m_compareLocal")
       .template Field<&C::m_ComparedLocal>("m_ComparedLocal")
-      .template Field<&C::m_ComparedData>("m_ComparedData");
+      .template Field<&C::m_ComparedData>("m_ComparedData").Reads();
 }
 }  // namespace
 

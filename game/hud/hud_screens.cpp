@@ -31,7 +31,7 @@ void UIWinScreen::Reflect(engine::reflect::TypeBuilder<UIWinScreen>& t) {
       .Field<&UIWinScreen::sendMoneyToWallet>("sendMoneyToWallet")
       .Field<&UIWinScreen::nextButton>("nextButton")
       .Field<&UIWinScreen::moneyText>("moneyText")
-      .Field<&UIWinScreen::endOfLevelMoney>("endOfLevelMoney")
+      .Field<&UIWinScreen::endOfLevelMoney>("endOfLevelMoney").Reads()
       .Field<&UIWinScreen::moneyCurrency>("moneyCurrency")
       .Method<&UIWinScreen::SendCurrency>("SendCurrency");
 }
@@ -50,7 +50,7 @@ void UIMenuScreen::Hide() { GetNode()->SetActive(false); }
 void UIMenuScreen::Reflect(engine::reflect::TypeBuilder<UIMenuScreen>& t) {
   t.Base<engine::Component>()
       .Field<&UIMenuScreen::levelText>("levelText")
-      .Field<&UIMenuScreen::currentLevel>("currentLevel")
+      .Field<&UIMenuScreen::currentLevel>("currentLevel").Reads()
       .Method<&UIMenuScreen::Show>("Show")
       .Method<&UIMenuScreen::Hide>("Hide");
 }

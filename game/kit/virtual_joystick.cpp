@@ -64,8 +64,8 @@ void JoystickData::Reflect(engine::reflect::TypeBuilder<JoystickData>& t) { t.Ba
 
 void VirtualJoystick::Reflect(engine::reflect::TypeBuilder<VirtualJoystick>& t) {
   t.Base<engine::Component>()
-      .Field<&VirtualJoystick::useJoystick>("useJoystick")
-      .Field<&VirtualJoystick::joystickData>("joystickData")
+      .Field<&VirtualJoystick::useJoystick>("useJoystick").Reads()
+      .Field<&VirtualJoystick::joystickData>("joystickData").Writes()
       .Field<&VirtualJoystick::radius>("radius")
       .Field<&VirtualJoystick::lowerPart>("lowerPart")
       .Field<&VirtualJoystick::stickBase>("stickBase")

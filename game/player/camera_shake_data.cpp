@@ -21,7 +21,7 @@ void CameraShakeDataScriptableEvent::Reflect(TypeBuilder<CameraShakeDataScriptab
 
 void CameraShakeDataScriptableEventListener::Reflect(TypeBuilder<CameraShakeDataScriptableEventListener>& t) {
   t.Base<engine::Component>()
-      .Field<&CameraShakeDataScriptableEventListener::m_event>("m_event")
+      .Field<&CameraShakeDataScriptableEventListener::m_event>("m_event").Reads()
       .Field<&CameraShakeDataScriptableEventListener::onRaised>("onRaised");
 }
 

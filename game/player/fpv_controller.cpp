@@ -224,10 +224,10 @@ void FPVController::Update() {
 void FPVController::Reflect(engine::reflect::TypeBuilder<FPVController>& t) {
   using C = FPVController;
   t.Base<engine::Component>()
-      .Field<&C::playerPosition>("playerPosition")
-      .Field<&C::playerEyesLevel>("playerEyesLevel")
-      .Field<&C::playerTransform>("playerTransform")
-      .Field<&C::playerLookAtTransform>("playerLookAtTransform")
+      .Field<&C::playerPosition>("playerPosition").Writes()
+      .Field<&C::playerEyesLevel>("playerEyesLevel").Writes()
+      .Field<&C::playerTransform>("playerTransform").Writes()
+      .Field<&C::playerLookAtTransform>("playerLookAtTransform").Writes()
       .Field<&C::eyesLevel>("eyesLevel")
       .Field<&C::speed>("speed")
       .Field<&C::turnSpeed>("turnSpeed")

@@ -114,7 +114,7 @@ void RangedWeapon::Reflect(engine::reflect::TypeBuilder<RangedWeapon>& t) {
       .Field<&W::damageFx>("damageFx")
       .Field<&W::resistedDamageFx>("resistedDamageFx")
       .Field<&W::onFire>("onFire")
-      .Field<&W::onCameraShake>("onCameraShake")
+      .Field<&W::onCameraShake>("onCameraShake").Writes()
       .Method<&W::Fire>("Fire");
 }
 

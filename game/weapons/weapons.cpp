@@ -99,7 +99,7 @@ void Weapon::TriggerFired() {
 
 void Weapon::Reflect(TypeBuilder<Weapon>& t) {
   t.Base<engine::Component>()
-      .Field<&Weapon::onWeaponFire>("onWeaponFire")
+      .Field<&Weapon::onWeaponFire>("onWeaponFire").Writes()
       .Field<&Weapon::weaponType>("weaponType")
       .Field<&Weapon::model>("model")
       .Method<&Weapon::Initialize>("Initialize")
@@ -126,7 +126,7 @@ void WeaponScriptableEvent::Reflect(TypeBuilder<WeaponScriptableEvent>& t) {
 void WeaponScriptableDataListener::Reflect(TypeBuilder<WeaponScriptableDataListener>& t) {
   using L = WeaponScriptableDataListener;
   t.Base<engine::Component>()
-      .Field<&L::m_data>("m_data")
+      .Field<&L::m_data>("m_data").Reads()
       .Field<&L::raiseOnEnable>("raiseOnEnable")
       .Field<&L::raiseOnSet>("raiseOnSet")
       .Field<&L::onChanged>("onChanged")
@@ -135,7 +135,7 @@ void WeaponScriptableDataListener::Reflect(TypeBuilder<WeaponScriptableDataListe
 
 void WeaponScriptableEventListener::Reflect(TypeBuilder<WeaponScriptableEventListener>& t) {
   t.Base<engine::Component>()
-      .Field<&WeaponScriptableEventListener::m_event>("m_event")
+      .Field<&WeaponScriptableEventListener::m_event>("m_event").Reads()
       .Field<&WeaponScriptableEventListener::onRaised>("onRaised");
 }
 

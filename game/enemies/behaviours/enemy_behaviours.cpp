@@ -263,7 +263,7 @@ void CloseCombatEnemyBehaviour::Reflect(engine::reflect::TypeBuilder<CloseCombat
       .Field<&CloseCombatEnemyBehaviour::closeCombatController>("closeCombatController")
       .Field<&CloseCombatEnemyBehaviour::chargeDuration>("chargeDuration")
       .Field<&CloseCombatEnemyBehaviour::closeCombatDistance>("closeCombatDistance")
-      .Field<&CloseCombatEnemyBehaviour::onAttackHit>("onAttackHit");
+      .Field<&CloseCombatEnemyBehaviour::onAttackHit>("onAttackHit").Writes();
 }
 
 // --- Thrower ---

@@ -51,7 +51,7 @@ TypeBuilder<E>& EventAsset(TypeBuilder<E>& t) {
 template <class L>
 TypeBuilder<L>& ValueListener(TypeBuilder<L>& t) {
   return t.template Base<engine::Component>()
-      .template Field<&L::m_data>("m_data")
+      .template Field<&L::m_data>("m_data").Reads()
       .template Field<&L::raiseOnEnable>("raiseOnEnable")
       .template Field<&L::raiseOnSet>("raiseOnSet")
       .template Method<&L::SetData>("SetData");
@@ -59,7 +59,7 @@ TypeBuilder<L>& ValueListener(TypeBuilder<L>& t) {
 
 template <class L>
 TypeBuilder<L>& EventListener(TypeBuilder<L>& t) {
-  return t.template Base<engine::Component>().template Field<&L::m_event>("m_event");
+  return t.template Base<engine::Component>().template Field<&L::m_event>("m_event").Reads();
 }
 
 }  // namespace
@@ -128,7 +128,7 @@ void NodeScriptableData::Reflect(TypeBuilder<NodeScriptableData>& t) {
   ValueAsset(t).Method<&NodeScriptableData::SetNode>("SetValue");
 }
 void Blackboard::Reflect(TypeBuilder<Blackboard>& t) {
-  t.Base<engine::Asset>().Field<&Blackboard::dataKeys>("dataKeys").Method<&Blackboard::LoadData>("LoadData");
+  t.Base<engine::Asset>().Field<&Blackboard::dataKeys>("dataKeys").ReadsAndWrites().Method<&Blackboard::LoadData>("LoadData");
 }
 
 void BaseScriptableEvent::Reflect(TypeBuilder<BaseScriptableEvent>& t) {
@@ -178,7 +178,7 @@ void Vector3ScriptableDataListener::Reflect(TypeBuilder<Vector3ScriptableDataLis
 }
 void RawScriptableDataListener::Reflect(TypeBuilder<RawScriptableDataListener>& t) {
   using L = RawScriptableDataListener;
-  t.Base<engine::Component>().Field<&L::m_data>("m_data").Field<&L::raiseOnEnable>("raiseOnEnable").Field<&L::m_event>("m_event");
+  t.Base<engine::Component>().Field<&L::m_data>("m_data").Reads().Field<&L::raiseOnEnable>("raiseOnEnable").Field<&L::m_event>("m_event").Reads();
 }
 
 void BoolScriptableEventListener::Reflect(TypeBuilder<BoolScriptableEventListener>& t) {

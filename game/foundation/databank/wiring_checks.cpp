@@ -8,6 +8,7 @@
 
 #include "engine/assets/asset_database.h"
 #include "engine/assets/validate_wiring.h"
+#include "engine/reflect/type.h"
 #include "game/foundation/databank/scriptable_data.h"
 #include "game/foundation/databank/scriptable_event.h"
 
@@ -47,16 +48,7 @@ bool KeyOf(engine::Asset* a, BankKey& key) {
   return false;
 }
 
-// Listener components and transition conditions only read what they hold.
-bool Listens(const engine::ContentReference& r) {
-  return r.method.empty() && (EndsWith(r.ownerType, "Listener") || EndsWith(r.ownerType, "ConditionData"));
-}
-
-bool WrittenInCode(const std::string& name) {
-  for (auto& [what, writes] : CodeWriters())
-    if (writes(name)) return true;
-  return false;
-}
+bool WrittenInCode(const std::string& name) { return !CodeWriterOf(name).empty(); }
 
 void Check(const engine::ContentIndex& index, std::vector<engine::LoadError>& errors) {
   std::set<BankKey> written;
@@ -84,6 +76,25 @@ void Check(const engine::ContentIndex& index, std::vector<engine::LoadError>& er
 }
 
 }  // namespace
+
+engine::reflect::Access AccessOf(const std::string& ownerType, const std::string& field) {
+  using engine::reflect::Access;
+  if (const engine::reflect::TypeInfo* t = engine::reflect::Registry::Get().Find(ownerType))
+    if (const engine::reflect::FieldInfo* f = t->FindField(field); f && f->access != Access::Unstated) return f->access;
+  // Not stated: listener components and transition conditions only read what they hold.
+  if (EndsWith(ownerType, "Listener") || EndsWith(ownerType, "ConditionData")) return Access::Reads;
+  return Access::Unstated;
+}
+
+bool Listens(const engine::ContentReference& r) {
+  return r.method.empty() && AccessOf(r.ownerType, r.field) == engine::reflect::Access::Reads;
+}
+
+std::string CodeWriterOf(const std::string& name) {
+  for (auto& [what, writes] : CodeWriters())
+    if (writes(name)) return what;
+  return {};
+}
 
 void DeclareWrittenInCode(const std::string& what, std::function<bool(const std::string& name)> writes) {
   CodeWriters()[what] = std::move(writes);

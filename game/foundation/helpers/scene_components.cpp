@@ -214,7 +214,7 @@ void IntDataText::Reflect(TypeBuilder<IntDataText>& t) {
       .Field<&D::Text>("Text")
       .Field<&D::Format>("Format")
       .Field<&D::mode>("mode")
-      .Field<&D::data>("data")
+      .Field<&D::data>("data").Reads()
       .Field<&D::accessorKey>("accessorKey")
       .Field<&D::animate>("animate")
       .Field<&D::animateDuration>("animateDuration")

@@ -53,7 +53,7 @@ void LandState::OnExitState() {
 void LandState::Reflect(engine::reflect::TypeBuilder<LandState>& t) {
   using L = LandState;
   t.Base<FPVControllerState>()
-      .Field<&L::onPlayerLanding>("onPlayerLanding")
+      .Field<&L::onPlayerLanding>("onPlayerLanding").Writes()
       .Field<&L::bounceHeadAngleAmount>("bounceHeadAngleAmount")
       .Field<&L::bounceHeadDuration>("bounceHeadDuration");
 }

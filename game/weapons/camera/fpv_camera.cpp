@@ -108,8 +108,8 @@ void FPVCamera::Reflect(engine::reflect::TypeBuilder<FPVCamera>& t) {
   using F = FPVCamera;
   t.Base<engine::Component>()
       .Field<&F::cam>("cam")
-      .Field<&F::eyesLevel>("eyesLevel")
-      .Field<&F::playerLookAtTransform>("playerLookAtTransform")
+      .Field<&F::eyesLevel>("eyesLevel").Reads()
+      .Field<&F::playerLookAtTransform>("playerLookAtTransform").Reads()
       .Field<&F::defaultFov>("defaultFov")
       .Field<&F::snipingFov>("snipingFov")
       .Field<&F::fovChangeSpeed>("fovChangeSpeed")

@@ -86,9 +86,9 @@ void CloseCombatWeaponControls::Reflect(engine::reflect::TypeBuilder<CloseCombat
   using C = CloseCombatWeaponControls;
   t.Base<engine::Component>()
       .Field<&C::weaponDest>("weaponDest")
-      .Field<&C::playerTransform>("playerTransform")
-      .Field<&C::joystickData>("joystickData")
-      .Field<&C::useJoystick>("useJoystick")
+      .Field<&C::playerTransform>("playerTransform").Reads()
+      .Field<&C::joystickData>("joystickData").Reads()
+      .Field<&C::useJoystick>("useJoystick").Writes()
       .Field<&C::weapon>("weapon")
       .Field<&C::animator>("animator")
       .Field<&C::weaponMoveSpeed>("weaponMoveSpeed")

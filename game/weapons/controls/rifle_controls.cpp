@@ -92,8 +92,8 @@ void RifleControlsTap::Update() {
 void RifleControlsBase::Reflect(engine::reflect::TypeBuilder<RifleControlsBase>& t) {
   using R = RifleControlsBase;
   t.Base<engine::Component>()
-      .Field<&R::reticleScreenPosition>("reticleScreenPosition")
-      .Field<&R::aimTargetPosition>("aimTargetPosition")
+      .Field<&R::reticleScreenPosition>("reticleScreenPosition").ReadsAndWrites()
+      .Field<&R::aimTargetPosition>("aimTargetPosition").Writes()
       .Field<&R::aimIk>("aimIk")
       .Field<&R::weapon>("weapon");
 }
@@ -101,7 +101,7 @@ void RifleControlsBase::Reflect(engine::reflect::TypeBuilder<RifleControlsBase>&
 void RifleControlsAim::Reflect(engine::reflect::TypeBuilder<RifleControlsAim>& t) {
   using R = RifleControlsAim;
   t.Base<RifleControlsBase>()
-      .Field<&R::isTouchingScreen>("isTouchingScreen")
+      .Field<&R::isTouchingScreen>("isTouchingScreen").Reads()
       .Field<&R::aimDistance>("aimDistance")
       .Field<&R::aimSensitivity>("aimSensitivity")
       .Method<&R::OnScreenDrag>("OnScreenDrag");
@@ -110,7 +110,7 @@ void RifleControlsAim::Reflect(engine::reflect::TypeBuilder<RifleControlsAim>& t
 void RifleControlsTap::Reflect(engine::reflect::TypeBuilder<RifleControlsTap>& t) {
   using R = RifleControlsTap;
   t.Base<RifleControlsBase>()
-      .Field<&R::damageableHit>("damageableHit")
+      .Field<&R::damageableHit>("damageableHit").Reads()
       .Field<&R::defaultAimTargetDistance>("defaultAimTargetDistance")
       .Field<&R::moveWeaponTowardsTarget>("moveWeaponTowardsTarget")
       .Method<&R::OnTouchedScreenPositionChanged>("OnTouchedScreenPositionChanged")

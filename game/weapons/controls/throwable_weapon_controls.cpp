@@ -26,7 +26,7 @@ void ThrowableWeaponControls::Update() {
 void ThrowableWeaponControls::Reflect(engine::reflect::TypeBuilder<ThrowableWeaponControls>& t) {
   t.Base<engine::Component>()
       .Field<&ThrowableWeaponControls::weapon>("weapon")
-      .Field<&ThrowableWeaponControls::damageableHit>("damageableHit")
+      .Field<&ThrowableWeaponControls::damageableHit>("damageableHit").Reads()
       .Method<&ThrowableWeaponControls::OnDamageableHeld>("OnDamageableHeld")
       .Method<&ThrowableWeaponControls::OnDamageableReleased>("OnDamageableReleased");
 }

@@ -77,6 +77,17 @@ INSTANTIATE_TEST_SUITE_P(
              {"scenes/A.scene.json: /nodes/0/components/0/m_data: the value 'flag' is listened to here, but nothing "
               "writes it (no content refers to it otherwise, it has no initial value, and the game writes no value of "
               "that name)"}},
+        Case{"a component that only reads a value is no writer of it, listener or not",
+             {{"scenes/A.scene.json", R"({"nodes": [{"components": [
+                {"type": "SniperControls", "isTouchingScreen": "data/bank.json#flag"}]}]})"}},
+             {"scenes/A.scene.json: /nodes/0/components/0/isTouchingScreen: the value 'flag' is listened to here, but "
+              "nothing writes it (no content refers to it otherwise, it has no initial value, and the game writes no "
+              "value of that name)"}},
+        Case{"a component that writes a value is its writer, listener or not",
+             {{"scenes/A.scene.json", R"({"nodes": [{"components": [
+                {"type": "BoolScriptableDataListener", "m_data": "data/bank.json#flag"},
+                {"type": "SniperControls", "isSniping": "data/bank.json#flag"}]}]})"}},
+             {}},
         Case{"a value with an initial value is written when it loads",
              {{"data/start.json", R"({"assets": {"lives": {"type": "IntScriptableData",
                 "_initialisation": {"type": "LoadIntFromSettings", "key": "lives", "m_initialValue": 3}}}})"},
