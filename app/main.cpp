@@ -41,6 +41,7 @@
 #include "game/flow/state_machine.h"
 #include "game/foundation/save/save_data.h"
 #include "game/game.h"
+#include "game/sound/sound_cues.h"
 #include "game/foundation/helpers/run_trace.h"
 
 namespace {
@@ -81,6 +82,8 @@ struct Options {
   int soakLevels = 0;
   std::string weapon;  // the bot's one weapon; empty: each enemy's weakness
   std::shared_ptr<const app::Recording> recording;  // read from `replay`
+  float volume = -1;  // given: stored as the player's sound volume
+  bool mute = false, unmute = false;
 };
 
 // The stored settings live in the data folder for the whole run.
@@ -91,6 +94,10 @@ void InstallSettings(engine::Engine& engine, const Options& o) {
     store.DeleteAll();
     engine::log::Info("progress reset in {}", file.string());
   }
+  // The player's sound, kept like the in-game M key keeps it.
+  if (o.volume >= 0) store.SetFloat(Game::SoundCues::kVolumeKey, o.volume);
+  if (o.mute || o.unmute) store.SetInt(Game::SoundCues::kMutedKey, o.mute ? 1 : 0);
+  if (o.volume >= 0 || o.mute || o.unmute) store.Save();
 }
 
 // Sets up the game (or a single scene) on `engine`; false if there is nothing to run.
@@ -299,6 +306,9 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"SniperRifle", "TapRifle", "Knife", "Grenade", "Sword"}))
       ->excludes("--record")
       ->excludes("--replay");
+  app.add_option("--volume", o.volume, "Store the sound volume (0 to 1) and play at it")->check(app::NumberIn(0, 1, "of full volume"));
+  app.add_flag("--mute", o.mute, "Store the sound as muted (the M key in the window flips it)");
+  app.add_flag("--unmute", o.unmute, "Store the sound as not muted")->excludes("--mute");
   app.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error, critical or off");
   CLI11_PARSE(app, argc, argv);
   o.fixedFrameTime = frameTime->count() > 0;

@@ -1,6 +1,7 @@
 // Every game type, registered bases first, after the engine's own.
 #include "engine/reflect/builder.h"
 #include "engine/animation/register.h"
+#include "engine/audio/audio_types.h"
 #include "engine/physics/register.h"
 #include "engine/reflect/engine_types.h"
 #include "engine/render/render_types.h"
@@ -17,6 +18,7 @@
 #include "game/hud/hud_screens.h"
 #include "game/kit/kit_types.h"
 #include "game/player/player_types.h"
+#include "game/sound/sound_cues.h"
 #include "game/waypoints/waypoint_types.h"
 #include "game/weapons/weapon_types.h"
 
@@ -28,6 +30,7 @@ void RegisterGameTypes(engine::reflect::Registry& r) {
   engine::reflect::RegisterPhysicsTypes(r);
   engine::reflect::RegisterUiTypes(r);
   engine::reflect::RegisterAnimationTypes(r);
+  engine::reflect::RegisterAudioTypes(r);
 
   // Each game folder in the build's order, lowest first, so bases come before what derives from them.
   RegisterFoundationTypes(r);
@@ -41,6 +44,7 @@ void RegisterGameTypes(engine::reflect::Registry& r) {
   RegisterEnemyTypes(r);
   RegisterHudTypes(r);
   RegisterFlowTypes(r);
+  RegisterSoundTypes(r);
 
   // What --validate checks across files: keys listened to and never written, named state events.
   Data::AddWiringChecks();

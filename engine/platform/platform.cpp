@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/platform/audio_device.h"
 #include "engine/core/profiler.h"
 #include "engine/input/input.h"
 #include "engine/screen/screen.h"
@@ -134,6 +135,7 @@ bool Window::Open(Engine& engine, const WindowDef& def, std::string* error) {
     Close();
     return false;
   }
+  OpenAudioDevice(engine);
   log::Info("window {}x{} px, GL {} on {}", PixelWidth(), PixelHeight(),
             reinterpret_cast<const char*>(glGetString(GL_VERSION)), RendererName());
   return true;
@@ -141,6 +143,7 @@ bool Window::Open(Engine& engine, const WindowDef& def, std::string* error) {
 
 void Window::Close() {
   Impl& m = *impl_;
+  if (m.engine) CloseAudioDevice(*m.engine);
   if (m.engine && m.context) {
     if (RenderSystem* r = FindRenderSystem(*m.engine)) r->ShutdownGraphics();
   }
