@@ -5,6 +5,7 @@
 // button loads the next level, and the reload button of a lost level reloads it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <unistd.h>
 
@@ -288,8 +289,25 @@ TEST_F(LevelWin, TheWeaponManagerHoldsEveryRendererOfTheHands) {
   ASSERT_TRUE(StepUntil([] { return Level::Current() != nullptr; }));
   WeaponManager* m = WeaponManager::Instance();
   ASSERT_NE(m, nullptr);
-  ASSERT_EQ(m->handRenderers.size(), 8u);
   for (const auto& r : m->handRenderers) EXPECT_TRUE(r) << "every id names a renderer";
+  // Every renderer of the hands themselves (the weapon models in their grip aside) is held,
+  // so a blade hides the whole of both hands, fingers included.
+  ASSERT_FALSE(m->handRenderers.empty());
+  engine::Node* hands = m->handRenderers.front()->GetNode();
+  while (hands && hands->Name() != "Hands") hands = hands->Parent();
+  ASSERT_NE(hands, nullptr);
+  size_t handPieces = 0;
+  for (engine::MeshRenderer* r : hands->GetComponentsInChildren<engine::MeshRenderer>(true)) {
+    bool inModel = false;
+    for (engine::Node* n = r->GetNode(); n && n != hands; n = n->Parent())
+      inModel = inModel || n->Name().starts_with("grip");  // the weapons sit in the grips
+    if (inModel) continue;
+    ++handPieces;
+    EXPECT_NE(std::find_if(m->handRenderers.begin(), m->handRenderers.end(), [&](const auto& h) { return h.Get() == r; }),
+              m->handRenderers.end())
+        << r->GetNode()->Name() << " is not hidden with the hands";
+  }
+  EXPECT_EQ(m->handRenderers.size(), handPieces);
 }
 
 }  // namespace

@@ -570,7 +570,19 @@ def weapon_model(w):
 
 # The hands' renderers carry ids (sleeveR, gloveL, ...) so the weapon manager can hide
 # them while a blade is held.
-HAND_RENDERERS = [p + side for side in ("R", "L") for p in ("sleeve", "cuff", "glove", "thumb")]
+FINGERS = ["finger1", "finger2", "finger3", "finger4"]
+HAND_RENDERERS = [p + side for side in ("R", "L") for p in ["sleeve", "cuff", "glove", "thumb"] + FINGERS]
+
+
+def fingers(side, x):
+    """Four fingers curled under the palm, round the grip, the index a little forward."""
+    out = []
+    for i, name in enumerate(FINGERS):
+        across = (0.03 - 0.02 * i) * x   # index nearest the thumb's side
+        reach = 0.075 - 0.006 * i        # the little finger shorter
+        out.append(hand_piece(piece(name[0].upper() + name[1:], "Cube", "glove", [across, -0.035, reach],
+                                    [0.018, 0.022, 0.05], [35 + 6 * i, 0, 0]), side))
+    return out
 
 
 def hand_piece(node, side):
@@ -587,9 +599,9 @@ def hands():
             grip["children"] = [{"id": w[0].lower() + w[1:], "name": w, "template": "templates/weapons/models/%sModel.template.json" % w,
                                  "active": w == "TapRifle"} for w in WEAPONS]
         hand = {"id": "hand" + side, "name": "hand" + side, "transform": {"position": [0, 0, 0.36]},
-                "children": [hand_piece(piece("Glove", "Cube", "glove", [0, 0, 0.02], [0.09, 0.08, 0.11]), side),
-                             hand_piece(piece("Thumb", "Cube", "glove", [-0.04 * x, 0.03, 0.04], [0.03, 0.03, 0.07]), side),
-                             grip]}
+                "children": [hand_piece(piece("Glove", "Cube", "glove", [0, 0, 0.02], [0.085, 0.06, 0.09]), side),
+                             hand_piece(piece("Thumb", "Cube", "glove", [-0.045 * x, 0.02, 0.05], [0.022, 0.022, 0.06], [0, -25 * x, 0]), side)]
+                            + fingers(side, x) + [grip]}
         arm = {"id": "arm" + side, "name": "arm" + side,
                "transform": {"position": [0.16 * x, -0.22, 0.0], "rotation": [-16, -18 * x, 0]},
                "children": [hand_piece(piece("Sleeve", "Capsule", "sleeve", [0, 0, 0.14], [0.1, 0.17, 0.1], [90, 0, 0]), side),
