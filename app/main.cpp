@@ -17,6 +17,7 @@
 #include "app/cli_checks.h"
 #include "app/record_replay.h"
 #include "app/soak.h"
+#include "app/balance_command.h"
 #include "app/stage.h"
 #include "app/wiring_command.h"
 #include "app/content_root.h"
@@ -82,6 +83,7 @@ struct Options {
   int soakLevels = 0;
   std::string weapon;  // the bot's one weapon; empty: each enemy's weakness
   std::shared_ptr<const app::Recording> recording;  // read from `replay`
+  std::string skill = "expert";  // the bot's
   float volume = -1;  // given: stored as the player's sound volume
   bool mute = false, unmute = false;
 };
@@ -130,6 +132,8 @@ bool Start(engine::Engine& engine, engine::AssetDatabase& db, const Options& o) 
   } else if (o.autoplay || (o.headless && !o.idle)) {
     Game::Bot::AutoplayOptions options;
     options.onlyWeapon = o.weapon;
+    Game::Bot::Skill::ByName(o.skill, options.skill);  // the name was checked with the flags
+    options.seed = o.seed;
     Game::Bot::InstallAutoplay(engine, options);
   }
   return true;
@@ -277,6 +281,13 @@ int main(int argc, char** argv) {
   app.add_option("--height", o.height, "Window height")->check(app::NumberIn(1, 16384, "pixels", true));
   auto* validate = app.add_option("--validate", validateDir, "Check every content file under DIR (default: the content folder) and exit")
                        ->expected(0, 1);
+  app.add_option("--skill", o.skill, "How well the bot plays: novice, average or expert (reaction, aim, weapon choice)")
+      ->check(CLI::IsMember({"novice", "average", "expert"}));
+  int balanceRuns = 0;
+  std::string balanceOut = "docs";
+  app.add_option("--balance", balanceRuns, "Play every level N times at each of the bot's skills (novice, average, expert) and write the table")
+      ->check(app::NumberIn(1, 1000, "runs", true));
+  app.add_option("--balance-out", balanceOut, "With --balance: the folder of balance.md and balance.csv (default docs)")->needs("--balance");
   bool wiring = false, dot = false;
   app.add_flag("--wiring", wiring, "Print who writes, raises and listens to every shared value and event of the content, and exit");
   app.add_flag("--dot", dot, "With --wiring: print it as a Graphviz graph")->needs("--wiring");
@@ -326,6 +337,7 @@ int main(int argc, char** argv) {
   fs::path content = app::ResolveContentRoot(o.contentDir, argv[0]);
 
   if (wiring) return app::PrintContentWiring(content, dot);
+  if (balanceRuns > 0) return app::RunBalance(content, balanceRuns, balanceOut);
   if (*validate) {
     fs::path dir = validateDir.empty() ? content : fs::path(validateDir);
     if (!fs::is_directory(dir)) {

@@ -22,6 +22,9 @@ struct Player {
   AutoplayOptions options;
   float menuSince = -1;
   Finger finger;
+  Dice dice;
+  const Game::Enemy* choiceFor = nullptr;  // the enemy the weapon choice below was drawn for
+  int wrongIndex = -1;                     // >= 0: this enemy gets a wrong weapon
 };
 
 }  // namespace
@@ -29,14 +32,20 @@ struct Player {
 void InstallAutoplay(engine::Engine& engine, AutoplayOptions options) {
   auto bot = std::make_shared<Player>();
   bot->options = std::move(options);
+  bot->dice = Dice(bot->options.seed);
   engine.AddPhaseHook(engine::Phase::FrameEnd, 1000, [&engine, bot](float) {
     auto& input = engine::GetInput(engine);
     auto* manager = Game::GameManager::Instance();
     const auto state = manager ? manager->State() : Game::GameManager::GameState::Menu;
     if (manager && state == Game::GameManager::GameState::Game) {
       bot->menuSince = -1;
-      Fight(engine, bot->finger, FightOptions{bot->options.waitForZoom});
-      ChooseWeapon(engine, bot->options.onlyWeapon, bot->finger.target.Get());  // for the enemy it fights
+      Fight(engine, bot->finger, FightOptions{bot->options.waitForZoom, bot->options.skill, &bot->dice});
+      const Game::Enemy* enemy = bot->finger.target.Get();
+      if (enemy != bot->choiceFor) {  // a new enemy: is this the one it gets wrong?
+        bot->choiceFor = enemy;
+        bot->wrongIndex = enemy && bot->dice.Chance(bot->options.skill.wrongWeaponChance) ? bot->dice.Below(8) : -1;
+      }
+      ChooseWeapon(engine, bot->options.onlyWeapon, enemy, bot->wrongIndex);  // for the enemy it fights
       return;
     }
     if (bot->finger.down) {

@@ -6,7 +6,10 @@
 // throw; the sword by dragging the floating stick so the blade slashes across the enemy.
 // Its parts: targeting.h (what it looks at), fight.h (each weapon's step), weapon_choice.h.
 
+#include <cstdint>
 #include <string>
+
+#include "game/bot/skill.h"
 
 namespace engine {
 class Engine;
@@ -20,6 +23,9 @@ struct AutoplayOptions {
   // The name of the one weapon type to fight with (say "SniperRifle"), whatever the enemy
   // is weak to; empty: the weapon each enemy is weak to.
   std::string onlyWeapon;
+  // How well it plays, and the seed of its mistakes.
+  Skill skill;
+  uint64_t seed = 1;
 };
 
 // From now on, taps the middle of the screen to play once the menu has shown for a

@@ -185,14 +185,24 @@ void Fight(engine::Engine& engine, Finger& f, const FightOptions& options) {
   auto* manager = Game::WeaponManager::Instance();
   Game::Weapon* weapon = manager && manager->currentWeapon ? manager->currentWeapon->WeaponValue() : nullptr;
   Game::Enemy* enemy = FindTarget(engine);
-  if (f.target.Get() != enemy && (f.grip == Grip::Rifle || f.grip == Grip::Throw)) f.Lift(input);  // a new target: touch it anew
+  const float now = engine.GetTime().time;
+  if (f.target.Get() != enemy) {
+    if (f.grip == Grip::Rifle || f.grip == Grip::Throw) f.Lift(input);  // a new target: touch it anew
+    f.readyAt = now + options.skill.reactionSeconds;
+  }
   f.target = enemy;
   if (!enemy) {
     f.Lift(input);
     return;
   }
+  if (!f.down && now < f.readyAt) return;  // not yet seen it for what it is
+  if (f.offsetForTry != f.tries) {
+    f.aimOffset = options.dice ? options.dice->InDisc(options.skill.aimErrorPixels) : engine::Vec2(0);
+    f.offsetForTry = f.tries;
+  }
   engine::Vec2 chest;
   const bool seen = PointOnScreen(*enemy, kAimHeights[f.tries % kAimHeightCount], chest);
+  chest += f.aimOffset;
   const View view{engine, input, weapon, *enemy, seen, chest, engine::GetScreen(engine).Size()};
 
   if (auto* sniper = ControlsOf<Game::SniperControls>(weapon)) return SniperStep(view, *sniper, f, options);

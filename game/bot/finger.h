@@ -26,6 +26,11 @@ struct Finger {
   int heldFrames = 0;
   int tries = 0;  // picks the aim height and the side of a slash
   engine::Handle<Game::Enemy> target;
+  // A less than perfect hand: where the finger lands off the aim point, drawn anew for each
+  // try, and the moment it may first touch a new target.
+  engine::Vec2 aimOffset{0};
+  int offsetForTry = -1;
+  float readyAt = 0;
 
   // Lands the finger at a point (a touch began there).
   void Press(engine::Input& input, engine::Vec2 point, Grip why);

@@ -1,5 +1,8 @@
 #include "game/bot/weapon_choice.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/input/input.h"
 #include "engine/scene/engine.h"
 #include "game/enemies/enemy.h"
@@ -18,12 +21,22 @@ Game::Weapon* PickWeapon(std::span<Game::Weapon* const> offered, const Game::Dam
   return nullptr;
 }
 
-void ChooseWeapon(engine::Engine& engine, std::string_view onlyWeapon, const Game::Enemy* enemy) {
+Game::Weapon* PickWrongWeapon(std::span<Game::Weapon* const> offered, const Game::DamageType* weakness, int index) {
+  std::vector<Game::Weapon*> wrong;
+  for (Game::Weapon* w : offered)
+    if (w && w->GetWeaponType() && w->GetWeaponType() != weakness) wrong.push_back(w);
+  if (wrong.empty()) return nullptr;
+  return wrong[size_t(std::max(index, 0)) % wrong.size()];
+}
+
+void ChooseWeapon(engine::Engine& engine, std::string_view onlyWeapon, const Game::Enemy* enemy, int wrongIndex) {
   auto* manager = Game::WeaponManager::Instance();
   if (!manager || !manager->currentWeapon || !enemy) return;
   if (engine::GetInput(engine).TouchCount() > 0) return;
   const std::vector<Game::Weapon*> weapons = manager->Weapons();
-  Game::Weapon* pick = PickWeapon(std::span<Game::Weapon* const>(weapons.data(), weapons.size()), enemy->Weakness(), onlyWeapon);
+  const std::span<Game::Weapon* const> offered(weapons.data(), weapons.size());
+  Game::Weapon* pick = wrongIndex >= 0 && onlyWeapon.empty() ? PickWrongWeapon(offered, enemy->Weakness(), wrongIndex)
+                                                             : PickWeapon(offered, enemy->Weakness(), onlyWeapon);
   if (pick && pick != manager->currentWeapon->WeaponValue()) manager->currentWeapon->SetWeapon(pick);
 }
 

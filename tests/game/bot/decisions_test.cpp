@@ -4,8 +4,12 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/assets/asset_database.h"
+#include "game/bot/balance.h"
 #include "game/bot/fight.h"
 #include "game/bot/weapon_choice.h"
+#include "game/game.h"
+#include "engine/reflect/type.h"
 #include "game/weapons/ranged_weapon.h"
 #include "tests/game/support/game_test.h"
 
@@ -78,6 +82,40 @@ TEST(BotAim, TheStickDeflectsTowardsTheAimWithinItsReach) {
   EXPECT_NEAR(glm::length(far), 160.f, 1e-3f) << "the stick's full deflection, no further";
   EXPECT_LT(far.x, 0.f);
   EXPECT_GT(far.y, 0.f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BotSkill, NamesItsSkillsAndItsDiceAreTheSameForASeed) {
+  Game::Bot::Skill s;
+  EXPECT_TRUE(Game::Bot::Skill::ByName("novice", s));
+  EXPECT_GT(s.reactionSeconds, Game::Bot::Skill::Average().reactionSeconds);
+  EXPECT_FALSE(Game::Bot::Skill::ByName("godlike", s));
+  Game::Bot::Dice a(7), b(7);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(a.InDisc(10), b.InDisc(10));
+  Game::Bot::Dice c(3);
+  for (int i = 0; i < 50; ++i) EXPECT_LE(glm::length(c.InDisc(10)), 10.f);
+  EXPECT_EQ(c.InDisc(0), engine::Vec2(0)) << "no error: nothing drawn";
+  EXPECT_FALSE(c.Chance(0));
+}
+
+TEST(BotBalance, AnExpertRunOfTheFirstLevelIsWonAndCountedAndTheTableSaysSo) {
+  Game::RegisterGameTypes(engine::reflect::Registry::Get());
+  engine::reflect::Registry::Get().Finalize();
+  const auto content = engine::AssetDatabase::ContentRootFromEnvironment();
+  ASSERT_GE(Game::Bot::CountLevels(content), 3);
+  const Game::Bot::LevelRun run = Game::Bot::PlayLevel(content, 0, Game::Bot::Skill::Expert(), 1);
+  EXPECT_TRUE(run.won) << Game::Bot::FormatRun(run);
+  EXPECT_EQ(run.level, "Level1");
+  EXPECT_EQ(run.kills, 5);
+  EXPECT_GE(run.shots, 5);
+  EXPECT_GT(run.money, 0);
+  EXPECT_GT(run.seconds, 5.f);
+  const std::string table = Game::Bot::BalanceMarkdown({run});
+  EXPECT_NE(table.find("| 1 Level1 | 1/1 |"), std::string::npos) << table;
+  EXPECT_NE(Game::Bot::BalanceCsv({run}).find("1,Level1,expert,1,1,"), std::string::npos);
 }
 
 }  // namespace
