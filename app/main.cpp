@@ -18,6 +18,7 @@
 #include "app/record_replay.h"
 #include "app/soak.h"
 #include "app/balance_command.h"
+#include "app/screenshot_series.h"
 #include "app/stage.h"
 #include "app/wiring_command.h"
 #include "app/content_root.h"
@@ -84,6 +85,8 @@ struct Options {
   std::string weapon;  // the bot's one weapon; empty: each enemy's weakness
   std::shared_ptr<const app::Recording> recording;  // read from `replay`
   std::string skill = "expert";  // the bot's
+  float screenshotEvery = 0;      // window: save a frame every so many game seconds ...
+  std::string screenshotDir;      // ... into this folder
   float volume = -1;  // given: stored as the player's sound volume
   bool mute = false, unmute = false;
 };
@@ -232,6 +235,7 @@ int RunWindow(const Options& o, const fs::path& content) {
   app::Recorder recorder;
   if (!StartRecording(engine, o, recorder)) return 2;
   if (!Start(engine, db, o)) return 2;
+  if (o.screenshotEvery > 0) app::InstallScreenshotSeries(engine, o.screenshotEvery, o.screenshotDir);
   engine::WindowDef window;
   window.fullscreen = o.fullscreen;
   window.width = o.width;
@@ -276,6 +280,11 @@ int main(int argc, char** argv) {
   app.add_option("--stage", o.stage, "Drive the first level to a moment and stop there")
       ->check(CLI::IsMember(app::StageNames()));
   app.add_option("--screenshot", o.screenshot, "Save the last frame to this PNG file (window only)");
+  auto* every = app.add_option("--screenshot-every", o.screenshotEvery, "Window: save a frame every SECONDS of game time (with --screenshot-dir)")
+                    ->check(app::NumberIn(0.1, 3600, "seconds"));
+  app.add_option("--screenshot-dir", o.screenshotDir, "The folder --screenshot-every saves into, one file per frame named after the level")
+      ->needs(every);
+  every->needs("--screenshot-dir");
   app.add_flag("--fullscreen", o.fullscreen, "Open the window full screen");
   app.add_option("--width", o.width, "Window width")->check(app::NumberIn(1, 16384, "pixels", true));
   app.add_option("--height", o.height, "Window height")->check(app::NumberIn(1, 16384, "pixels", true));
@@ -369,6 +378,10 @@ int main(int argc, char** argv) {
   if (std::string why; !app::IsContentFolder(content, why)) {
     std::fprintf(stderr, "%s: %s %s\n", o.contentDir.empty() ? "content folder" : "--content", content.string().c_str(),
                  why.c_str());
+    return 2;
+  }
+  if (o.headless && o.screenshotEvery > 0) {
+    std::fprintf(stderr, "--screenshot-every: a headless run draws nothing; run it in a window (xvfb-run where there is no display)\n");
     return 2;
   }
   return o.headless ? RunHeadless(o, content) : RunWindow(o, content);

@@ -37,6 +37,11 @@ expect seed-too-big 105 "'18446744073709551616' is out of range" --headless --se
 expect weapon-unknown 105 "--weapon: Bogus not in {SniperRifle,TapRifle,Knife,Grenade,Sword}" --headless --weapon Bogus
 expect weapon-with-record 108 "--record excludes --weapon" --headless --weapon Knife --record "$work/r.rec"
 expect stage-unknown 105 "--stage: bogus not in {menu,battle,sniper,win,lose,grenade,ragdoll}" --headless --stage bogus
+expect screenshot-every-headless 2 "--screenshot-every: a headless run draws nothing" \
+  --headless --screenshot-every 5 --screenshot-dir "$work/shots"
+expect screenshot-every-without-dir 107 "--screenshot-every requires --screenshot-dir" --screenshot-every 5
+expect skill-unknown 105 "--skill: godlike not in {novice,average,expert}" --headless --skill godlike
+expect volume-too-loud 105 "--volume: '2' is out of range (expected 0 to 1 of full volume)" --headless --volume 2
 expect width-zero 105 "--width: '0' is out of range (expected 1 to 16384 pixels)" --width 0
 expect content-is-a-file 2 "--content: $content/data/GameParams.json is not a folder" \
   --headless --frames 5 --content "$content/data/GameParams.json"
