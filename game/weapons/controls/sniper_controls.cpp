@@ -9,6 +9,7 @@
 #include "engine/scene/node.h"
 #include "engine/screen/screen.h"
 #include "game/foundation/databank/scriptable_data.h"
+#include "game/weapons/camera/fpv_camera.h"
 #include "game/weapons/ranged_weapon.h"
 
 namespace Game {
@@ -115,7 +116,11 @@ void SniperControls::Update() {
   if (IsSniping() && !touching) _aimTimeSinceLastFire += dt;
   if (_aimTimeSinceLastFire >= delayAfterFireToQuitAim) SetSniping(false);
   if (IsSniping()) {
-    const engine::Vec2 drag = screenDragDelta ? screenDragDelta->Value() : engine::Vec2(0);
+    // A drag turns the view less the narrower it is, so a zoomed enemy moves as far across the
+    // screen under the finger as an unzoomed one would.
+    const FPVCamera* view = FPVCamera::Instance();
+    const float zoom = view && view->defaultFov > 0 ? std::clamp(view->FieldOfView() / view->defaultFov, 0.05f, 1.f) : 1.f;
+    const engine::Vec2 drag = (screenDragDelta ? screenDragDelta->Value() : engine::Vec2(0)) * zoom;
     _xAngle = std::clamp(_xAngle - drag.y * aimSpeed * dt, -aimClampVerticalAngle, aimClampVerticalAngle);
     _yAngle = std::clamp(_yAngle + drag.x * aimSpeed * dt, -aimClampHorizontalAngle, aimClampHorizontalAngle);
   }

@@ -259,6 +259,28 @@ TEST_F(SniperControlsTest, DragTurnsTheAimAndStopsAtTheClampsEitherWay) {
   }
 }
 
+TEST_F(SniperControlsTest, ADragTurnsTheZoomedViewByItsShareOfTheWideOne) {
+  // The same small drag, once as the zoom begins and once when it has arrived: the zoomed
+  // turn is smaller by the ratio of the fields of view, so the enemy moves as far on screen.
+  auto turnOf = [&](int framesBefore) {
+    Finger(TouchPhase::Began, Centre());
+    Frames(framesBefore);
+    const float before = controls->_yAngle;
+    const float fov = fpv->FieldOfView();
+    Finger(TouchPhase::Moved, Centre() + Vec2(6, 0));
+    Frames(1);
+    const float turn = controls->_yAngle - before;
+    Finger(TouchPhase::Ended, Centre() + Vec2(6, 0));
+    Frames(60);
+    return std::pair{turn, fov};
+  };
+  const auto [wide, wideFov] = turnOf(1);
+  const auto [zoomed, zoomedFov] = turnOf(60);
+  ASSERT_GT(wide, 0.f);
+  ASSERT_LT(zoomedFov, wideFov);
+  EXPECT_NEAR(zoomed / wide, zoomedFov / wideFov, 0.05f);
+}
+
 TEST_F(SniperControlsTest, AReleaseBeforeTheFireRateFiresNothingAndTheZoomStillEnds) {
   Damageable* target = Enemy("Target", {0, 1.5f, 8});
   Frames(80);
