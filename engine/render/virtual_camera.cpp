@@ -60,6 +60,7 @@ void VirtualCamera::Apply() {
   Camera* cam = outputCamera.Get();
   if (!cam) cam = Camera::Main(GetEngine());
   if (!cam || !cam->GetNode()) return;
+  if (noiseDegrees != Vec3(0)) q = q * EulerDegrees(noiseDegrees);
   cam->GetNode()->SetPositionAndRotation(p, q);
   cam->fieldOfView = lens.fieldOfView;
   cam->nearClipPlane = lens.nearClipPlane;

@@ -37,6 +37,9 @@ class VirtualCamera : public Component {
   LensSettings lens;
   ThirdPersonFollow body;
   Handle<Camera> outputCamera;  // null: the main camera
+  // Turned onto the placed camera for this frame only (a shake), in Euler degrees; the rig's
+  // own state (ComputeState) leaves it out.
+  Vec3 noiseDegrees{0};
 
   ThirdPersonFollow& FollowBody() { return body; }
   LensSettings& Lens() { return lens; }

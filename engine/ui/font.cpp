@@ -18,7 +18,7 @@ namespace {
 constexpr int kAsciiFirst = 32, kAsciiCount = 95;
 constexpr int kLatinFirst = 160, kLatinCount = 96;
 int g_extras[] = {0x2022, 0x2026, 0x20AC, 0x2122, 0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2190, 0x2191,
-                  0x2192, 0x2193, 0x2605, 0x2713};
+                  0x2192, 0x2193, 0x2605, 0x2665, 0x2713};
 constexpr int kExtraCount = int(sizeof g_extras / sizeof g_extras[0]);
 
 int GlyphIndex(uint32_t cp) {

@@ -1,4 +1,5 @@
 #include "game/hud/hud_screens.h"
+#include "game/hud/ui_player_life.h"
 
 #include "engine/reflect/builder.h"
 #include "engine/scene/node.h"
@@ -61,5 +62,6 @@ namespace Game {
 void RegisterHudTypes(engine::reflect::Registry& r) {
   engine::reflect::Add<UI::UIWinScreen>(r, "UIWinScreen");
   engine::reflect::Add<UI::UIMenuScreen>(r, "UIMenuScreen");
+  UI::RegisterPlayerLifeTypes(r);
 }
 }  // namespace Game

@@ -22,6 +22,7 @@ void FPVCamera::Awake() {
     _lookAtSubscription = playerLookAtTransform->SubscribeOnValueChange<&FPVCamera::OnLookAtChanged>(this);
     OnLookAtChanged(playerLookAtTransform->Value());
   }
+  if (onCameraShake) _shakeSubscription = onCameraShake->SubscribeOnInvoked<&FPVCamera::OnCameraShakeData>(this);
   if (engine::Node* rig = framedRig.Get()) {
     _rigPosition = rig->LocalPosition();
     _rigScale = rig->LocalScale();
@@ -52,6 +53,31 @@ void FPVCamera::OnDestroy() {
   MonoSingleton<FPVCamera>::OnDestroy();
   _eyesLevelSubscription.Reset();
   _lookAtSubscription.Reset();
+  _shakeSubscription.Reset();
+}
+
+void FPVCamera::OnCameraShakeData(const CameraShakeData& shake) {
+  if (shake.ShakeDuration() <= 0) return;
+  const float running = _shakeLeft > 0 ? _shake.ShakeAmplitude() * _shakeLeft / _shake.ShakeDuration() : 0.f;
+  if (running > shake.ShakeAmplitude()) return;
+  _shake = shake;
+  _shakeLeft = shake.ShakeDuration();
+}
+
+void FPVCamera::Tremble() {
+  engine::VirtualCamera* c = cam.Get();
+  if (!c) return;
+  if (_shakeLeft <= 0) {
+    c->noiseDegrees = engine::Vec3(0);
+    return;
+  }
+  // Two sines out of step, fading out over the shake: a tremble with no drift left behind.
+  const float t = _shake.ShakeDuration() - _shakeLeft;
+  const float fade = _shakeLeft / _shake.ShakeDuration();
+  const float w = 2 * 3.14159265f * _shake.ShakeFrequency() * shakeHertzPerFrequency;
+  const float a = _shake.ShakeAmplitude() * shakeDegreesPerAmplitude * fade;
+  c->noiseDegrees = engine::Vec3(a * std::sin(w * t), a * 0.7f * std::sin(w * t * 1.3f + 1.1f), 0);
+  _shakeLeft -= GetEngine().GetTime().deltaTime;
 }
 
 void FPVCamera::OnEyesLevelChanged(const float& level) {
@@ -93,7 +119,10 @@ void FPVCamera::SetFieldOfView(float fov) {
                   .SetTarget(this);
 }
 
-void FPVCamera::LateUpdate() { FrameRig(); }
+void FPVCamera::LateUpdate() {
+  FrameRig();
+  Tremble();
+}
 
 void FPVCamera::Update() {
   engine::ThirdPersonFollow* follow = Follow();
@@ -114,6 +143,9 @@ void FPVCamera::Reflect(engine::reflect::TypeBuilder<FPVCamera>& t) {
       .Field<&F::snipingFov>("snipingFov")
       .Field<&F::fovChangeSpeed>("fovChangeSpeed")
       .Field<&F::framedRig>("framedRig")
+      .Field<&F::onCameraShake>("onCameraShake").Reads()
+      .Field<&F::shakeDegreesPerAmplitude>("shakeDegreesPerAmplitude").Range(0, 10)
+      .Field<&F::shakeHertzPerFrequency>("shakeHertzPerFrequency").Range(0, 100)
       .Method<&F::OnIsSnipingChanged>("OnIsSnipingChanged")
       .Method<&F::OnCurrentWeaponChanged>("OnCurrentWeaponChanged")
       .Method<&F::RestoreDefaultFov>("RestoreDefaultFov");

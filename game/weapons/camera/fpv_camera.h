@@ -37,11 +37,16 @@ class FPVCamera : public Utils::MonoSingleton<FPVCamera> {
   // The hands and weapons under the camera: grown and pushed out with the zoom so they keep
   // their size and place on the screen instead of filling it. May be unset.
   engine::Handle<engine::Node> framedRig;
+  // Shakes of shots and of hits on the player; the view trembles while one lasts. May be unset.
+  CameraShakeDataScriptableEvent* onCameraShake = nullptr;
+  float shakeDegreesPerAmplitude = 0.6f;  // how far a shake of amplitude 1 turns the view
+  float shakeHertzPerFrequency = 9;       // how fast a shake of frequency 1 trembles
 
   void OnIsSnipingChanged(bool isSniping);
   void OnCurrentWeaponChanged(Weapon* weapon);
   void RestoreDefaultFov();
-  void OnCameraShakeData(CameraShakeData) {}  // heard; nothing shakes the view
+  // Starts a shake (a stronger one running keeps going).
+  void OnCameraShakeData(const CameraShakeData& shake);
   void SetFieldOfView(float fov);
   // The current ranged or throwable weapon's tuning, or null.
   const WeaponData* GetWeaponData() const;
@@ -59,10 +64,14 @@ class FPVCamera : public Utils::MonoSingleton<FPVCamera> {
   void OnEyesLevelChanged(const float& level);
   void OnLookAtChanged(const engine::Handle<engine::Node>& node);
   void FrameRig();
+  void Tremble();
+  CameraShakeData _shake;
+  float _shakeLeft = 0;
   engine::Vec3 _rigPosition{0};
   engine::Vec3 _rigScale{1};
   Data::Subscription _eyesLevelSubscription;
   Data::Subscription _lookAtSubscription;
+  Data::Subscription _shakeSubscription;
 };
 
 void RegisterFPVCameraTypes(engine::reflect::Registry& registry);

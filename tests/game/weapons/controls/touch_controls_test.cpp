@@ -5,7 +5,10 @@
 // finger rests on a damageable; the detector's held/released order; the zoom's durations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/input/input.h"
 #include "engine/physics/collider.h"
@@ -63,6 +66,7 @@ class TouchControlsTest : public gametest::DamageRig {
   WeaponType* sniperType = MakeAsset<WeaponType>("SniperRifle");
   WeaponType* rifleType = MakeAsset<WeaponType>("TapRifle");
   WeaponScriptableEvent* fired = MakeAsset<WeaponScriptableEvent>("onWeaponFire");
+  CameraShakeDataScriptableEvent* shakes = MakeAsset<CameraShakeDataScriptableEvent>("onCameraShake");
 
   engine::Node* player = nullptr;   // the camera node of the player, at the origin looking down +z
   engine::Node* lookAtNode = nullptr;
@@ -95,6 +99,7 @@ class TouchControlsTest : public gametest::DamageRig {
     fpv->cam = engine::Handle<engine::VirtualCamera>(rig);
     fpv->eyesLevel = eyes;
     fpv->playerLookAtTransform = lookAt;
+    fpv->onCameraShake = shakes;
     Listen<Data::BoolScriptableDataListener>(camNode, sniping, [this](bool s) { fpv->OnIsSnipingChanged(s); });
     camNode->SetActive(true);
 
@@ -449,6 +454,21 @@ TEST_F(TouchControlsTest, TheDetectorHoldsNothingBeyondItsRayLength) {
 }
 
 // --- the camera rig ---
+
+TEST_F(TouchControlsTest, AShakeTremblesTheViewForItsDurationAndLeavesItWhereItWas) {
+  Frames(2);
+  const engine::Quat rest = camera->GetNode()->Rotation();
+  shakes->Invoke(CameraShakeData{0.3f, 2.f, 1.f});
+  float most = 0;
+  for (int i = 0; i < 10; ++i) {
+    Frames(1);
+    most = std::max(most, glm::degrees(glm::angle(camera->GetNode()->Rotation() * glm::inverse(rest))));
+  }
+  EXPECT_GT(most, 0.2f) << "the view trembled";
+  EXPECT_LT(most, 2.f * fpv->shakeDegreesPerAmplitude * 1.3f) << "no more than the shake's amplitude";
+  Frames(int(0.3f / kDt) + 2);
+  EXPECT_LT(glm::degrees(glm::angle(camera->GetNode()->Rotation() * glm::inverse(rest))), 1e-3f) << "back where it was";
+}
 
 TEST_F(TouchControlsTest, TheZoomLastsItsDistanceOverItsSpeedAndAReversalStartsWhereItStands) {
   ASSERT_FLOAT_EQ(rig->lens.fieldOfView, 90.f);
