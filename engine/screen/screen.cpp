@@ -7,6 +7,14 @@ void Screen::SetSize(int width, int height) {
   height_ = height < 1 ? 1 : height;
 }
 
+ScreenInsets Screen::SafeInsets() const {
+  if (safeInsetsKnown_) return safeInsets_;
+  // A portrait phone with a notch: its status bar about 6% of the height, its home bar 3%,
+  // its rounded corners 3% of the width on each side.
+  const float w = float(width_), h = float(height_);
+  return {0.03f * w, 0.06f * h, 0.03f * w, 0.03f * h};
+}
+
 void SetupHeadless(Engine& engine, const HeadlessDef& def) {
   Screen& s = GetScreen(engine);
   s.SetSize(def.width, def.height);

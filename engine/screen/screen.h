@@ -8,6 +8,13 @@
 
 namespace engine {
 
+// What the screen's edges hide, in pixels: a status bar or notch at the top, rounded corners
+// at the sides, a home bar at the bottom.
+struct ScreenInsets {
+  float left = 0, top = 0, right = 0, bottom = 0;
+  bool operator==(const ScreenInsets&) const = default;
+};
+
 class Screen : public EngineService {
  public:
   static constexpr int kDefaultWidth = 1080;
@@ -23,6 +30,13 @@ class Screen : public EngineService {
   // Sizes below one pixel are clamped to one.
   void SetSize(int width, int height);
   void SetDpi(float dpi) { dpi_ = dpi > 0 ? dpi : kDefaultDpi; }
+  // The part of the screen nothing hides, as insets from its edges. A platform that knows the
+  // device's sets them; until then they are a typical notched phone's share of the screen.
+  ScreenInsets SafeInsets() const;
+  void SetSafeInsets(const ScreenInsets& insets) {
+    safeInsets_ = insets;
+    safeInsetsKnown_ = true;
+  }
   // True while a GL context draws this screen; headless runs leave it false.
   bool HasGraphics() const { return hasGraphics_; }
   void SetHasGraphics(bool has) { hasGraphics_ = has; }
@@ -32,6 +46,8 @@ class Screen : public EngineService {
   int height_ = kDefaultHeight;
   float dpi_ = kDefaultDpi;
   bool hasGraphics_ = false;
+  ScreenInsets safeInsets_;
+  bool safeInsetsKnown_ = false;
 };
 
 struct HeadlessDef {

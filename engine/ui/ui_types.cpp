@@ -7,6 +7,7 @@
 #include "engine/ui/font.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/safe_area.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 
@@ -44,6 +45,7 @@ void RegisterUiTypes(Registry& r) {
   Add<Image>(r, "Image");
   Add<Text>(r, "Text");
   Add<Button>(r, "Button");
+  Add<SafeArea>(r, "SafeArea");
   Add<PointerEvents>(r, "PointerEvents");
 }
 

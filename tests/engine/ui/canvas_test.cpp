@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/render/camera.h"
+#include "engine/ui/safe_area.h"
 #include "engine/ui/ui_utility.h"
 
 namespace {
@@ -44,6 +45,29 @@ TEST_F(CanvasTest, OverlayCanvasesScaleFromTheReferenceResolutionToTheScreen) {
     Frame();
     EXPECT_EQ(c->GetNode()->Position(), Vec3(k.w * 0.5f, k.h * 0.5f, 0));
     EXPECT_NEAR(c->GetNode()->LocalScale().x, k.scale, 1e-5f);
+  }
+}
+
+TEST_F(CanvasTest, ASafeAreaKeepsItsCornerElementsInsideWhatTheScreensEdgesLeaveVisible) {
+  Canvas* c = MakeCanvas();
+  RectTransform* area = MakeRect(c->GetNode(), "safe", {0.5f, 0.5f}, {0, 0}, {10, 10});
+  area->GetNode()->AddComponent<SafeArea>();
+  RectTransform* corner = MakeRect(area->GetNode(), "coins", {1, 1}, {0, 0}, {200, 100});
+  corner->SetPivot({1, 1});
+  struct Case {
+    Vec2 screen;
+    ScreenInsets insets;  // unset (all -1): the typical phone's
+  };
+  for (const Case& k : {Case{{1080, 1920}, {-1, -1, -1, -1}}, Case{{1080, 2400}, {0, 140, 0, 60}}, Case{{540, 960}, {10, 50, 10, 20}}}) {
+    GetScreen(engine).SetSize(int(k.screen.x), int(k.screen.y));
+    if (k.insets.left >= 0) GetScreen(engine).SetSafeInsets(k.insets);
+    const ScreenInsets in = GetScreen(engine).SafeInsets();
+    Frame();
+    Frame();
+    Vec3 corners[4];
+    corner->GetWorldCorners(corners);
+    EXPECT_NEAR(corners[2].x, k.screen.x - in.right, 1.f) << k.screen.x;   // top right, left of the rounded corner
+    EXPECT_NEAR(corners[2].y, k.screen.y - in.top, 1.f) << k.screen.y;     // under the status bar
   }
 }
 
