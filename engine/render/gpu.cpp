@@ -1,5 +1,7 @@
-// The GL side of the renderer: shaders, primitive buffers, the per-frame
-// instance, particle and overlay buffers, and the texture cache.
+// The GL side of the renderer: the mesh pass (culling, sorting, instanced runs), particles
+// and trails, the interface and the scaled scene's target. The programs are in shaders.cpp,
+// the sky in sky_dome.cpp, the primitive meshes in primitive_buffers.cpp, the textures in
+// texture_cache.cpp.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -19,283 +21,21 @@
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "engine/render/trail_renderer.h"
+#include "engine/render/primitive_buffers.h"
+#include "engine/render/shaders.h"
+#include "engine/render/sky_dome.h"
+#include "engine/render/texture_cache.h"
 #include "engine/scene/node.h"
 
 namespace engine {
 using namespace glapi;
 namespace {
 
-// ---------------------------------------------------------------- shaders
-
-// Faces are flat: every triangle has vertices of its own carrying the face normal,
-// so the light of a face is found once per vertex and handed on unchanged (flat).
-// A fragment only adds the fog, from its offset to the camera. Meshes wholly nearer
-// than where the fog starts draw without FOG: interpolating the offset is a third of
-// what a software rasteriser spends on a face's pixel.
-const char* kMeshVs = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 7) in vec3 aNormal;
-layout(location = 1) in vec4 iModel0;
-layout(location = 2) in vec4 iModel1;
-layout(location = 3) in vec4 iModel2;
-layout(location = 4) in vec4 iModel3;
-layout(location = 5) in vec4 iColor;
-layout(location = 6) in vec4 iEmission;
-uniform mat4 uViewProj;
-uniform vec3 uCameraPos;
-uniform vec3 uAmbient;
-uniform int uLightCount;
-uniform vec3 uLightDir[4];
-uniform vec3 uLightColor[4];
-#ifdef FOG
-out vec3 vToCamera;
-#endif
-flat out vec4 vColor;
-void main() {
-  vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
-#ifdef FOG
-  vToCamera = world.xyz - uCameraPos;
-#endif
-  vec3 rgb = iColor.rgb;
-  if (iEmission.w < 0.5) {
-    // The cofactor matrix carries normals through any scale; a mirroring one flips them back.
-    vec3 m0 = iModel0.xyz, m1 = iModel1.xyz, m2 = iModel2.xyz;
-    vec3 n = mat3(cross(m1, m2), cross(m2, m0), cross(m0, m1)) * aNormal;
-    n = normalize(n) * sign(dot(m0, cross(m1, m2)));
-    vec3 light = uAmbient;
-    for (int i = 0; i < uLightCount; ++i) light += uLightColor[i] * max(dot(n, -uLightDir[i]), 0.0);
-    rgb *= light;
-  }
-  vColor = vec4(rgb + iEmission.rgb, iColor.a);
-  gl_Position = uViewProj * world;
-}
-)";
-
-const char* kMeshFs = R"(
-#ifdef FOG
-in vec3 vToCamera;
-#endif
-flat in vec4 vColor;
-uniform vec4 uFog;
-uniform vec2 uFogRange;
-uniform vec4 uTint;  // the screen cover: rgb its share of the colour, a what is left of the face's
-out vec4 oColor;
-void main() {
-  vec3 rgb = vColor.rgb;
-#ifdef FOG
-  if (uFog.a > 0.5) {
-    float f = clamp((uFogRange.y - length(vToCamera)) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
-    rgb = mix(uFog.rgb, rgb, f);
-  }
-#endif
-  if (uTint.a < 1.0) rgb = clamp(rgb, 0.0, 1.0) * uTint.a + uTint.rgb;
-  oColor = vec4(rgb, vColor.a);
-}
-)";
-
-// The sky is a dome of rings around the camera, drawn first and without the depth test:
-// a rasteriser without dedicated hardware pays for every fragment's arithmetic, so the
-// gradient is worked out once per ring vertex and only interpolated across the screen.
-// The rings sit where the gradient's square root steps evenly, so the interpolation stays
-// within a shade of the exact colour. Meshes then draw over it.
-const char* kDomeVs = R"(#version 330 core
-layout(location = 0) in vec3 aDirection;
-uniform mat4 uRotViewProj;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uBottom;
-out vec3 vColor;
-void main() {
-  float y = aDirection.y;
-  vColor = mix(uHorizon, y >= 0.0 ? uTop : uBottom, sqrt(min(1.0, abs(y))));
-  vec4 p = uRotViewProj * vec4(aDirection, 0.0);
-  gl_Position = vec4(p.xy, 0.0, p.w);  // a direction: never nearer than the near plane, never depth-tested
-}
-)";
-
-const char* kDomeFs = R"(#version 330 core
-in vec3 vColor;
-out vec4 oColor;
-void main() { oColor = vec4(vColor, 1.0); }
-)";
-
-// The sun's disc is a small quad around its direction, shaded exactly per pixel, over the dome.
-const char* kSunVs = R"(#version 330 core
-uniform mat4 uRotViewProj;
-uniform vec3 uSunDir;
-uniform vec3 uSunSide;  // both across the disc, as long as the quad's half-size
-uniform vec3 uSunUp;
-out vec3 vRay;
-void main() {
-  vec2 c = vec2(gl_VertexID == 1 || gl_VertexID == 2 ? 1.0 : -1.0, gl_VertexID >= 2 ? 1.0 : -1.0);
-  vRay = uSunDir + c.x * uSunSide + c.y * uSunUp;
-  vec4 p = uRotViewProj * vec4(vRay, 0.0);
-  gl_Position = vec4(p.xy, 0.0, p.w);
-}
-)";
-
-// Kept in step with SkyMaterial::Evaluate.
-const char* kSunFs = R"(#version 330 core
-in vec3 vRay;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-uniform vec3 uBottom;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec2 uSunCos;   // cosines of the disc's inner and outer edge
-out vec4 oColor;
-void main() {
-  vec3 d = normalize(vRay);
-  vec3 c = mix(uHorizon, d.y >= 0.0 ? uTop : uBottom, sqrt(min(1.0, abs(d.y))));
-  float t = clamp((dot(d, uSunDir) - uSunCos.y) / max(1e-6, uSunCos.x - uSunCos.y), 0.0, 1.0);
-  oColor = vec4(mix(c, uSunColor, t * t * (3.0 - 2.0 * t)), 1.0);
-}
-)";
-
-const char* kParticleVs = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aRound;
-uniform mat4 uViewProj;
-out vec3 vWorld;
-out vec2 vUv;
-out vec4 vColor;
-flat out float vRound;
-void main() {
-  vWorld = aPosition;
-  vUv = aUv;
-  vColor = aColor;
-  vRound = aRound;
-  gl_Position = uViewProj * vec4(aPosition, 1.0);
-}
-)";
-
-const char* kParticleFs = R"(#version 330 core
-in vec3 vWorld;
-in vec2 vUv;
-in vec4 vColor;
-flat in float vRound;
-uniform vec3 uCameraPos;
-uniform vec4 uFog;
-uniform vec2 uFogRange;
-uniform vec4 uTint;  // as the meshes'
-out vec4 oColor;
-void main() {
-  vec4 c = vColor;
-  if (vRound > 0.5) {
-    float r = length(vUv * 2.0 - 1.0);
-    c.a *= 1.0 - smoothstep(0.75, 1.0, r);
-  }
-  if (c.a <= 0.003) discard;
-  if (uFog.a > 0.5) {
-    float d = distance(vWorld, uCameraPos);
-    float f = clamp((uFogRange.y - d) / max(uFogRange.y - uFogRange.x, 1e-4), 0.0, 1.0);
-    c.rgb = mix(uFog.rgb, c.rgb, f);
-  }
-  if (uTint.a < 1.0) c.rgb = clamp(c.rgb, 0.0, 1.0) * uTint.a + uTint.rgb;
-  oColor = c;
-}
-)";
-
-const char* kOverlayVs = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProj;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-  vUv = aUv;
-  vColor = aColor;
-  gl_Position = uViewProj * vec4(aPosition, 1.0);
-}
-)";
-
-const char* kOverlayFs = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTexture;
-out vec4 oColor;
-void main() {
-  oColor = texture(uTexture, vUv) * vColor;
-  if (oColor.a <= 0.002) discard;
-}
-)";
-
-// Plain quads (panels, dimming, bars) skip the texture: a software rasteriser pays for
-// the fetch on every pixel, and a dimmed screen is a million of them.
-const char* kOverlayPlainFs = R"(#version 330 core
-in vec4 vColor;
-out vec4 oColor;
-void main() { oColor = vColor; }
-)";
-
-GLuint Compile(GLenum kind, const char* source, std::string& error) {
-  GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &source, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    error = std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
-GLuint Link(const char* vs, const char* fs, const char* name, std::string& error) {
-  GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
-  if (!v) {
-    error = std::string(name) + " " + error;
-    return 0;
-  }
-  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
-  if (!f) {
-    glDeleteShader(v);
-    error = std::string(name) + " " + error;
-    return 0;
-  }
-  GLuint p = glCreateProgram();
-  glAttachShader(p, v);
-  glAttachShader(p, f);
-  glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    error = std::string(name) + " program: " + log;
-    glDeleteProgram(p);
-    return 0;
-  }
-  return p;
-}
-
-struct Instance {
-  float model[16];
-  float color[4];
-  float emission[4];  // w: 1 for unlit
-};
-static_assert(sizeof(Instance) == 96);
-
 struct ParticleVertex {
   Vec3 position;
   Vec2 uv;
   uint32_t color;
   float round;
-};
-
-struct MeshBuffers {
-  GLuint vao = 0, vbo = 0, ebo = 0;
-  GLsizei indexCount = 0;
-  float radius = 0;  // of the bounding sphere around the mesh's centre
-  Vec3 center{0};
 };
 
 struct DrawItem {
@@ -317,50 +57,13 @@ class GlGpu final : public RenderSystem::Gpu {
   bool Init(std::string& error) {
     fogged_.id = LinkMesh(true, error);
     clear_.id = fogged_.id ? LinkMesh(false, error) : 0;
-    dome_ = clear_.id ? Link(kDomeVs, kDomeFs, "sky dome", error) : 0;
-    sun_ = dome_ ? Link(kSunVs, kSunFs, "sun", error) : 0;
-    particle_ = sun_ ? Link(kParticleVs, kParticleFs, "particle", error) : 0;
-    overlay_ = particle_ ? Link(kOverlayVs, kOverlayFs, "overlay", error) : 0;
-    overlayPlain_ = overlay_ ? Link(kOverlayVs, kOverlayPlainFs, "plain overlay", error) : 0;
+    if (!clear_.id || !sky_.Init(error)) return false;
+    particle_ = shaders::Link(shaders::kParticleVs, shaders::kParticleFs, "particle", error);
+    overlay_ = particle_ ? shaders::Link(shaders::kOverlayVs, shaders::kOverlayFs, "overlay", error) : 0;
+    overlayPlain_ = overlay_ ? shaders::Link(shaders::kOverlayVs, shaders::kOverlayPlainFs, "plain overlay", error) : 0;
     if (!overlayPlain_) return false;
 
-    glGenBuffers(1, &instanceVbo_);
-    for (int k = 0; k < kMeshKindCount; ++k) {
-      const MeshData& data = GetPrimitiveMesh(static_cast<MeshKind>(k));
-      MeshBuffers& m = meshes_[size_t(k)];
-      // Flat faces keep their own corners, each with the face's normal.
-      std::vector<Vec3> vertices;
-      vertices.reserve(data.positions.size() * 2);
-      for (size_t i = 0; i < data.positions.size(); ++i) {
-        vertices.push_back(data.positions[i]);
-        vertices.push_back(i < data.normals.size() ? data.normals[i] : Vec3(0, 1, 0));
-      }
-      const std::vector<uint32_t>& indices = data.indices;
-      glGenVertexArrays(1, &m.vao);
-      glBindVertexArray(m.vao);
-      glGenBuffers(1, &m.vbo);
-      glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vec3)), vertices.data(), GL_STATIC_DRAW);
-      glEnableVertexAttribArray(0);
-      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 2 * sizeof(Vec3), nullptr);
-      glEnableVertexAttribArray(7);
-      glVertexAttribPointer(7, 3, GL_FLOAT, GL_FALSE, 2 * sizeof(Vec3), (void*)sizeof(Vec3));
-      glGenBuffers(1, &m.ebo);
-      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
-      m.indexCount = GLsizei(indices.size());
-      m.center = data.bounds.center;
-      m.radius = glm::length(data.bounds.extents);
-      glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-      for (GLuint a = 1; a <= 6; ++a) {
-        glEnableVertexAttribArray(a);
-        glVertexAttribDivisor(a, 1);
-      }
-      PointInstances(0);
-    }
-
-    glGenVertexArrays(1, &emptyVao_);
-    BuildDome();
+    primitives_.Init();
 
     glGenVertexArrays(1, &particleVao_);
     glBindVertexArray(particleVao_);
@@ -391,12 +94,7 @@ class GlGpu final : public RenderSystem::Gpu {
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(OverlayVertex), (void*)offsetof(OverlayVertex, color));
     glBindVertexArray(0);
 
-    glGenTextures(1, &white_);
-    glBindTexture(GL_TEXTURE_2D, white_);
-    const uint32_t px = 0xffffffffu;
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &px);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    textures_.Init();
 
     CacheUniforms();
     GLenum err = glGetError();
@@ -408,22 +106,15 @@ class GlGpu final : public RenderSystem::Gpu {
   }
 
   ~GlGpu() override {
-    for (auto& m : meshes_) {
-      glDeleteVertexArrays(1, &m.vao);
-      glDeleteBuffers(1, &m.vbo);
-      glDeleteBuffers(1, &m.ebo);
-    }
-    GLuint buffers[] = {instanceVbo_, particleVbo_, particleEbo_, overlayVbo_, overlayEbo_, domeVbo_, domeEbo_};
-    glDeleteBuffers(7, buffers);
-    GLuint vaos[] = {emptyVao_, particleVao_, overlayVao_, domeVao_};
-    glDeleteVertexArrays(4, vaos);
-    glDeleteTextures(1, &white_);
+    GLuint buffers[] = {particleVbo_, particleEbo_, overlayVbo_, overlayEbo_};
+    glDeleteBuffers(4, buffers);
+    GLuint vaos[] = {particleVao_, overlayVao_};
+    glDeleteVertexArrays(2, vaos);
     if (target_) {
       glDeleteFramebuffers(1, &target_);
       glDeleteRenderbuffers(2, targetBuffers_);
     }
-    for (auto& [id, t] : textures_) glDeleteTextures(1, &t.name);
-    for (GLuint p : {fogged_.id, clear_.id, dome_, sun_, particle_, overlay_, overlayPlain_})
+    for (GLuint p : {fogged_.id, clear_.id, particle_, overlay_, overlayPlain_})
       if (p) glDeleteProgram(p);
   }
 
@@ -437,15 +128,7 @@ class GlGpu final : public RenderSystem::Gpu {
     glBindFramebuffer(GL_FRAMEBUFFER, scaled_ ? target_ : 0);
     glViewport(0, 0, scaled_ ? targetWidth_ : w, scaled_ ? targetHeight_ : h);
     cleared_ = false;  // the first camera clears (see Clear); a frame without one is cleared in EndScene
-    // Textures whose sources are gone are freed here, once a frame.
-    for (auto it = textures_.begin(); it != textures_.end();) {
-      if (!TextureSource::IsLive(it->first)) {
-        glDeleteTextures(1, &it->second.name);
-        it = textures_.erase(it);
-      } else {
-        ++it;
-      }
-    }
+    textures_.FreeUnused();  // once a frame
   }
 
   // The scaled scene goes up to the screen, filtered. Its depth follows only when a
@@ -497,7 +180,7 @@ class GlGpu final : public RenderSystem::Gpu {
       const Node* n = r->GetNode();
       if (!((uint32_t(cam.cullingMask) >> uint32_t(n->Layer() & 31)) & 1u)) continue;
       const Mat4& m = n->LocalToWorld();
-      const MeshBuffers& mb = meshes_[size_t(r->mesh)];
+      const MeshBuffers& mb = primitives_[r->mesh];
       Vec3 c = Vec3(m * Vec4(mb.center, 1));
       float scale = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
       if (!SphereVisible(c, mb.radius * scale)) continue;
@@ -520,17 +203,7 @@ class GlGpu final : public RenderSystem::Gpu {
     instances_.clear();
     for (const DrawItem& d : opaque_) PushInstance(*d.renderer);
     for (const DrawItem& d : blended_) PushInstance(*d.renderer);
-    if (!instances_.empty()) {
-      glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-      GLsizeiptr bytes = GLsizeiptr(instances_.size() * sizeof(Instance));
-      if (bytes > instanceCapacity_) {
-        instanceCapacity_ = bytes * 2;
-        glBufferData(GL_ARRAY_BUFFER, instanceCapacity_, nullptr, GL_STREAM_DRAW);
-      } else {
-        glBufferData(GL_ARRAY_BUFFER, instanceCapacity_, nullptr, GL_STREAM_DRAW);  // orphan the last frame's
-      }
-      glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances_.data());
-    }
+    primitives_.Upload(instances_);
 
     SetMeshUniforms(lists, settings, viewProj, camPos);
     glEnable(GL_DEPTH_TEST);
@@ -592,7 +265,7 @@ class GlGpu final : public RenderSystem::Gpu {
           glDisable(GL_DEPTH_TEST);
         }
       }
-      if (c.texture) glBindTexture(GL_TEXTURE_2D, TextureFor(c.texture));
+      if (c.texture) glBindTexture(GL_TEXTURE_2D, textures_.For(c.texture));
       glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT, (void*)(uintptr_t(c.firstIndex) * sizeof(uint32_t)));
       ++stats.drawCalls;
       stats.overlayTriangles += int(c.indexCount / 3);
@@ -603,11 +276,6 @@ class GlGpu final : public RenderSystem::Gpu {
   }
 
  private:
-  struct GlTexture {
-    GLuint name;
-    uint32_t version;
-  };
-
   // The off-screen target of a scaled scene, remade when its size changes; false if GL refuses
   // it, then not asked again for that size (nor warned of again) until the size changes.
   bool PrepareTarget(GLsizei w, GLsizei h) {
@@ -650,19 +318,6 @@ class GlGpu final : public RenderSystem::Gpu {
       m->fogRange = glGetUniformLocation(m->id, "uFogRange");
       m->tint = glGetUniformLocation(m->id, "uTint");
     }
-    uDomeRotViewProj_ = glGetUniformLocation(dome_, "uRotViewProj");
-    uDomeTop_ = glGetUniformLocation(dome_, "uTop");
-    uDomeHorizon_ = glGetUniformLocation(dome_, "uHorizon");
-    uDomeBottom_ = glGetUniformLocation(dome_, "uBottom");
-    uSunRotViewProj_ = glGetUniformLocation(sun_, "uRotViewProj");
-    uSunTop_ = glGetUniformLocation(sun_, "uTop");
-    uSunHorizon_ = glGetUniformLocation(sun_, "uHorizon");
-    uSunBottom_ = glGetUniformLocation(sun_, "uBottom");
-    uSunDir_ = glGetUniformLocation(sun_, "uSunDir");
-    uSunSide_ = glGetUniformLocation(sun_, "uSunSide");
-    uSunUp_ = glGetUniformLocation(sun_, "uSunUp");
-    uSunColor_ = glGetUniformLocation(sun_, "uSunColor");
-    uSunCos_ = glGetUniformLocation(sun_, "uSunCos");
     uParticleViewProj_ = glGetUniformLocation(particle_, "uViewProj");
     uParticleCamera_ = glGetUniformLocation(particle_, "uCameraPos");
     uParticleFog_ = glGetUniformLocation(particle_, "uFog");
@@ -671,15 +326,6 @@ class GlGpu final : public RenderSystem::Gpu {
     uOverlayViewProj_ = glGetUniformLocation(overlay_, "uViewProj");
     uOverlayTexture_ = glGetUniformLocation(overlay_, "uTexture");
     uOverlayPlainViewProj_ = glGetUniformLocation(overlayPlain_, "uViewProj");
-  }
-
-  // Instance attributes start at this instance of the buffer (GL 3.3 has no base instance).
-  void PointInstances(size_t first) {
-    const size_t base = first * sizeof(Instance);
-    for (GLuint a = 0; a < 4; ++a)
-      glVertexAttribPointer(1 + a, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(base + a * 16));
-    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(base + offsetof(Instance, color)));
-    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), (void*)(base + offsetof(Instance, emission)));
   }
 
   void PushInstance(const MeshRenderer& r) {
@@ -697,7 +343,6 @@ class GlGpu final : public RenderSystem::Gpu {
   // Draws items [0, n) whose instances start at `firstInstance`, one call per run of the same
   // mesh and program.
   void DrawRuns(const std::vector<DrawItem>& items, size_t firstInstance, bool instancing, RenderStats& stats) {
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     size_t i = 0;
     GLuint program = 0;
     while (i < items.size()) {
@@ -707,10 +352,8 @@ class GlGpu final : public RenderSystem::Gpu {
       if (instancing)
         while (j < items.size() && items[j].renderer->mesh == kind && items[j].fogged == fogged) ++j;
       if (const GLuint p = fogged ? fogged_.id : clear_.id; p != program) glUseProgram(program = p);
-      const MeshBuffers& mb = meshes_[size_t(kind)];
-      glBindVertexArray(mb.vao);
-      PointInstances(firstInstance + i);
-      glDrawElementsInstanced(GL_TRIANGLES, mb.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(j - i));
+      primitives_.Bind(kind, firstInstance + i);
+      glDrawElementsInstanced(GL_TRIANGLES, primitives_[kind].indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(j - i));
       ++stats.drawCalls;
       i = j;
     }
@@ -745,7 +388,7 @@ class GlGpu final : public RenderSystem::Gpu {
 
   GLuint LinkMesh(bool fog, std::string& error) {
     const std::string head = std::string("#version 330 core\n") + (fog ? "#define FOG\n" : "");
-    return Link((head + kMeshVs).c_str(), (head + kMeshFs).c_str(), fog ? "fogged mesh" : "mesh", error);
+    return shaders::Link((head + shaders::kMeshVs).c_str(), (head + shaders::kMeshFs).c_str(), fog ? "fogged mesh" : "mesh", error);
   }
 
   // Fog and the screen cover. A shader lays the cover over each colour it writes: laying one
@@ -805,87 +448,10 @@ class GlGpu final : public RenderSystem::Gpu {
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    glUseProgram(dome_);
-    glUniformMatrix4fv(uDomeRotViewProj_, 1, GL_FALSE, glm::value_ptr(rotViewProj));
-    const Color top = Covered(sky->topColor), horizon = Covered(sky->horizonColor), bottom = Covered(sky->bottomColor);
-    glUniform3f(uDomeTop_, top.r, top.g, top.b);
-    glUniform3f(uDomeHorizon_, horizon.r, horizon.g, horizon.b);
-    glUniform3f(uDomeBottom_, bottom.r, bottom.g, bottom.b);
-    glBindVertexArray(domeVao_);
-    glDrawElements(GL_TRIANGLES, domeIndexCount_, GL_UNSIGNED_INT, nullptr);
-    if (sky->sun && glm::length(sky->sunDirection) > 0 && sky->sunSize > 0) {
-      const Vec3 toSun = glm::normalize(sky->sunDirection);
-      const Vec3 across = std::abs(toSun.y) < 0.99f ? Vec3(0, 1, 0) : Vec3(1, 0, 0);
-      // Half the quad's width on the plane a unit along the sun, a little over the disc's edge
-      // (a disc of more than 80 degrees' radius is cut there: no sun is that large).
-      const float half = std::tan(std::min(sky->sunSize * 1.05f + 0.002f, 1.4f));
-      const Vec3 side = glm::normalize(glm::cross(across, toSun)) * half;
-      const Vec3 up = glm::normalize(glm::cross(toSun, side)) * half;
-      glUseProgram(sun_);
-      glUniformMatrix4fv(uSunRotViewProj_, 1, GL_FALSE, glm::value_ptr(rotViewProj));
-      const Color sunColor = Covered(sky->sunColor);
-      glUniform3f(uSunTop_, top.r, top.g, top.b);
-      glUniform3f(uSunHorizon_, horizon.r, horizon.g, horizon.b);
-      glUniform3f(uSunBottom_, bottom.r, bottom.g, bottom.b);
-      glUniform3f(uSunDir_, toSun.x, toSun.y, toSun.z);
-      glUniform3f(uSunSide_, side.x, side.y, side.z);
-      glUniform3f(uSunUp_, up.x, up.y, up.z);
-      glUniform3f(uSunColor_, sunColor.r, sunColor.g, sunColor.b);
-      glUniform2f(uSunCos_, std::cos(sky->sunSize * 0.75f), std::cos(sky->sunSize));
-      glBindVertexArray(emptyVao_);
-      glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
-    }
+    sky_.Draw(rotViewProj, *sky, Covered(sky->topColor), Covered(sky->horizonColor), Covered(sky->bottomColor),
+              Covered(sky->sunColor));
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
-  }
-
-  // Rings of directions where the square root of the height steps evenly (the gradient's
-  // own curve), the first step cut in four as the root is steepest there, and at least
-  // every 6 degrees of elevation, so that the flat faces between rings stay close to the
-  // sphere towards the poles. The poles are rings of one point repeated.
-  void BuildDome() {
-    constexpr int kSegments = 32, kSteps = 16, kFirstCuts = 4, kElevationSteps = 15;
-    std::vector<float> up;  // heights from the horizon to the pole
-    for (int i = 0; i < kFirstCuts * kSteps; ++i) {
-      if (i >= kFirstCuts && i % kFirstCuts) continue;
-      const float root = float(i) / float(kSteps * kFirstCuts);
-      up.push_back(root * root);
-    }
-    for (int k = 1; k <= kElevationSteps; ++k) up.push_back(std::sin(float(k) * 1.5707963f / float(kElevationSteps)));
-    std::sort(up.begin(), up.end());
-    up.erase(std::unique(up.begin(), up.end(), [](float a, float b) { return b - a < 1e-3f; }), up.end());
-    up.back() = 1;
-    std::vector<float> heights;
-    for (size_t i = up.size(); i-- > 1;) heights.push_back(-up[i]);
-    heights.insert(heights.end(), up.begin(), up.end());
-    std::vector<Vec3> vertices;
-    vertices.reserve(heights.size() * kSegments);
-    for (float y : heights) {
-      const float radius = std::sqrt(std::max(0.0f, 1 - y * y));
-      for (int j = 0; j < kSegments; ++j) {
-        const float a = float(j) * 6.2831853f / float(kSegments);
-        vertices.push_back({radius * std::cos(a), y, radius * std::sin(a)});
-      }
-    }
-    std::vector<uint32_t> indices;
-    for (uint32_t ring = 0; ring + 1 < heights.size(); ++ring)
-      for (uint32_t j = 0; j < kSegments; ++j) {
-        const uint32_t a = ring * kSegments + j, b = ring * kSegments + (j + 1) % kSegments;
-        const uint32_t c = a + kSegments, d = b + kSegments;
-        indices.insert(indices.end(), {a, c, b, b, c, d});
-      }
-    glGenVertexArrays(1, &domeVao_);
-    glBindVertexArray(domeVao_);
-    glGenBuffers(1, &domeVbo_);
-    glBindBuffer(GL_ARRAY_BUFFER, domeVbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vec3)), vertices.data(), GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
-    glGenBuffers(1, &domeEbo_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, domeEbo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
-    domeIndexCount_ = GLsizei(indices.size());
-    glBindVertexArray(0);
   }
 
   void DrawEffects(const Camera& cam, RenderSystem::Lists& lists, const RenderSettings& settings, const Mat4& viewProj,
@@ -986,46 +552,13 @@ class GlGpu final : public RenderSystem::Gpu {
     return true;
   }
 
-  GLuint TextureFor(const TextureSource* src) {
-    if (!src || src->Image().Empty()) return white_;
-    auto it = textures_.find(src->Id());
-    if (it != textures_.end() && it->second.version == src->Version()) return it->second.name;
-    GLuint name = 0;
-    if (it != textures_.end()) {
-      name = it->second.name;
-    } else {
-      glGenTextures(1, &name);
-    }
-    const ImageData& img = src->Image();
-    glBindTexture(GL_TEXTURE_2D, name);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (img.channels == 1) {
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, img.width, img.height, 0, GL_RED, GL_UNSIGNED_BYTE, img.pixels.data());
-      const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-      glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
-    } else {
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.pixels.data());
-    }
-    GLint filter = src->linearFilter ? GL_LINEAR : GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    textures_[src->Id()] = {name, src->Version()};
-    return name;
-  }
-
   MeshProgram fogged_, clear_;
-  GLuint dome_ = 0, sun_ = 0, particle_ = 0, overlay_ = 0, overlayPlain_ = 0;
-  std::array<MeshBuffers, kMeshKindCount> meshes_{};
-  GLuint instanceVbo_ = 0;
-  GLsizeiptr instanceCapacity_ = 0;
-  GLuint emptyVao_ = 0;
-  GLuint domeVao_ = 0, domeVbo_ = 0, domeEbo_ = 0;
-  GLsizei domeIndexCount_ = 0;
+  GLuint particle_ = 0, overlay_ = 0, overlayPlain_ = 0;
+  PrimitiveBuffers primitives_;
+  SkyDome sky_;
+  TextureCache textures_;
   GLuint particleVao_ = 0, particleVbo_ = 0, particleEbo_ = 0;
   GLuint overlayVao_ = 0, overlayVbo_ = 0, overlayEbo_ = 0;
-  GLuint white_ = 0;
   GLuint target_ = 0, targetBuffers_[2] = {0, 0};
   GLsizei targetWidth_ = 0, targetHeight_ = 0, sceneWidth_ = 0, sceneHeight_ = 0;
   GLsizei refusedWidth_ = 0, refusedHeight_ = 0;  // the last size GL refused a target of
@@ -1033,11 +566,7 @@ class GlGpu final : public RenderSystem::Gpu {
   bool depthOnScreen_ = true;
   bool cleared_ = false;  // whether this frame's target was cleared yet
   Color cover_{0, 0, 0, 0};  // laid over this frame's scene (OverlayDrawList::ScreenCover)
-  std::unordered_map<uint32_t, GlTexture> textures_;
 
-  GLint uDomeRotViewProj_ = -1, uDomeTop_ = -1, uDomeHorizon_ = -1, uDomeBottom_ = -1;
-  GLint uSunRotViewProj_ = -1, uSunTop_ = -1, uSunHorizon_ = -1, uSunBottom_ = -1, uSunDir_ = -1, uSunSide_ = -1,
-        uSunUp_ = -1, uSunColor_ = -1, uSunCos_ = -1;
   GLint uParticleViewProj_ = -1, uParticleCamera_ = -1, uParticleFog_ = -1, uParticleFogRange_ = -1, uParticleTint_ = -1;
   GLint uOverlayViewProj_ = -1, uOverlayTexture_ = -1, uOverlayPlainViewProj_ = -1;
 

@@ -1,0 +1,188 @@
+#include "engine/render/sky_dome.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <vector>
+
+#include "engine/render/render_settings.h"
+#include "engine/render/shaders.h"
+
+namespace engine {
+using namespace glapi;
+namespace {
+
+// The sky is a dome of rings around the camera, drawn first and without the depth test:
+// a rasteriser without dedicated hardware pays for every fragment's arithmetic, so the
+// gradient is worked out once per ring vertex and only interpolated across the screen.
+// The rings sit where the gradient's square root steps evenly, so the interpolation stays
+// within a shade of the exact colour. Meshes then draw over it.
+const char* const kDomeVs = R"(#version 330 core
+layout(location = 0) in vec3 aDirection;
+uniform mat4 uRotViewProj;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+out vec3 vColor;
+void main() {
+  float y = aDirection.y;
+  vColor = mix(uHorizon, y >= 0.0 ? uTop : uBottom, sqrt(min(1.0, abs(y))));
+  vec4 p = uRotViewProj * vec4(aDirection, 0.0);
+  gl_Position = vec4(p.xy, 0.0, p.w);  // a direction: never nearer than the near plane, never depth-tested
+}
+)";
+
+const char* const kDomeFs = R"(#version 330 core
+in vec3 vColor;
+out vec4 oColor;
+void main() { oColor = vec4(vColor, 1.0); }
+)";
+
+// The sun's disc is a small quad around its direction, shaded exactly per pixel, over the dome.
+const char* const kSunVs = R"(#version 330 core
+uniform mat4 uRotViewProj;
+uniform vec3 uSunDir;
+uniform vec3 uSunSide;  // both across the disc, as long as the quad's half-size
+uniform vec3 uSunUp;
+out vec3 vRay;
+void main() {
+  vec2 c = vec2(gl_VertexID == 1 || gl_VertexID == 2 ? 1.0 : -1.0, gl_VertexID >= 2 ? 1.0 : -1.0);
+  vRay = uSunDir + c.x * uSunSide + c.y * uSunUp;
+  vec4 p = uRotViewProj * vec4(vRay, 0.0);
+  gl_Position = vec4(p.xy, 0.0, p.w);
+}
+)";
+
+// Kept in step with SkyMaterial::Evaluate.
+const char* const kSunFs = R"(#version 330 core
+in vec3 vRay;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec2 uSunCos;   // cosines of the disc's inner and outer edge
+out vec4 oColor;
+void main() {
+  vec3 d = normalize(vRay);
+  vec3 c = mix(uHorizon, d.y >= 0.0 ? uTop : uBottom, sqrt(min(1.0, abs(d.y))));
+  float t = clamp((dot(d, uSunDir) - uSunCos.y) / max(1e-6, uSunCos.x - uSunCos.y), 0.0, 1.0);
+  oColor = vec4(mix(c, uSunColor, t * t * (3.0 - 2.0 * t)), 1.0);
+}
+)";
+
+}  // namespace
+
+bool SkyDome::Init(std::string& error) {
+  dome_ = shaders::Link(kDomeVs, kDomeFs, "sky dome", error);
+  sun_ = dome_ ? shaders::Link(kSunVs, kSunFs, "sun", error) : 0;
+  if (!sun_) return false;
+  uDomeRotViewProj_ = glGetUniformLocation(dome_, "uRotViewProj");
+  uDomeTop_ = glGetUniformLocation(dome_, "uTop");
+  uDomeHorizon_ = glGetUniformLocation(dome_, "uHorizon");
+  uDomeBottom_ = glGetUniformLocation(dome_, "uBottom");
+  uSunRotViewProj_ = glGetUniformLocation(sun_, "uRotViewProj");
+  uSunTop_ = glGetUniformLocation(sun_, "uTop");
+  uSunHorizon_ = glGetUniformLocation(sun_, "uHorizon");
+  uSunBottom_ = glGetUniformLocation(sun_, "uBottom");
+  uSunDir_ = glGetUniformLocation(sun_, "uSunDir");
+  uSunSide_ = glGetUniformLocation(sun_, "uSunSide");
+  uSunUp_ = glGetUniformLocation(sun_, "uSunUp");
+  uSunColor_ = glGetUniformLocation(sun_, "uSunColor");
+  uSunCos_ = glGetUniformLocation(sun_, "uSunCos");
+  glGenVertexArrays(1, &emptyVao_);
+  Build();
+  return true;
+}
+
+SkyDome::~SkyDome() {
+  GLuint buffers[] = {domeVbo_, domeEbo_};
+  glDeleteBuffers(2, buffers);
+  GLuint vaos[] = {domeVao_, emptyVao_};
+  glDeleteVertexArrays(2, vaos);
+  for (GLuint p : {dome_, sun_})
+    if (p) glDeleteProgram(p);
+}
+
+void SkyDome::Draw(const Mat4& rotViewProj, const SkyMaterial& sky, Color top, Color horizon, Color bottom,
+                   Color sunColor) {
+  glUseProgram(dome_);
+  glUniformMatrix4fv(uDomeRotViewProj_, 1, GL_FALSE, glm::value_ptr(rotViewProj));
+  glUniform3f(uDomeTop_, top.r, top.g, top.b);
+  glUniform3f(uDomeHorizon_, horizon.r, horizon.g, horizon.b);
+  glUniform3f(uDomeBottom_, bottom.r, bottom.g, bottom.b);
+  glBindVertexArray(domeVao_);
+  glDrawElements(GL_TRIANGLES, domeIndexCount_, GL_UNSIGNED_INT, nullptr);
+  if (!sky.sun || glm::length(sky.sunDirection) <= 0 || sky.sunSize <= 0) return;
+  const Vec3 toSun = glm::normalize(sky.sunDirection);
+  const Vec3 across = std::abs(toSun.y) < 0.99f ? Vec3(0, 1, 0) : Vec3(1, 0, 0);
+  // Half the quad's width on the plane a unit along the sun, a little over the disc's edge
+  // (a disc of more than 80 degrees' radius is cut there: no sun is that large).
+  const float half = std::tan(std::min(sky.sunSize * 1.05f + 0.002f, 1.4f));
+  const Vec3 side = glm::normalize(glm::cross(across, toSun)) * half;
+  const Vec3 up = glm::normalize(glm::cross(toSun, side)) * half;
+  glUseProgram(sun_);
+  glUniformMatrix4fv(uSunRotViewProj_, 1, GL_FALSE, glm::value_ptr(rotViewProj));
+  glUniform3f(uSunTop_, top.r, top.g, top.b);
+  glUniform3f(uSunHorizon_, horizon.r, horizon.g, horizon.b);
+  glUniform3f(uSunBottom_, bottom.r, bottom.g, bottom.b);
+  glUniform3f(uSunDir_, toSun.x, toSun.y, toSun.z);
+  glUniform3f(uSunSide_, side.x, side.y, side.z);
+  glUniform3f(uSunUp_, up.x, up.y, up.z);
+  glUniform3f(uSunColor_, sunColor.r, sunColor.g, sunColor.b);
+  glUniform2f(uSunCos_, std::cos(sky.sunSize * 0.75f), std::cos(sky.sunSize));
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+}
+
+// Rings of directions where the square root of the height steps evenly (the gradient's
+// own curve), the first step cut in four as the root is steepest there, and at least
+// every 6 degrees of elevation, so that the flat faces between rings stay close to the
+// sphere towards the poles. The poles are rings of one point repeated.
+void SkyDome::Build() {
+  constexpr int kSegments = 32, kSteps = 16, kFirstCuts = 4, kElevationSteps = 15;
+  std::vector<float> up;  // heights from the horizon to the pole
+  for (int i = 0; i < kFirstCuts * kSteps; ++i) {
+    if (i >= kFirstCuts && i % kFirstCuts) continue;
+    const float root = float(i) / float(kSteps * kFirstCuts);
+    up.push_back(root * root);
+  }
+  for (int k = 1; k <= kElevationSteps; ++k) up.push_back(std::sin(float(k) * 1.5707963f / float(kElevationSteps)));
+  std::sort(up.begin(), up.end());
+  up.erase(std::unique(up.begin(), up.end(), [](float a, float b) { return b - a < 1e-3f; }), up.end());
+  up.back() = 1;
+  std::vector<float> heights;
+  for (size_t i = up.size(); i-- > 1;) heights.push_back(-up[i]);
+  heights.insert(heights.end(), up.begin(), up.end());
+  std::vector<Vec3> vertices;
+  vertices.reserve(heights.size() * kSegments);
+  for (float y : heights) {
+    const float radius = std::sqrt(std::max(0.0f, 1 - y * y));
+    for (int j = 0; j < kSegments; ++j) {
+      const float a = float(j) * 6.2831853f / float(kSegments);
+      vertices.push_back({radius * std::cos(a), y, radius * std::sin(a)});
+    }
+  }
+  std::vector<uint32_t> indices;
+  for (uint32_t ring = 0; ring + 1 < heights.size(); ++ring)
+    for (uint32_t j = 0; j < kSegments; ++j) {
+      const uint32_t a = ring * kSegments + j, b = ring * kSegments + (j + 1) % kSegments;
+      const uint32_t c = a + kSegments, d = b + kSegments;
+      indices.insert(indices.end(), {a, c, b, b, c, d});
+    }
+  glGenVertexArrays(1, &domeVao_);
+  glBindVertexArray(domeVao_);
+  glGenBuffers(1, &domeVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, domeVbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vec3)), vertices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+  glGenBuffers(1, &domeEbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, domeEbo_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(), GL_STATIC_DRAW);
+  domeIndexCount_ = GLsizei(indices.size());
+  glBindVertexArray(0);
+}
+
+}  // namespace engine

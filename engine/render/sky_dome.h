@@ -1,0 +1,40 @@
+#pragma once
+// The sky as the GL side draws it: a dome of ring vertices around the camera with the
+// gradient worked out per vertex, and the sun as a small exactly shaded quad over it.
+// Internal to engine/render.
+
+#include <string>
+
+#include "engine/render/gl_api.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+class SkyMaterial;
+
+class SkyDome {
+ public:
+  SkyDome() = default;
+  SkyDome(const SkyDome&) = delete;
+  SkyDome& operator=(const SkyDome&) = delete;
+  ~SkyDome();
+
+  // Links both programs and builds the dome's buffers; false with the reason on failure.
+  bool Init(std::string& error);
+
+  // Draws the dome, then the sun if the sky has one, in the current GL state; the
+  // colours are those to write (the screen cover laid over them already).
+  void Draw(const Mat4& rotViewProj, const SkyMaterial& sky, Color top, Color horizon, Color bottom, Color sun);
+
+ private:
+  void Build();
+
+  GLuint dome_ = 0, sun_ = 0;
+  GLuint domeVao_ = 0, domeVbo_ = 0, domeEbo_ = 0, emptyVao_ = 0;
+  GLsizei domeIndexCount_ = 0;
+  GLint uDomeRotViewProj_ = -1, uDomeTop_ = -1, uDomeHorizon_ = -1, uDomeBottom_ = -1;
+  GLint uSunRotViewProj_ = -1, uSunTop_ = -1, uSunHorizon_ = -1, uSunBottom_ = -1, uSunDir_ = -1, uSunSide_ = -1,
+        uSunUp_ = -1, uSunColor_ = -1, uSunCos_ = -1;
+};
+
+}  // namespace engine
