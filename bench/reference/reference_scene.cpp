@@ -52,11 +52,12 @@ constexpr int kRays = 1000, kRaises = 1000, kListeners = 10;
 constexpr float kStep = 1.0f / 60.0f;
 
 // Goals on this machine (15 cores, one used).
-constexpr double kFullMedianMs = 0.45, kPhysicsMedianMs = 0.2, kRayUs = 0.12, kListenerCallNs = 3.0;
+constexpr double kFullMedianMs = 0.15, kPhysicsMedianMs = 0.06, kRayUs = 0.12, kFullRayUs = 0.05, kListenerCallNs = 3.0;
 
 struct Counters {
   uint64_t rays = 0, hits = 0, raises = 0, listenerCalls = 0;
   double raySeconds = 0, eventSeconds = 0;
+  std::vector<double> rayBatches;  // seconds of each step's rays: their median is the figure, as a preempted batch is not
 };
 Counters g_counters;
 
@@ -162,7 +163,9 @@ int RunMode(const std::string& name, int frames, double spawnedAt) {
           if (world.Raycast({p.x + shift, 10, p.y}, {0, -1, 0}, hit, 12, kRayMask, QueryTriggers::Ignore)) ++hits;
         g_counters.rays += kRays;
         g_counters.hits += hits;
-        g_counters.raySeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        g_counters.raySeconds += seconds;
+        g_counters.rayBatches.push_back(seconds);
       }, "reference rays");
     }
   }
@@ -198,7 +201,12 @@ int RunMode(const std::string& name, int frames, double spawnedAt) {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   const double peakMb = double(usage.ru_maxrss) / 1024.0;
-  const double rayUs = g_counters.rays ? g_counters.raySeconds * 1e6 / double(g_counters.rays) : 0;
+  double rayUs = 0;
+  if (!g_counters.rayBatches.empty()) {
+    std::vector<double>& b = g_counters.rayBatches;
+    std::nth_element(b.begin(), b.begin() + std::ptrdiff_t(b.size() / 2), b.end());
+    rayUs = b[b.size() / 2] * 1e6 / kRays;
+  }
   const double callNs = g_counters.listenerCalls ? g_counters.eventSeconds * 1e9 / double(g_counters.listenerCalls) : 0;
   const size_t bodies = mode.world ? GetPhysicsWorld(engine).BodyCount() : 0;
   // The scene must have behaved, or its figures mean nothing: chasers on the floor and apart.
@@ -237,6 +245,7 @@ int RunMode(const std::string& name, int frames, double spawnedAt) {
     if (!ok) ++missed;
   };
   if (name == "full") goal(median < kFullMedianMs, "full frame median", median, kFullMedianMs, "ms");
+  if (name == "full") goal(rayUs < kFullRayUs, "time per ray beside the physics", rayUs, kFullRayUs, "us");
   if (name == "physics") goal(median < kPhysicsMedianMs, "physics-only frame median", median, kPhysicsMedianMs, "ms");
   if (name == "rays") goal(rayUs < kRayUs, "time per ray", rayUs, kRayUs, "us");
   if (name == "events") goal(callNs < kListenerCallNs, "time per listener call", callNs, kListenerCallNs, "ns");

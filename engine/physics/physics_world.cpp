@@ -88,6 +88,7 @@ void WorldImpl::SyncColliders() {
     if (n->Layer() != st->layer) {
       st->layer = n->Layer();
       if (st->object) Reinsert(st->object.get(), st->layer);
+      treeMembersChanged = true;  // the tree splits by layer first
     }
     if (!moved) continue;
     if (st->child && n == st->body->rb->GetNode()) {

@@ -233,8 +233,9 @@ void WorldImpl::PrepareQueries() {
     QueryLeaf& leaf = queryLeaves[i];
     leaf.place = PlacementOf(st);
     leaf.sized = st.sized;
-    leaf.box = treeBoxes[i] = BoxOf(st, leaf.place);
     leaf.layerBit = 1u << st.layer;
+    leaf.box = treeBoxes[i] = BoxOf(st, leaf.place);
+    treeBoxes[i].layerBit = leaf.layerBit;
     leaf.trigger = st.trigger;
     leaf.st = &st;
   }
@@ -258,7 +259,7 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
   Vec3 dir = direction / len;
   float dist = std::min(maxDistance, physics_detail::kLongestRay);
   RayQuery q{ToBt(origin), ToBt(dir), dist, layerMask, impl_->HitTriggers(triggers), nullptr, {}, false, Inverse(dir)};
-  impl_->tree.Ray(origin, dir, q.length, [&](uint32_t i) { q.Test(impl_->queryLeaves[i]); });
+  impl_->tree.Ray(origin, dir, q.length, uint32_t(layerMask), [&](uint32_t i) { q.Test(impl_->queryLeaves[i]); });
   if (q.found) hit = q.best;
   impl_->DrawRay(origin, q.found ? q.best.point : origin + dir * std::min(dist, 100.0f), q.found);
   return q.found;
@@ -274,7 +275,7 @@ size_t PhysicsWorld::RaycastAll(Vec3 origin, Vec3 direction, std::span<RaycastHi
   auto& hits = impl_->rayScratch;
   hits.clear();
   RayQuery q{ToBt(origin), ToBt(dir), dist, layerMask, impl_->HitTriggers(triggers), &hits, {}, false, Inverse(dir)};
-  impl_->tree.Ray(origin, dir, q.length, [&](uint32_t i) { q.Test(impl_->queryLeaves[i]); });
+  impl_->tree.Ray(origin, dir, q.length, uint32_t(layerMask), [&](uint32_t i) { q.Test(impl_->queryLeaves[i]); });
   std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
   size_t n = std::min(hits.size(), out.size());
   std::copy(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(n), out.begin());
@@ -295,7 +296,7 @@ size_t PhysicsWorld::OverlapSphere(Vec3 center, float radius, std::span<Collider
   impl_->PrepareQueries();
   SphereQuery q{ToBt(center), radius, layerMask, impl_->HitTriggers(triggers), out};
   physics_detail::TreeBox box{center - Vec3(radius), center + Vec3(radius)};
-  impl_->tree.Overlap(box, [&](uint32_t i) {
+  impl_->tree.Overlap(box, uint32_t(layerMask), [&](uint32_t i) {
     q.Test(impl_->queryLeaves[i]);
     return q.count < out.size();
   });

@@ -2,9 +2,12 @@
 // Internal to engine/physics: a flat bounding-volume tree over the colliders,
 // for ray and overlap queries. Siblings sit side by side and the nodes in one
 // array, so a walk touches few cache lines; it is rebuilt when colliders come
-// or go and refitted when they move.
+// or go and refitted when they move. Each node keeps the layer bits of what is
+// under it, and the top of the tree splits by layer before it splits by space,
+// so a query whose mask leaves a layer out never enters that layer's boxes.
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -16,6 +19,7 @@ namespace engine::physics_detail {
 struct TreeBox {
   Vec3 min{0};
   Vec3 max{0};
+  uint32_t layerBit = ~0u;  // the collider's layer as a mask bit
 };
 
 class QueryTree {
@@ -23,11 +27,14 @@ class QueryTree {
   // Leaf i holds boxes[i].
   void Build(std::span<const TreeBox> boxes) {
     nodes_.clear();
+    layers_.clear();
     order_.resize(boxes.size());
     for (uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
     if (boxes.empty()) return;
     nodes_.reserve(boxes.size() * 2);
+    layers_.reserve(boxes.size() * 2);
     nodes_.push_back({});
+    layers_.push_back(0);
     Split(0, 0, static_cast<uint32_t>(boxes.size()), boxes);
   }
 
@@ -41,19 +48,22 @@ class QueryTree {
         for (uint32_t k = 1; k < n.count; ++k) Grow(b, boxes[order_[n.first + k]]);
         n.min = b.min;
         n.max = b.max;
+        layers_[i] = b.layerBit;
       } else {
         const Node& l = nodes_[n.first];
         const Node& r = nodes_[n.first + 1];
         n.min = glm::min(l.min, r.min);
         n.max = glm::max(l.max, r.max);
+        layers_[i] = layers_[n.first] | layers_[n.first + 1];
       }
     }
   }
 
-  // Visits leaves the ray may hit, nearer boxes first; `leaf(i)` may shorten `length`.
+  // Visits leaves on layers in `mask` that the ray may hit, nearer boxes first; `leaf(i)`
+  // may shorten `length`.
   template <class F>
-  void Ray(Vec3 from, Vec3 dir, float& length, F&& leaf) const {
-    if (nodes_.empty()) return;
+  void Ray(Vec3 from, Vec3 dir, float& length, uint32_t mask, F&& leaf) const {
+    if (nodes_.empty() || !(layers_[0] & mask)) return;
     Vec3 inv;
     for (int i = 0; i < 3; ++i) inv[i] = dir[i] == 0 ? 1e30f : 1 / dir[i];
     struct Entry {
@@ -73,7 +83,8 @@ class QueryTree {
         continue;
       }
       uint32_t c0 = n.first, c1 = n.first + 1;
-      float e0 = Enter(nodes_[c0], from, inv, length), e1 = Enter(nodes_[c1], from, inv, length);
+      float e0 = layers_[c0] & mask ? Enter(nodes_[c0], from, inv, length) : -1.0f;
+      float e1 = layers_[c1] & mask ? Enter(nodes_[c1], from, inv, length) : -1.0f;
       if (e0 >= 0 && e1 >= 0 && e1 < e0) {
         std::swap(e0, e1);
         std::swap(c0, c1);
@@ -84,15 +95,18 @@ class QueryTree {
     }
   }
 
-  // Visits leaves whose box touches `box`; stops when `leaf(i)` returns false.
+  // Visits leaves on layers in `mask` whose box touches `box`; stops when `leaf(i)`
+  // returns false.
   template <class F>
-  void Overlap(const TreeBox& box, F&& leaf) const {
+  void Overlap(const TreeBox& box, uint32_t mask, F&& leaf) const {
     if (nodes_.empty()) return;
     uint32_t stack[64];
     int top = 0;
     stack[top++] = 0;
     while (top > 0) {
-      const Node& n = nodes_[stack[--top]];
+      const uint32_t index = stack[--top];
+      if (!(layers_[index] & mask)) continue;
+      const Node& n = nodes_[index];
       if (n.min.x > box.max.x || n.max.x < box.min.x || n.min.y > box.max.y || n.max.y < box.min.y ||
           n.min.z > box.max.z || n.max.z < box.min.z)
         continue;
@@ -108,6 +122,7 @@ class QueryTree {
   }
 
   size_t NodeCount() const { return nodes_.size(); }
+  uint32_t LayersOf(size_t node) const { return layers_[node]; }
 
  private:
   struct Node {
@@ -120,6 +135,7 @@ class QueryTree {
   static void Grow(TreeBox& b, const TreeBox& o) {
     b.min = glm::min(b.min, o.min);
     b.max = glm::max(b.max, o.max);
+    b.layerBit |= o.layerBit;
   }
 
   static float Enter(const Node& n, Vec3 from, Vec3 inv, float length) {
@@ -143,19 +159,31 @@ class QueryTree {
     }
     nodes_[index].min = b.min;
     nodes_[index].max = b.max;
+    layers_[index] = b.layerBit;
     if (end - begin <= 2) {
       nodes_[index].first = begin;
       nodes_[index].count = end - begin;
       return;
     }
-    Vec3 extent = cmax - cmin;
-    int axis = extent.x > extent.y ? (extent.x > extent.z ? 0 : 2) : (extent.y > extent.z ? 1 : 2);
-    uint32_t mid = (begin + end) / 2;
-    std::nth_element(order_.begin() + begin, order_.begin() + mid, order_.begin() + end, [&](uint32_t a, uint32_t c) {
-      return boxes[a].min[axis] + boxes[a].max[axis] < boxes[c].min[axis] + boxes[c].max[axis];
-    });
+    uint32_t mid;
+    if (std::popcount(b.layerBit) > 1) {
+      // The lowest layer here on one side, the others on the other: a mask that leaves a
+      // layer out then skips its whole subtree.
+      const uint32_t lowest = b.layerBit & (~b.layerBit + 1);
+      mid = uint32_t(std::partition(order_.begin() + begin, order_.begin() + end,
+                                    [&](uint32_t a) { return (boxes[a].layerBit & lowest) != 0; }) -
+                     order_.begin());
+    } else {
+      Vec3 extent = cmax - cmin;
+      int axis = extent.x > extent.y ? (extent.x > extent.z ? 0 : 2) : (extent.y > extent.z ? 1 : 2);
+      mid = (begin + end) / 2;
+      std::nth_element(order_.begin() + begin, order_.begin() + mid, order_.begin() + end, [&](uint32_t a, uint32_t c) {
+        return boxes[a].min[axis] + boxes[a].max[axis] < boxes[c].min[axis] + boxes[c].max[axis];
+      });
+    }
     uint32_t children = static_cast<uint32_t>(nodes_.size());
     nodes_.resize(nodes_.size() + 2);
+    layers_.resize(nodes_.size());
     nodes_[index].first = children;
     nodes_[index].count = 0;
     Split(children, begin, mid, boxes);
@@ -163,6 +191,7 @@ class QueryTree {
   }
 
   std::vector<Node> nodes_;
+  std::vector<uint32_t> layers_;  // beside the nodes: a masked walk reads them before the boxes
   std::vector<uint32_t> order_;
 };
 
