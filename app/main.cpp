@@ -78,6 +78,7 @@ struct Options {
   bool fixedFrameTime = false;  // --frame-time given: window runs step it too
   bool profile = false;
   bool stats = false;
+  int fpsCap = -1;  // -1: the game's own frame rate
   float renderScale = 1;
   std::string record;
   std::string replay;
@@ -241,6 +242,8 @@ int RunWindow(const Options& o, const fs::path& content) {
   window.width = o.width;
   window.height = o.height;
   window.printStats = o.stats;
+  window.frameRateCap = o.fpsCap;
+  if (o.fpsCap == 0) window.vsync = false;  // uncapped means not held to the display either
   window.started = g_started;
   if (o.fixedFrameTime) window.fixedFrameTime = o.frameTime;
   engine::GetRenderSystem(engine).SetRenderScale(o.renderScale);
@@ -309,7 +312,10 @@ int main(int argc, char** argv) {
   app.add_flag("--trace", o.trace, "Print the level run (waypoints, states, times); on by default headless");
   app.add_flag("--quiet", o.quiet, "Headless: print only the summary, not the flow of the run");
   app.add_flag("--profile", o.profile, "Print the frame profiler's breakdown at the end (the window shows it on F3)");
-  app.add_flag("--stats", o.stats, "Window: print the frame rate and frame-time percentiles at the end");
+  app.add_flag("--stats", o.stats, "Window: print the frame rate and frame-time percentiles, processor time, draw calls, "
+               "triangles and overdraw at the end");
+  app.add_option("--fps-cap", o.fpsCap, "Window: frames a second to wait for (0 for none; the game's 65 by default)")
+      ->check(app::NumberIn(0, 1000, "frames a second", true));
   app.add_option("--render-scale", o.renderScale, "Window: draw the 3D pass at this share of the screen's resolution (0.25 to 1; the interface stays sharp)")
       ->check(app::NumberIn(0.25, 1, "of the screen's resolution"));
   app.add_option("--record", o.record, "Write the seed, frame times and every input event with its frame to FILE");

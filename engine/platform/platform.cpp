@@ -5,8 +5,12 @@
 
 #include "engine/platform/platform.h"
 
+#include <sys/resource.h>
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -253,6 +257,67 @@ FrameTimeStats ComputeFrameTimeStats(const std::vector<double>& frameSeconds, do
   return st;
 }
 
+void SleepUntil(std::chrono::steady_clock::time_point when) {
+#if defined(__linux__)
+  // The steady clock is CLOCK_MONOTONIC here; an absolute sleep cannot oversleep by the
+  // time spent between reading the clock and going to sleep.
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(when.time_since_epoch()).count();
+  timespec ts{time_t(ns / 1000000000), long(ns % 1000000000)};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+  }
+#else
+  std::this_thread::sleep_until(when);
+#endif
+}
+
+namespace {
+
+double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// The whole process's processor time so far (every thread, the rasteriser's too), from its
+// own accounting.
+double ProcessCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+template <class T>
+T MedianOf(std::vector<T> v) {
+  if (v.empty()) return T{};
+  std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+template <class T>
+T MaxOf(const std::vector<T>& v) {
+  return v.empty() ? T{} : *std::max_element(v.begin(), v.end());
+}
+
+// What each counted frame did, for --stats.
+struct FrameRecord {
+  std::vector<double> frame, busy, mainCpu, late;  // seconds; late: the wake after the slot
+  std::vector<int> drawCalls, triangles;
+  std::vector<double> overdraw, rasterised;  // fragments shaded, and rasterised, per screen pixel
+
+  void Reserve(size_t n) {
+    for (auto* v : {&frame, &busy, &mainCpu, &late, &overdraw, &rasterised}) v->reserve(n);
+    drawCalls.reserve(n);
+    triangles.reserve(n);
+  }
+  template <class T>
+  static std::vector<T> Counted(const std::vector<T>& v) {
+    const size_t skip = std::min(v.size(), size_t(FrameTimeStats::kWarmupFrames));
+    return std::vector<T>(v.begin() + std::ptrdiff_t(skip), v.end());
+  }
+};
+
+}  // namespace
+
 int RunWindowed(Engine& engine, const WindowDef& def, int maxFrames, const std::string& screenshotPath) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point started = def.started == Clock::time_point{} ? Clock::now() : def.started;
@@ -266,15 +331,14 @@ int RunWindowed(Engine& engine, const WindowDef& def, int maxFrames, const std::
   static const int events = profile::ScopeId("events");
   static const int present = profile::ScopeId("present");
   static const int wait = profile::ScopeId("wait for the frame rate");
-  std::vector<double> frameTimes, busyTimes;  // busy: the frame's own work, before it waits for its slot
-  if (def.printStats) {
-    frameTimes.reserve(maxFrames > 0 ? size_t(maxFrames) : 4096);
-    busyTimes.reserve(frameTimes.capacity());
-  }
+  FrameRecord rec;
+  if (def.printStats) rec.Reserve(maxFrames > 0 ? size_t(maxFrames) : 4096);
   double firstFrame = 0;
-  const double ticksPerSecond = double(SDL_GetPerformanceFrequency());
-  Uint64 last = SDL_GetPerformanceCounter();
-  Uint64 slot = 0;  // when the current frame may end, under a target rate
+  Clock::time_point last = Clock::now();
+  const Clock::time_point loopStarted = last;
+  const double cpuStarted = ProcessCpuSeconds();
+  double mainCpuLast = ThreadCpuSeconds();
+  Clock::time_point slot{};  // when the current frame may end, under a target rate
   float dt = def.fixedFrameTime > 0 ? def.fixedFrameTime : 1.0f / 60.0f;  // the first frame has no measured time yet
   int result = 0;
   for (int frame = 0; maxFrames <= 0 || frame < maxFrames; ++frame) {
@@ -301,46 +365,72 @@ int RunWindowed(Engine& engine, const WindowDef& def, int maxFrames, const std::
         window.Present();
       }
       if (frame == 0) firstFrame = std::chrono::duration<double>(Clock::now() - started).count();
+      if (def.printStats) {
+        rec.busy.push_back(std::chrono::duration<double>(Clock::now() - last).count());
+        const RenderStats& rs = GetRenderSystem(engine).Stats();
+        rec.drawCalls.push_back(rs.drawCalls);
+        rec.triangles.push_back(rs.triangles);
+        const double pixels = double(std::max(1, window.PixelWidth())) * double(std::max(1, window.PixelHeight()));
+        rec.overdraw.push_back(rs.fragments >= 0 ? double(rs.fragments) / pixels : -1.0);
+        rec.rasterised.push_back(rs.fragmentsRasterised >= 0 ? double(rs.fragmentsRasterised) / pixels : -1.0);
+      }
       // Wait for the frame's slot when a target rate is set. Slots follow each other at the
       // period whatever a frame took, so a slow frame is made up by the next ones and the
-      // rate holds; a run far behind (a load) starts afresh instead of rushing.
-      if (def.printStats) busyTimes.push_back(double(SDL_GetPerformanceCounter() - last) / ticksPerSecond);
-      const int target = engine.GetTime().targetFrameRate;
+      // rate holds; a run far behind (a load) starts afresh instead of rushing. The wait
+      // sleeps: spinning on the clock costs a core (and a phone's battery).
+      const int target = def.frameRateCap >= 0 ? def.frameRateCap : engine.GetTime().targetFrameRate;
       if (target > 0) {
         profile::Scope s(wait);
-        const Uint64 period = Uint64(ticksPerSecond / target);
-        const Uint64 now = SDL_GetPerformanceCounter();
-        slot = slot == 0 ? last + period : slot + period;
+        const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
+        const Clock::time_point now = Clock::now();
+        slot = slot == Clock::time_point{} ? last + period : slot + period;
         if (now > slot + period) slot = now;
-        for (;;) {
-          const Uint64 t = SDL_GetPerformanceCounter();
-          if (t >= slot) break;
-          const double left = double(slot - t) / ticksPerSecond;
-          if (left > 0.002) SDL_Delay(Uint32((left - 0.001) * 1000));
-        }
+        if (now < slot) SleepUntil(slot);
+        if (def.printStats) rec.late.push_back(std::chrono::duration<double>(Clock::now() - std::max(slot, now)).count());
       } else {
-        slot = 0;
+        slot = {};
       }
     }
     profile::EndFrame();
-    Uint64 now = SDL_GetPerformanceCounter();
-    const double measured = double(now - last) / ticksPerSecond;
-    if (def.printStats) frameTimes.push_back(measured);
+    const Clock::time_point now = Clock::now();
+    const double measured = std::chrono::duration<double>(now - last).count();
+    if (def.printStats) {
+      rec.frame.push_back(measured);
+      const double cpu = ThreadCpuSeconds();
+      rec.mainCpu.push_back(cpu - mainCpuLast);
+      mainCpuLast = cpu;
+    }
     dt = def.fixedFrameTime > 0 ? def.fixedFrameTime : std::min(def.maxFrameTime, float(measured));
     last = now;
     if (lastFrame) break;
   }
+  const double runSeconds = std::chrono::duration<double>(Clock::now() - loopStarted).count();
+  const double runCpu = ProcessCpuSeconds() - cpuStarted;
   const int pixelWidth = window.PixelWidth(), pixelHeight = window.PixelHeight();
+  const std::string fragmentCounter = GetRenderSystem(engine).FragmentCounter();
   window.Close();
   if (def.printStats) {
-    const FrameTimeStats st = ComputeFrameTimeStats(frameTimes, firstFrame);
-    const FrameTimeStats busy = ComputeFrameTimeStats(busyTimes, firstFrame);
+    const FrameTimeStats st = ComputeFrameTimeStats(rec.frame, firstFrame);
+    const FrameTimeStats busy = ComputeFrameTimeStats(rec.busy, firstFrame);
     std::printf("window stats: %d frames (first %d left out) in %.2f s: %.1f fps; frame ms median %.2f, p99 %.2f, max %.2f; "
                 "p99/median %.2f; first frame drawn %.0f ms after start; %dx%d px, render scale %.2f; "
                 "busy ms median %.2f, p99 %.2f\n",
                 st.frames, FrameTimeStats::kWarmupFrames, st.seconds, st.fps, st.median * 1e3, st.p99 * 1e3, st.max * 1e3,
                 st.median > 0 ? st.p99 / st.median : 0.0, st.firstFrame * 1e3, pixelWidth, pixelHeight,
                 double(GetRenderSystem(engine).RenderScale()), busy.median * 1e3, busy.p99 * 1e3);
+    // The wait's wake after its slot: the last frames' sleeps only (a load starts afresh).
+    const FrameTimeStats late = ComputeFrameTimeStats(rec.late, 0);
+    std::printf("window cpu: main thread ms a frame median %.2f, p99 %.2f; process %.2f cores over the run (%.2f s of "
+                "processor in %.2f s); wait wakes ms after its slot median %.3f, p99 %.3f, max %.3f\n",
+                MedianOf(FrameRecord::Counted(rec.mainCpu)) * 1e3, ComputeFrameTimeStats(rec.mainCpu, 0).p99 * 1e3,
+                runSeconds > 0 ? runCpu / runSeconds : 0.0, runCpu, runSeconds, late.median * 1e3, late.p99 * 1e3,
+                late.max * 1e3);
+    const auto overdraw = FrameRecord::Counted(rec.overdraw), rasterised = FrameRecord::Counted(rec.rasterised);
+    std::printf("window draw: draw calls median %d, max %d; triangles median %d, max %d; overdraw median %.2f, max %.2f; "
+                "rasterised per pixel median %.2f, max %.2f (%s)\n",
+                MedianOf(FrameRecord::Counted(rec.drawCalls)), MaxOf(FrameRecord::Counted(rec.drawCalls)),
+                MedianOf(FrameRecord::Counted(rec.triangles)), MaxOf(FrameRecord::Counted(rec.triangles)),
+                MedianOf(overdraw), MaxOf(overdraw), MedianOf(rasterised), MaxOf(rasterised), fragmentCounter.c_str());
     std::fflush(stdout);
   }
   return result;

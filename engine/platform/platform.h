@@ -25,6 +25,7 @@ struct WindowDef {
   float maxFrameTime = 0.1f;  // longest measured frame handed to the engine, seconds
   float fixedFrameTime = 0;   // above zero: every frame steps this much, whatever it took (reproducible pictures)
   bool printStats = false;    // print frame rate and frame-time percentiles when the run ends
+  int frameRateCap = -1;      // frames a second the loop waits for: -1 the game's Time::targetFrameRate, 0 none
   // When the process started, for the time to the first drawn frame; unset: when the loop started.
   std::chrono::steady_clock::time_point started{};
 };
@@ -40,6 +41,10 @@ struct FrameTimeStats {
 };
 // Sorts a copy of the frame times; empty input gives zeros.
 FrameTimeStats ComputeFrameTimeStats(const std::vector<double>& frameSeconds, double firstFrame);
+
+// Sleeps until `when` on the steady clock: an absolute sleep where the system has one, so
+// the wake is as close to `when` as the scheduler allows and no processor time is spun.
+void SleepUntil(std::chrono::steady_clock::time_point when);
 
 class Window {
  public:

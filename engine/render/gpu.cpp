@@ -12,6 +12,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/fragment_counter.h"
 #include "engine/render/gl_api.h"
 #include "engine/render/light.h"
 #include "engine/render/overlay.h"
@@ -95,6 +96,7 @@ class GlGpu final : public RenderSystem::Gpu {
     glBindVertexArray(0);
 
     textures_.Init();
+    fragments_.Init();
 
     CacheUniforms();
     GLenum err = glGetError();
@@ -118,7 +120,12 @@ class GlGpu final : public RenderSystem::Gpu {
       if (p) glDeleteProgram(p);
   }
 
-  void BeginFrame(Vec2 screen, float scale, Color cover) override {
+  const char* FragmentCounter() const override { return fragments_.Source(); }
+
+  void BeginFrame(Vec2 screen, float scale, Color cover, RenderStats& stats) override {
+    fragments_.NextFrame();
+    stats.fragments = fragments_.Shaded();
+    stats.fragmentsRasterised = fragments_.Rasterised();
     cover_ = cover;
     const GLsizei w = std::max(1, int(screen.x)), h = std::max(1, int(screen.y));
     sceneWidth_ = w;
@@ -165,10 +172,6 @@ class GlGpu final : public RenderSystem::Gpu {
     const Vec3 camForward = cam.GetNode()->Forward();
 
     Clear(cam, settings);
-    DrawSky(cam, settings, view, proj);
-    // A software rasteriser starts on what it has been given at a flush: the sky fills
-    // the screen while this thread goes on to cull, sort and submit the meshes.
-    glFlush();
 
     // Visible meshes, culled by bounding sphere against the frustum.
     ExtractPlanes(viewProj);
@@ -214,6 +217,8 @@ class GlGpu final : public RenderSystem::Gpu {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     DrawRuns(opaque_, 0, instancing, stats);
+    // The sky where no opaque mesh stands; see-through ones blend over it.
+    DrawSky(cam, settings, view, proj, stats);
     if (!blended_.empty()) {
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -269,6 +274,7 @@ class GlGpu final : public RenderSystem::Gpu {
       glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT, (void*)(uintptr_t(c.firstIndex) * sizeof(uint32_t)));
       ++stats.drawCalls;
       stats.overlayTriangles += int(c.indexCount / 3);
+      stats.triangles += int(c.indexCount / 3);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -355,6 +361,7 @@ class GlGpu final : public RenderSystem::Gpu {
       primitives_.Bind(kind, firstInstance + i);
       glDrawElementsInstanced(GL_TRIANGLES, primitives_[kind].indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(j - i));
       ++stats.drawCalls;
+      stats.triangles += primitives_[kind].indexCount / 3 * int(j - i);
       i = j;
     }
   }
@@ -439,17 +446,18 @@ class GlGpu final : public RenderSystem::Gpu {
     cleared_ = true;
   }
 
-  // The dome first, then the sun's quad over it; the meshes draw over both.
-  void DrawSky(const Camera& cam, const RenderSettings& settings, const Mat4& view, const Mat4& proj) {
+  // The dome, then the sun's quad over it, both at the far plane behind what is drawn.
+  void DrawSky(const Camera& cam, const RenderSettings& settings, const Mat4& view, const Mat4& proj, RenderStats& stats) {
     const SkyMaterial* sky = settings.Skybox();
     if (cam.clearFlags != CameraClearFlags::Skybox || !sky) return;
     const Mat4 rotViewProj = proj * Mat4(glm::mat3(view));
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     sky_.Draw(rotViewProj, *sky, Covered(sky->topColor), Covered(sky->horizonColor), Covered(sky->bottomColor),
-              Covered(sky->sunColor));
+              Covered(sky->sunColor), stats);
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
   }
@@ -501,6 +509,7 @@ class GlGpu final : public RenderSystem::Gpu {
     glDepthMask(GL_FALSE);
     glDrawElements(GL_TRIANGLES, GLsizei(particleIdx_.size()), GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
+    stats.triangles += int(particleIdx_.size() / 3);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
@@ -557,6 +566,7 @@ class GlGpu final : public RenderSystem::Gpu {
   PrimitiveBuffers primitives_;
   SkyDome sky_;
   TextureCache textures_;
+  engine::FragmentCounter fragments_;
   GLuint particleVao_ = 0, particleVbo_ = 0, particleEbo_ = 0;
   GLuint overlayVao_ = 0, overlayVbo_ = 0, overlayEbo_ = 0;
   GLuint target_ = 0, targetBuffers_[2] = {0, 0};

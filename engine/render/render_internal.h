@@ -56,10 +56,11 @@ struct RenderSystem::Gpu {
                             RenderStats& stats) = 0;
   // `scale` below one draws the scene off screen at that share of the resolution; `cover` is
   // laid over all of the scene (see RenderSystem::SetSceneCover).
-  virtual void BeginFrame(Vec2 screen, float scale, Color cover) = 0;
+  virtual void BeginFrame(Vec2 screen, float scale, Color cover, RenderStats& stats) = 0;
   // Puts the scene on the screen; the interface draws after it at full resolution.
   virtual void EndScene() = 0;
   virtual void DrawOverlay(const OverlayDrawList& list, Vec2 screen, RenderStats& stats) = 0;
+  virtual const char* FragmentCounter() const = 0;
 };
 
 // Makes the GL side in the current context, its functions found through `lookup`; null

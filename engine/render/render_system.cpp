@@ -48,12 +48,14 @@ void RenderSystem::ShutdownGraphics() {
 
 bool RenderSystem::HasGraphics() const { return static_cast<bool>(gpu_); }
 
+const char* RenderSystem::FragmentCounter() const { return gpu_ ? gpu_->FragmentCounter() : "no graphics"; }
+
 void RenderSystem::Render() {
   stats_ = {};
   if (!gpu_) return;
   CompactLists();
   Vec2 screen = GetScreen(engine_).Size();
-  gpu_->BeginFrame(screen, renderScale_, sceneCover_);
+  gpu_->BeginFrame(screen, renderScale_, sceneCover_, stats_);
   const RenderSettings& settings = GetRenderSettings(engine_);
   if (sceneCover_.a < 1)
     for (Camera* cam : CamerasInOrder()) {

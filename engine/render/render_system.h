@@ -28,6 +28,10 @@ struct RenderStats {
   int particles = 0;
   int trailPoints = 0;
   int overlayTriangles = 0;
+  int triangles = 0;       // every triangle submitted: meshes, sky, effects and interface
+  // Fragments of the latest frame whose count has come in (a few frames back); -1 none yet.
+  int64_t fragments = -1;            // passed the depth test and shaded
+  int64_t fragmentsRasterised = -1;  // handed to the fragment stage, the depth-rejected too
 };
 
 class RenderSystem : public EngineService {
@@ -55,6 +59,8 @@ class RenderSystem : public EngineService {
   float RenderScale() const { return renderScale_; }
   // Figures of the last drawn frame (overlay triangles accumulate over the frame).
   const RenderStats& Stats() const { return stats_; }
+  // What RenderStats::fragments counts on this driver, for the statistics line.
+  const char* FragmentCounter() const;
 
   // Draws an interface list on top of what is drawn; does nothing without graphics.
   void DrawOverlay(const OverlayDrawList& list);

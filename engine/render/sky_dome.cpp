@@ -7,17 +7,19 @@
 #include <vector>
 
 #include "engine/render/render_settings.h"
+#include "engine/render/render_system.h"
 #include "engine/render/shaders.h"
 
 namespace engine {
 using namespace glapi;
 namespace {
 
-// The sky is a dome of rings around the camera, drawn first and without the depth test:
-// a rasteriser without dedicated hardware pays for every fragment's arithmetic, so the
-// gradient is worked out once per ring vertex and only interpolated across the screen.
-// The rings sit where the gradient's square root steps evenly, so the interpolation stays
-// within a shade of the exact colour. Meshes then draw over it.
+// The sky is a dome of rings around the camera at the far plane, drawn after the opaque
+// meshes with the depth test, so it is shaded only where nothing stands: a rasteriser
+// without dedicated hardware pays for every fragment written. The gradient is worked out
+// once per ring vertex and only interpolated across the screen; the rings sit where the
+// gradient's square root steps evenly, so the interpolation stays within a shade of the
+// exact colour.
 const char* const kDomeVs = R"(#version 330 core
 layout(location = 0) in vec3 aDirection;
 uniform mat4 uRotViewProj;
@@ -29,7 +31,7 @@ void main() {
   float y = aDirection.y;
   vColor = mix(uHorizon, y >= 0.0 ? uTop : uBottom, sqrt(min(1.0, abs(y))));
   vec4 p = uRotViewProj * vec4(aDirection, 0.0);
-  gl_Position = vec4(p.xy, 0.0, p.w);  // a direction: never nearer than the near plane, never depth-tested
+  gl_Position = p.xyww;  // a direction: at the far plane, behind everything drawn
 }
 )";
 
@@ -50,7 +52,7 @@ void main() {
   vec2 c = vec2(gl_VertexID == 1 || gl_VertexID == 2 ? 1.0 : -1.0, gl_VertexID >= 2 ? 1.0 : -1.0);
   vRay = uSunDir + c.x * uSunSide + c.y * uSunUp;
   vec4 p = uRotViewProj * vec4(vRay, 0.0);
-  gl_Position = vec4(p.xy, 0.0, p.w);
+  gl_Position = p.xyww;
 }
 )";
 
@@ -106,7 +108,7 @@ SkyDome::~SkyDome() {
 }
 
 void SkyDome::Draw(const Mat4& rotViewProj, const SkyMaterial& sky, Color top, Color horizon, Color bottom,
-                   Color sunColor) {
+                   Color sunColor, RenderStats& stats) {
   glUseProgram(dome_);
   glUniformMatrix4fv(uDomeRotViewProj_, 1, GL_FALSE, glm::value_ptr(rotViewProj));
   glUniform3f(uDomeTop_, top.r, top.g, top.b);
@@ -114,6 +116,8 @@ void SkyDome::Draw(const Mat4& rotViewProj, const SkyMaterial& sky, Color top, C
   glUniform3f(uDomeBottom_, bottom.r, bottom.g, bottom.b);
   glBindVertexArray(domeVao_);
   glDrawElements(GL_TRIANGLES, domeIndexCount_, GL_UNSIGNED_INT, nullptr);
+  ++stats.drawCalls;
+  stats.triangles += domeIndexCount_ / 3;
   if (!sky.sun || glm::length(sky.sunDirection) <= 0 || sky.sunSize <= 0) return;
   const Vec3 toSun = glm::normalize(sky.sunDirection);
   const Vec3 across = std::abs(toSun.y) < 0.99f ? Vec3(0, 1, 0) : Vec3(1, 0, 0);
@@ -134,6 +138,8 @@ void SkyDome::Draw(const Mat4& rotViewProj, const SkyMaterial& sky, Color top, C
   glUniform2f(uSunCos_, std::cos(sky.sunSize * 0.75f), std::cos(sky.sunSize));
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+  ++stats.drawCalls;
+  stats.triangles += 2;
 }
 
 // Rings of directions where the square root of the height steps evenly (the gradient's

@@ -11,6 +11,7 @@
 namespace engine {
 
 class SkyMaterial;
+struct RenderStats;
 
 class SkyDome {
  public:
@@ -24,7 +25,8 @@ class SkyDome {
 
   // Draws the dome, then the sun if the sky has one, in the current GL state; the
   // colours are those to write (the screen cover laid over them already).
-  void Draw(const Mat4& rotViewProj, const SkyMaterial& sky, Color top, Color horizon, Color bottom, Color sun);
+  void Draw(const Mat4& rotViewProj, const SkyMaterial& sky, Color top, Color horizon, Color bottom, Color sun,
+            RenderStats& stats);
 
  private:
   void Build();

@@ -227,6 +227,36 @@ TEST(RunWindowed, RunsTheFramesAndSavesTheLastOneAsAPng) {
   std::remove(path.c_str());
 }
 
+// The statistics name what the frames drew: draw calls, triangles and the fragments the
+// driver counted for them, besides the processor time and the frame-rate wait.
+TEST(RunWindowed, StatisticsCountTheDrawnFramesDrawCallsTrianglesAndFragments) {
+  Engine engine;
+  BuildDemoScene(engine);
+  engine.GetTime().targetFrameRate = 30;
+  WindowDef def;
+  def.width = 180;
+  def.height = 320;
+  def.vsync = false;
+  def.printStats = true;
+  def.frameRateCap = 0;  // over the game's 30: these frames do not wait
+  testing::internal::CaptureStdout();
+  const int rc = RunWindowed(engine, def, FrameTimeStats::kWarmupFrames + 10);
+  const std::string out = testing::internal::GetCapturedStdout();
+  if (rc == 1) GTEST_SKIP() << "no window with GL here";
+  ASSERT_EQ(rc, 0);
+  int calls = 0, triangles = 0;
+  double overdraw = 0;
+  const size_t draw = out.find("window draw: ");
+  ASSERT_NE(draw, std::string::npos) << out;
+  ASSERT_EQ(std::sscanf(out.c_str() + draw, "window draw: draw calls median %d, max %*d; triangles median %d, max %*d; "
+                                            "overdraw median %lf", &calls, &triangles, &overdraw), 3) << out;
+  EXPECT_GT(calls, 0);
+  EXPECT_GT(triangles, 0);
+  EXPECT_GT(overdraw, 0.5) << "the demo's background covers the screen";
+  EXPECT_NE(out.find("window cpu: main thread ms a frame"), std::string::npos) << out;
+  EXPECT_NE(out.find("window stats: 10 frames"), std::string::npos) << out;
+}
+
 }  // namespace
 
 TEST(FrameTimeStats, LeaveOutTheWarmUpAndReadTheMedianAndTheTail) {
