@@ -8,6 +8,7 @@
 
 #include "bench/support/alloc_counter.h"
 #include "bench/support/content_root.h"
+#include "bench/game/level_run.h"
 #include "game/weapons/ranged_weapon.h"
 #include "game/flow/level.h"
 #include "game/damage/damageable.h"
@@ -167,34 +168,7 @@ void LevelChange(benchmark::State& state) {
 }
 BENCHMARK(LevelChange)->Name("Flow/LevelChange")->Arg(500)->Unit(benchmark::kMillisecond);
 
-// The headless game frame of the level run on the shipped content: booted, the first
-// level loaded, the curtain open, a tap, and the run under way.
-struct LevelRun {
-  static constexpr float kDt = 1.f / 65.f;
-  engine::AssetDatabase db;
-  engine::Engine engine;
-  Game::GameManager* manager = nullptr;
-
-  LevelRun() : db(bench::ContentRoot()) {
-    Game::RegisterGameTypes(engine::reflect::Registry::Get());
-    engine::reflect::Registry::Get().Finalize();
-    engine::log::SetLevel(engine::log::Level::Warn);
-    Game::Boot(engine, db);
-    for (int i = 0; i < 600 && !(manager = Game::GameManager::Instance()); ++i) engine.Step(kDt);
-    for (int i = 0; i < 400; ++i) {
-      Game::LevelTransition* curtain = Game::LevelTransition::Instance();
-      Kit::CurtainAnimation* a = curtain ? curtain->hideAnimation.Get() : nullptr;
-      if (i > 60 && a && a->NormalizedTime() == 0.f) break;
-      engine.Step(kDt);
-    }
-    engine::Input& input = engine::GetInput(engine);
-    input.InjectTouch(1, engine::TouchPhase::Began, {540, 960});
-    engine.Step(kDt);
-    input.InjectTouch(1, engine::TouchPhase::Ended, {540, 960});
-    engine.Step(kDt);
-  }
-  bool InGame() const { return manager && manager->State() == Game::GameManager::GameState::Game; }
-};
+using bench::LevelRun;
 
 // Frames counted one by one: all of them, and how many allocated at all (only the frames
 // where the run moves on to its next waypoint or the controller changes state may).
