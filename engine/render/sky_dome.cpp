@@ -115,9 +115,28 @@ void SkyDome::Draw(const Mat4& rotViewProj, const SkyMaterial& sky, Color top, C
   glUniform3f(uDomeHorizon_, horizon.r, horizon.g, horizon.b);
   glUniform3f(uDomeBottom_, bottom.r, bottom.g, bottom.b);
   glBindVertexArray(domeVao_);
-  glDrawElements(GL_TRIANGLES, domeIndexCount_, GL_UNSIGNED_INT, nullptr);
-  ++stats.drawCalls;
-  stats.triangles += domeIndexCount_ / 3;
+  // Only the pieces that reach into the view: a camera sees a few of them, and each
+  // triangle costs the submitting thread its vertices and its setup, wherever it lands.
+  bool visible[kSegments * kBands];
+  VisiblePieces(rotViewProj, visible);
+  const int pieces = kSegments * kBands;
+  auto firstIndex = [&](int piece) {
+    const int segment = piece / kBands, band = piece % kBands;
+    return GLsizei((segment * (rings_ - 1) + bandStart_[size_t(band)]) * 6);
+  };
+  for (int k = 0; k < pieces;) {
+    if (!visible[k]) {
+      ++k;
+      continue;
+    }
+    int end = k + 1;
+    while (end < pieces && visible[end]) ++end;
+    const GLsizei first = firstIndex(k), count = (end < pieces ? firstIndex(end) : domeIndexCount_) - first;
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, (void*)(uintptr_t(first) * sizeof(uint32_t)));
+    ++stats.drawCalls;
+    stats.triangles += count / 3;
+    k = end;
+  }
   if (!sky.sun || glm::length(sky.sunDirection) <= 0 || sky.sunSize <= 0) return;
   const Vec3 toSun = glm::normalize(sky.sunDirection);
   const Vec3 across = std::abs(toSun.y) < 0.99f ? Vec3(0, 1, 0) : Vec3(1, 0, 0);
@@ -146,8 +165,25 @@ void SkyDome::Draw(const Mat4& rotViewProj, const SkyMaterial& sky, Color top, C
 // own curve), the first step cut in four as the root is steepest there, and at least
 // every 6 degrees of elevation, so that the flat faces between rings stay close to the
 // sphere towards the poles. The poles are rings of one point repeated.
+// A piece is out of view when all its corners lie beyond one side of the view: its flat
+// triangles lie between its corners, and a direction's clip position is linear in it.
+void SkyDome::VisiblePieces(const Mat4& rotViewProj, bool* visible) const {
+  outside_.resize(points_.size());
+  for (size_t i = 0; i < points_.size(); ++i) {
+    const Vec4 p = rotViewProj * Vec4(points_[i], 0);
+    outside_[i] = uint8_t((p.x > p.w ? 1 : 0) | (p.x < -p.w ? 2 : 0) | (p.y > p.w ? 4 : 0) | (p.y < -p.w ? 8 : 0));
+  }
+  for (int j = 0; j < kSegments; ++j)
+    for (int band = 0; band < kBands; ++band) {
+      uint8_t all = 0xf;
+      for (int ring = bandStart_[size_t(band)]; ring <= bandStart_[size_t(band) + 1] && all; ++ring)
+        all &= outside_[size_t(ring * kSegments + j)] & outside_[size_t(ring * kSegments + (j + 1) % kSegments)];
+      visible[j * kBands + band] = all == 0;
+    }
+}
+
 void SkyDome::Build() {
-  constexpr int kSegments = 32, kSteps = 16, kFirstCuts = 4, kElevationSteps = 15;
+  constexpr int kSteps = 16, kFirstCuts = 4, kElevationSteps = 15;
   std::vector<float> up;  // heights from the horizon to the pole
   for (int i = 0; i < kFirstCuts * kSteps; ++i) {
     if (i >= kFirstCuts && i % kFirstCuts) continue;
@@ -170,13 +206,20 @@ void SkyDome::Build() {
       vertices.push_back({radius * std::cos(a), y, radius * std::sin(a)});
     }
   }
+  // Segment by segment, each from the lower pole up in bands of rings, so that the pieces in
+  // view draw as runs of indices.
+  rings_ = int(heights.size());
+  bandStart_.clear();
+  for (int band = 0; band <= kBands; ++band) bandStart_.push_back(band * (rings_ - 1) / kBands);
   std::vector<uint32_t> indices;
-  for (uint32_t ring = 0; ring + 1 < heights.size(); ++ring)
-    for (uint32_t j = 0; j < kSegments; ++j) {
-      const uint32_t a = ring * kSegments + j, b = ring * kSegments + (j + 1) % kSegments;
-      const uint32_t c = a + kSegments, d = b + kSegments;
-      indices.insert(indices.end(), {a, c, b, b, c, d});
-    }
+  for (uint32_t j = 0; j < kSegments; ++j)
+    for (int band = 0; band < kBands; ++band)
+      for (int ring = bandStart_[size_t(band)]; ring < bandStart_[size_t(band) + 1]; ++ring) {
+        const uint32_t a = uint32_t(ring) * kSegments + j, b = uint32_t(ring) * kSegments + (j + 1) % kSegments;
+        const uint32_t c = a + kSegments, d = b + kSegments;
+        indices.insert(indices.end(), {a, c, b, b, c, d});
+      }
+  points_ = vertices;
   glGenVertexArrays(1, &domeVao_);
   glBindVertexArray(domeVao_);
   glGenBuffers(1, &domeVbo_);

@@ -3,7 +3,9 @@
 // gradient worked out per vertex, and the sun as a small exactly shaded quad over it.
 // Internal to engine/render.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/render/gl_api.h"
 #include "engine/core/math.h"
@@ -29,11 +31,19 @@ class SkyDome {
             RenderStats& stats);
 
  private:
+  static constexpr int kSegments = 32;  // around the vertical
+  static constexpr int kBands = 8;      // of rings, from the lower pole up
+
   void Build();
+  void VisiblePieces(const Mat4& rotViewProj, bool* visible) const;
 
   GLuint dome_ = 0, sun_ = 0;
   GLuint domeVao_ = 0, domeVbo_ = 0, domeEbo_ = 0, emptyVao_ = 0;
   GLsizei domeIndexCount_ = 0;
+  std::vector<Vec3> points_;  // ring by ring, kSegments to a ring
+  std::vector<int> bandStart_;  // the first ring of each band, and the last ring
+  int rings_ = 0;
+  mutable std::vector<uint8_t> outside_;  // per point: the sides of the view it lies beyond
   GLint uDomeRotViewProj_ = -1, uDomeTop_ = -1, uDomeHorizon_ = -1, uDomeBottom_ = -1;
   GLint uSunRotViewProj_ = -1, uSunTop_ = -1, uSunHorizon_ = -1, uSunBottom_ = -1, uSunDir_ = -1, uSunSide_ = -1,
         uSunUp_ = -1, uSunColor_ = -1, uSunCos_ = -1;
