@@ -124,6 +124,13 @@ void SkyDome::Draw(const Mat4& rotViewProj, const SkyMaterial& sky, Color top, C
     const int segment = piece / kBands, band = piece % kBands;
     return GLsizei((segment * (rings_ - 1) + bandStart_[size_t(band)]) * 6);
   };
+  // Runs of pieces in view; the runs with the smallest gaps between them are joined (the
+  // gap drawn too) until a few draws are left: a draw costs more than a hidden piece.
+  struct Run {
+    int first, end;
+  };
+  Run runs[kSegments * kBands];
+  int count = 0;
   for (int k = 0; k < pieces;) {
     if (!visible[k]) {
       ++k;
@@ -131,11 +138,23 @@ void SkyDome::Draw(const Mat4& rotViewProj, const SkyMaterial& sky, Color top, C
     }
     int end = k + 1;
     while (end < pieces && visible[end]) ++end;
-    const GLsizei first = firstIndex(k), count = (end < pieces ? firstIndex(end) : domeIndexCount_) - first;
-    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, (void*)(uintptr_t(first) * sizeof(uint32_t)));
-    ++stats.drawCalls;
-    stats.triangles += count / 3;
+    runs[count++] = {k, end};
     k = end;
+  }
+  while (count > kMostDraws) {
+    int join = 0;
+    for (int r = 1; r + 1 < count; ++r)
+      if (runs[r + 1].first - runs[r].end < runs[join + 1].first - runs[join].end) join = r;
+    runs[join].end = runs[join + 1].end;
+    for (int r = join + 1; r + 1 < count; ++r) runs[r] = runs[r + 1];
+    --count;
+  }
+  for (int r = 0; r < count; ++r) {
+    const GLsizei first = firstIndex(runs[r].first);
+    const GLsizei n = (runs[r].end < pieces ? firstIndex(runs[r].end) : domeIndexCount_) - first;
+    glDrawElements(GL_TRIANGLES, n, GL_UNSIGNED_INT, (void*)(uintptr_t(first) * sizeof(uint32_t)));
+    ++stats.drawCalls;
+    stats.triangles += n / 3;
   }
   if (!sky.sun || glm::length(sky.sunDirection) <= 0 || sky.sunSize <= 0) return;
   const Vec3 toSun = glm::normalize(sky.sunDirection);

@@ -33,6 +33,7 @@ class SkyDome {
  private:
   static constexpr int kSegments = 32;  // around the vertical
   static constexpr int kBands = 8;      // of rings, from the lower pole up
+  static constexpr int kMostDraws = 3;  // of the dome a frame
 
   void Build();
   void VisiblePieces(const Mat4& rotViewProj, bool* visible) const;
