@@ -43,8 +43,8 @@ TEST_F(BattleSound, ASecondOfTheFirstBattleIsHeardAndNeverClips) {
   // The last second: from just before that shot.
   const std::vector<int16_t> second(run.end() - engine::Audio::kOutputRate - 2000, run.end() - 2000);
 
-  // Left beside the test for a person to listen to (or `sox battle-second.wav -n stats`).
-  const std::filesystem::path wav = std::filesystem::current_path() / "battle-second.wav";
+  // Left in the temporary folder for a person to listen to (or `sox ... -n stats`).
+  const std::filesystem::path wav = std::filesystem::temp_directory_path() / "railstrike-battle-second.wav";
   std::ofstream(wav, std::ios::binary) << engine::audio::EncodeWav(second.data(), second.size(), engine::Audio::kOutputRate);
   engine::audio::Pcm back;
   std::string why;
