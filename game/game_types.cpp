@@ -20,6 +20,7 @@
 #include "game/player/player_types.h"
 #include "game/sound/sound_cues.h"
 #include "game/waypoints/waypoint_types.h"
+#include "game/weapons/ui/ui_weapon_chooser.h"
 #include "game/weapons/weapon_types.h"
 
 namespace Game {
@@ -42,6 +43,7 @@ void RegisterGameTypes(engine::reflect::Registry& r) {
   RegisterWaypointTypes(r);
   RegisterWeaponTypes(r);
   RegisterEnemyTypes(r);
+  UI::RegisterWeaponUiTypes(r);
   RegisterHudTypes(r);
   RegisterFlowTypes(r);
   RegisterSoundTypes(r);

@@ -22,8 +22,9 @@ while read -r r folder target; do
   target_rank[$target]=$r
 done <<<"$order"
 
-# The folder of a path under game/: "foundation/pooling" for pooling and ragdoll, the
-# first component otherwise; "." for the top-level files.
+# The folder of a path under game/: a two-level folder when the order lists it
+# ("foundation/pooling", "weapons/ui"), the first component otherwise; "." for the
+# top-level files.
 folder_of() {
   local p=${1#game/}
   case "$p" in
@@ -33,8 +34,8 @@ folder_of() {
   local first=${p%%/*}
   local rest=${p#*/}
   local second=${rest%%/*}
-  if [[ "$first" == foundation && -n "${rank[foundation/$second]:-}" && "$rest" == */* ]]; then
-    echo "foundation/$second"
+  if [[ -n "${rank[$first/$second]:-}" && "$rest" == */* ]]; then
+    echo "$first/$second"
   else
     echo "$first"
   fi

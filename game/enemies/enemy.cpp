@@ -1,7 +1,10 @@
 #include "game/enemies/enemy.h"
+#include "game/enemies/obstacle.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include <glm/geometric.hpp>
 
 #include "engine/animation/animator.h"
 #include "engine/assets/instantiate.h"
@@ -191,7 +194,37 @@ void Enemy::Update() {
   if (engine::NavMeshAgent* agent = _agent.Get()) {
     if (agent->Enabled()) agent->SetDestination(_destination);
     if (_isMoving) agent->speed = walkSpeed;
+    WatchHeadway(*agent, GetEngine().GetTime().deltaTime);
   }
+}
+
+void Enemy::WatchHeadway(engine::NavMeshAgent& agent, float dt) {
+  constexpr float kHeadway = 0.1f;  // units nearer that count as progress
+  engine::Vec3 to = _destination - GetNode()->Position();
+  to.y = 0;
+  const float distance = glm::length(to);
+  if (!_isMoving || !agent.Enabled() || IsDead() || distance <= StoppingDistance()) {
+    _stalledFor = 0;
+    _bestDistance = distance;
+    _broughtOn = false;
+    return;
+  }
+  if (!_broughtOn) {
+    if (distance < _bestDistance - kHeadway) {
+      _bestDistance = distance;
+      _stalledFor = 0;
+      return;
+    }
+    _stalledFor += dt;
+    if (_stalledFor < kStallSeconds) return;
+    engine::log::Info("Enemy '{}': no headway for {} s; brought on straight", GetNode()->Name(), kStallSeconds);
+    _broughtOn = true;  // until it arrives or stops walking
+  }
+  // Straight on at its walking pace, past whatever holds the agent; the agent goes with it.
+  const float step = std::min(distance - StoppingDistance(), std::max(walkSpeed, 0.1f) * dt);
+  engine::Vec3 next = GetNode()->Position() + to / distance * step;
+  if (!agent.Warp(next)) GetNode()->SetPosition(next);
+  agent.SetDestination(_destination);
 }
 
 void Enemy::SetActive(bool active) {
@@ -347,6 +380,7 @@ void RegisterEnemyTypes(engine::reflect::Registry& r) {
   Add<EnemyRagdollOnKill>(r, "EnemyRagdollOnKill");
   Add<EnemyGroup>(r, "EnemyGroup");
   RegisterEnemyBehaviourTypes(r);
+  RegisterObstacleTypes(r);
 }
 
 }  // namespace Game

@@ -129,6 +129,11 @@ class Enemy : public BattleElement, public IEnemyEffectTarget {
   Damageable* GetDamageable() const { return _damageable.Get(); }
   EnemyBehaviour* CurrentBehaviour() const { return _behaviour.Get(); }
   bool HasAgent() const;
+  // Seconds a walking enemy may make no headway before it is brought on straight at its
+  // destination (a crowd agent can wedge itself on a mesh edge and never arrive, and then
+  // its battle could never end).
+  static constexpr float kStallSeconds = 3.f;
+  bool IsBeingBroughtOn() const { return _broughtOn; }
 
   // The battle element's rule, then the collider follows.
   void SetActive(bool active) override;
@@ -174,6 +179,10 @@ class Enemy : public BattleElement, public IEnemyEffectTarget {
   engine::EventBase::ListenerId _damagedListener = 0, _killedListener = 0;
   bool _counted = false;
   bool _isDead = false;  // only for an enemy without a damageable
+  void WatchHeadway(engine::NavMeshAgent& agent, float dt);
+  float _bestDistance = 0.f;  // nearest it came to the destination since the last headway
+  float _stalledFor = 0.f;
+  bool _broughtOn = false;
 };
 
 // Lays the enemy into its ragdoll when it is killed (the impulse per weapon

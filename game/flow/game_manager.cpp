@@ -33,7 +33,13 @@ void GameManager::Reload() {
   engine::Handle<GameManager> self(this);
   curtain->Hide(0, [self] {
     GameManager* gm = self.Get();
-    if (gm && gm->stateMachine) gm->stateMachine->StartTransition(gm->menuState);
+    if (!gm) return;
+    const uint32_t entries = gm->_menuEntries;
+    if (gm->stateMachine) gm->stateMachine->StartTransition(gm->menuState);
+    if (gm->_menuEntries != entries) return;
+    // No way to the menu from here: the curtain opens again rather than hide the game for good.
+    engine::log::Warn("GameManager: a reload found no transition to the menu state; the curtain opens again");
+    if (LevelTransition* c = LevelTransition::Instance()) c->Show(0);
   });
 }
 
@@ -50,6 +56,7 @@ void GameManager::OnLevelLoadFailed() {
 
 void GameManager::OnMenuEnter() {
   _gameEntryPending = false;
+  ++_menuEntries;
   _state = GameState::Menu;
   Notify(&IGameListener::OnMenuEnter);
   if (LevelTransition* curtain = LevelTransition::Instance()) curtain->Show(1.0f);

@@ -75,6 +75,7 @@ class GameManager : public Utils::MonoSingleton<GameManager> {
   // The game state was entered while the menu's level was still loading (a touch held
   // across a reload): its listeners hear of it once the level has loaded.
   bool _gameEntryPending = false;
+  uint32_t _menuEntries = 0;  // tells a reload whether its transition was taken
 };
 
 void RegisterGameManagerTypes(engine::reflect::Registry& registry);

@@ -7,15 +7,23 @@
 namespace Game::UI {
 
 void UIGoToNextLevelButton::Awake() {
+  engine::Handle<UIGoToNextLevelButton> self(this);
   if (auto* b = GetComponent<engine::Button>())
-    b->onClick.AddListener([] {
+    b->onClick.AddListener([self] {
+      UIGoToNextLevelButton* button = self.Get();
+      if (!button || button->_acted) return;
+      button->_acted = true;
       if (GameManager* gm = GameManager::Instance()) gm->GoToNextLevel();
     });
 }
 
 void UIReloadGameButton::Awake() {
+  engine::Handle<UIReloadGameButton> self(this);
   if (auto* b = GetComponent<engine::Button>())
-    b->onClick.AddListener([] {
+    b->onClick.AddListener([self] {
+      UIReloadGameButton* button = self.Get();
+      if (!button || button->_acted) return;
+      button->_acted = true;
       if (GameManager* gm = GameManager::Instance()) gm->Reload();
     });
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Buttons with a fixed game action: to the next level, or reload. They call the
-// game manager, so they sit with the flow rather than with the screens.
+// game manager, so they sit with the flow rather than with the screens. Each acts once per
+// showing: a second press before the screen goes (two fingers, two taps in one frame)
+// would skip a level or reload twice.
 
 #include "engine/scene/component.h"
 
@@ -14,14 +16,24 @@ namespace Game::UI {
 
 class UIGoToNextLevelButton : public engine::Component {
  public:
+  bool HasActed() const { return _acted; }
   void Awake() override;
+  void OnEnable() override { _acted = false; }
   static void Reflect(engine::reflect::TypeBuilder<UIGoToNextLevelButton>& t);
+
+ private:
+  bool _acted = false;
 };
 
 class UIReloadGameButton : public engine::Component {
  public:
+  bool HasActed() const { return _acted; }
   void Awake() override;
+  void OnEnable() override { _acted = false; }
   static void Reflect(engine::reflect::TypeBuilder<UIReloadGameButton>& t);
+
+ private:
+  bool _acted = false;
 };
 
 }  // namespace Game::UI

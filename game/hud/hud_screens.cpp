@@ -1,4 +1,6 @@
 #include "game/hud/hud_screens.h"
+#include "game/hud/ui_damage_indicator.h"
+#include "game/hud/ui_level_hud.h"
 #include "game/hud/ui_player_life.h"
 
 #include "engine/reflect/builder.h"
@@ -63,5 +65,11 @@ void RegisterHudTypes(engine::reflect::Registry& r) {
   engine::reflect::Add<UI::UIWinScreen>(r, "UIWinScreen");
   engine::reflect::Add<UI::UIMenuScreen>(r, "UIMenuScreen");
   UI::RegisterPlayerLifeTypes(r);
+  engine::reflect::Add<UI::UIDamageResistanceText>(r, "UIDamageResistanceText");
+  engine::reflect::Add<UI::UIDamageIndicator>(r, "UIDamageIndicator");
+  engine::reflect::Add<UI::UIDamageableWeakness>(r, "UIDamageableWeakness");
+  engine::reflect::Add<UI::UIBillboard>(r, "UIBillboard");
+  engine::reflect::Add<UI::UILevelProgressBar>(r, "UILevelProgressBar");
+  engine::reflect::Add<UI::UIRoot>(r, "UIRoot");
 }
 }  // namespace Game

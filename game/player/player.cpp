@@ -51,6 +51,11 @@ void Player::Awake() {
   }
 }
 
+void Player::OnLevelLoaded() {
+  if (Damageable* d = GetComponent<Damageable>())
+    if (Health* h = d->health.Get()) h->Reset();
+}
+
 void Player::OnMenuEnter() {
   if (FPVController* c = controller.Get()) c->active = false;
   EnableCollisions(false);

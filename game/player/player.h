@@ -35,6 +35,8 @@ class Player : public GameListener {
   // The level puts the player on its start waypoint when it has loaded.
   void Awake() override;
   // Controls off (forced idle) and the collider off.
+  // Every try of a level starts with the full life.
+  void OnLevelLoaded() override;
   void OnMenuEnter() override;
   // Controls and collider on.
   void OnGameEnter() override;

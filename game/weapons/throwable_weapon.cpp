@@ -54,6 +54,15 @@ void ThrowableWeapon::OnThrowOverEvent() {
 void ThrowableWeapon::SpawnProjectile() {
   if (!data.projectileTemplate) return;
   _current = Projectile::Get(*data.projectileTemplate, GetNode()->Position(), GetNode()->Rotation());
+  // A full pool leaves the hand empty for now; it tries again once a projectile comes back.
+  _wantsProjectile = !_current;
+}
+
+bool ThrowableWeapon::PoolHasRoom() const {
+  const engine::Node* root = data.projectileTemplate ? data.projectileTemplate->Root() : nullptr;
+  const Pooling::PoolManager* pool = root ? Pooling::PoolRegistry::Find(*root) : nullptr;
+  return !pool || pool->Capacity() == 0 || pool->ReleasedCount() > 0 ||
+         pool->TotalCount() < static_cast<size_t>(pool->Capacity());
 }
 
 void ThrowableWeapon::OnEnable() {
@@ -63,9 +72,11 @@ void ThrowableWeapon::OnEnable() {
 void ThrowableWeapon::OnDisable() {
   if (Projectile* p = _current.Get()) p->Return();
   _current = nullptr;
+  _wantsProjectile = false;
 }
 
 void ThrowableWeapon::LateUpdate() {
+  if (_wantsProjectile && !_current && PoolHasRoom()) SpawnProjectile();
   if (Projectile* p = _current.Get()) {
     p->GetNode()->SetPosition(GetNode()->Position());
     p->GetNode()->SetRotation(GetNode()->Rotation());

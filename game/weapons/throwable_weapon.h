@@ -49,7 +49,11 @@ class ThrowableWeapon : public WeaponWith<ThrowableWeaponData> {
 
  private:
   void SpawnProjectile();
+  // Whether the pool can hand out a projectile now (asked before spawning, so a full pool
+  // is not asked, and does not complain, every frame).
+  bool PoolHasRoom() const;
   ProjectileData _projectileData;
+  bool _wantsProjectile = false;  // the hand should hold one and does not (a full pool)
   float _lastThrowTime = 0.f;
   bool _thrownOnce = false;
   engine::Handle<Projectile> _current;

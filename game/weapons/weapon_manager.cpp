@@ -96,9 +96,14 @@ void WeaponManager::OnWeaponFire(Weapon* weapon) {
   if (engine::Animator* a = animator.Get()) a->SetTrigger(weapon->GetWeaponType()->ThrowAnimatorTrigger());
 }
 
-// The hands' throw clip's moments reach the current weapon when it is a throwable.
+// The hands' throw clip's moments reach the current weapon when it is a throwable, and
+// only it: the release also clears the throw trigger, or one tap would throw twice.
 void WeaponManager::OnThrowEvent() {
-  if (auto* t = currentWeapon ? dynamic_cast<ThrowableWeapon*>(currentWeapon->WeaponValue()) : nullptr) t->OnThrowEvent();
+  auto* t = currentWeapon ? dynamic_cast<ThrowableWeapon*>(currentWeapon->WeaponValue()) : nullptr;
+  if (!t) return;
+  if (engine::Animator* a = animator.Get(); a && t->GetWeaponType())
+    a->ResetTrigger(t->GetWeaponType()->ThrowAnimatorTrigger());
+  t->OnThrowEvent();
 }
 void WeaponManager::OnThrowOverEvent() {
   if (auto* t = currentWeapon ? dynamic_cast<ThrowableWeapon*>(currentWeapon->WeaponValue()) : nullptr) t->OnThrowOverEvent();

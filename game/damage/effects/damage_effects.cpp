@@ -28,6 +28,13 @@ IEnemyEffectTarget* TargetOrReport(IEnemyEffectTarget* target, const engine::Com
   }
   return target;
 }
+IObstacleEffectTarget* TargetOrReport(IObstacleEffectTarget* target, const engine::Component& effect, bool& reported) {
+  if (!target && !reported) {
+    engine::log::Error("damage effect on '{}': no obstacle on its node or above; it does nothing", effect.GetNode()->Name());
+    reported = true;
+  }
+  return target;
+}
 // A vector in the damageable node's own axes, in world axes (rotation and scale, not position).
 engine::Vec3 ToWorld(const IDamageable& d, engine::Vec3 local) {
   engine::Node* n = d.Node();
@@ -83,6 +90,66 @@ void ExplosionDamageOnEnemy::ApplyKill(IDamageable& d, IExplosionDamageSource& e
   t->ActivateRagdoll(d.LastDamageData().Position(), impulse);
 }
 
+// --- obstacles ---
+
+void SniperEffectOnObstacle::ApplyKill(IDamageable& d, ISniperDamageSource&) {
+  if (!useImpulse) return;
+  if (auto* t = TargetOrReport(Target(), *this, _reported)) t->Fracture(d.LastDamageData().Position(), impulse);
+}
+
+const ObstacleProjectileEffectData* ProjectileEffectOnObstacle::EntryFor(const IProjectileDamageSource& p) const {
+  for (const auto& e : projectileEffects)
+    if (e.tag == p.ProjectileTag()) return &e;
+  return nullptr;
+}
+void ProjectileEffectOnObstacle::ApplyKill(IDamageable& d, IProjectileDamageSource& p) {
+  const ObstacleProjectileEffectData* entry = EntryFor(p);
+  if (!entry || !entry->fracture) return;
+  if (auto* t = TargetOrReport(Target(), *this, _reported)) t->Fracture(d.LastDamageData().Position(), ToWorld(d, entry->impulse));
+}
+
+void CloseCombatEffectOnObstacle::ApplyKill(IDamageable&, ICloseCombatDamageSource& blade) {
+  if (!useFracture) return;
+  engine::Vec3 point(0), normal(0);
+  if (!blade.LastDamageContact(point, normal)) return;  // no contact: no point to break at
+  if (auto* t = TargetOrReport(Target(), *this, _reported)) t->Fracture(point, -impulseMagnitude * normal);
+}
+
+void ExplosionDamageOnObstacle::ApplyKill(IDamageable& d, IExplosionDamageSource& e) {
+  if (!useFracture) return;
+  auto* t = TargetOrReport(Target(), *this, _reported);
+  if (!t) return;
+  engine::Vec3 impulse = DamageEffects::ExplosionImpulse(t->EffectTargetNode()->Position(), e.ExplosionNodePosition(),
+                                                         e.ExplosionRadius(), maxImpulse, upImpulse, impulseFactorByDistance);
+  t->Fracture(d.LastDamageData().Position(), impulse);
+}
+
+void SniperEffectOnObstacle::Reflect(engine::reflect::TypeBuilder<SniperEffectOnObstacle>& t) {
+  t.Base<engine::Component>()
+      .Field<&SniperEffectOnObstacle::useImpulse>("useImpulse")
+      .Field<&SniperEffectOnObstacle::impulse>("impulse");
+}
+void ObstacleProjectileEffectData::Reflect(engine::reflect::TypeBuilder<ObstacleProjectileEffectData>& t) {
+  t.Field<&ObstacleProjectileEffectData::tag>("tag")
+      .Field<&ObstacleProjectileEffectData::fracture>("fracture")
+      .Field<&ObstacleProjectileEffectData::impulse>("impulse");
+}
+void ProjectileEffectOnObstacle::Reflect(engine::reflect::TypeBuilder<ProjectileEffectOnObstacle>& t) {
+  t.Base<engine::Component>().Field<&ProjectileEffectOnObstacle::projectileEffects>("projectileEffects");
+}
+void CloseCombatEffectOnObstacle::Reflect(engine::reflect::TypeBuilder<CloseCombatEffectOnObstacle>& t) {
+  t.Base<engine::Component>()
+      .Field<&CloseCombatEffectOnObstacle::impulseMagnitude>("impulseMagnitude")
+      .Field<&CloseCombatEffectOnObstacle::useFracture>("useFracture");
+}
+void ExplosionDamageOnObstacle::Reflect(engine::reflect::TypeBuilder<ExplosionDamageOnObstacle>& t) {
+  t.Base<engine::Component>()
+      .Field<&ExplosionDamageOnObstacle::maxImpulse>("maxImpulse")
+      .Field<&ExplosionDamageOnObstacle::upImpulse>("upImpulse")
+      .Field<&ExplosionDamageOnObstacle::useFracture>("useFracture")
+      .Field<&ExplosionDamageOnObstacle::impulseFactorByDistance>("impulseFactorByDistance");
+}
+
 void SniperEffectOnEnemy::Reflect(engine::reflect::TypeBuilder<SniperEffectOnEnemy>& t) {
   t.Base<engine::Component>().Field<&SniperEffectOnEnemy::ragdollImpulse>("ragdollImpulse");
 }
@@ -110,6 +177,11 @@ void RegisterDamageEffectTypes(engine::reflect::Registry& r) {
   Add<ProjectileEffectOnEnemy>(r, "ProjectileEffectOnEnemy");
   Add<CloseCombatEffectOnEnemy>(r, "CloseCombatEffectOnEnemy");
   Add<ExplosionDamageOnEnemy>(r, "ExplosionDamageOnEnemy");
+  Add<ObstacleProjectileEffectData>(r, "ObstacleProjectileEffectData");
+  Add<SniperEffectOnObstacle>(r, "SniperEffectOnObstacle");
+  Add<ProjectileEffectOnObstacle>(r, "ProjectileEffectOnObstacle");
+  Add<CloseCombatEffectOnObstacle>(r, "CloseCombatEffectOnObstacle");
+  Add<ExplosionDamageOnObstacle>(r, "ExplosionDamageOnObstacle");
 }
 
 }  // namespace Game

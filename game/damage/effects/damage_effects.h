@@ -28,6 +28,15 @@ class IEnemyEffectTarget {
   virtual void TriggerHit() = 0;
 };
 
+// An obstacle, as its effects break it.
+class IObstacleEffectTarget {
+ public:
+  virtual ~IObstacleEffectTarget() = default;
+  virtual engine::Node* EffectTargetNode() const = 0;
+  // Kills it if alive, swaps the whole model for the pieces and throws them.
+  virtual void Fracture(engine::Vec3 fracturePoint, engine::Vec3 impulse) = 0;
+};
+
 // --- what the effects see of the damage sources ---
 
 // The sniper rifle's hit-scan shots.
@@ -143,6 +152,53 @@ class ExplosionDamageOnEnemy : public EnemyDamageEffect<IExplosionDamageSource> 
   void ApplyDamage(IDamageable& damageable, IExplosionDamageSource& source) override;
   void ApplyKill(IDamageable& damageable, IExplosionDamageSource& source) override;
   static void Reflect(engine::reflect::TypeBuilder<ExplosionDamageOnEnemy>& t);
+};
+
+template <class TSource>
+using ObstacleDamageEffect = DamageEffectWithSource<IObstacleEffectTarget, TSource>;
+
+// Obstacles react only on the kill: a hit that does not kill leaves them whole.
+class SniperEffectOnObstacle : public ObstacleDamageEffect<ISniperDamageSource> {
+ public:
+  bool useImpulse = true;
+  engine::Vec3 impulse{0};  // world axes
+  void ApplyKill(IDamageable& damageable, ISniperDamageSource& source) override;
+  static void Reflect(engine::reflect::TypeBuilder<SniperEffectOnObstacle>& t);
+};
+
+// An obstacle's entry for one projectile tag (registered as "ObstacleProjectileEffectData":
+// the enemy's entry holds the plain name).
+struct ObstacleProjectileEffectData {
+  std::string tag;
+  bool fracture = true;
+  engine::Vec3 impulse{0};  // in the damageable's local axes
+  static void Reflect(engine::reflect::TypeBuilder<ObstacleProjectileEffectData>& t);
+};
+
+class ProjectileEffectOnObstacle : public ObstacleDamageEffect<IProjectileDamageSource> {
+ public:
+  std::vector<ObstacleProjectileEffectData> projectileEffects;
+  const ObstacleProjectileEffectData* EntryFor(const IProjectileDamageSource& projectile) const;
+  void ApplyKill(IDamageable& damageable, IProjectileDamageSource& source) override;
+  static void Reflect(engine::reflect::TypeBuilder<ProjectileEffectOnObstacle>& t);
+};
+
+class CloseCombatEffectOnObstacle : public ObstacleDamageEffect<ICloseCombatDamageSource> {
+ public:
+  float impulseMagnitude = 5.f;
+  bool useFracture = true;
+  void ApplyKill(IDamageable& damageable, ICloseCombatDamageSource& source) override;
+  static void Reflect(engine::reflect::TypeBuilder<CloseCombatEffectOnObstacle>& t);
+};
+
+class ExplosionDamageOnObstacle : public ObstacleDamageEffect<IExplosionDamageSource> {
+ public:
+  float maxImpulse = 8.f;
+  float upImpulse = 2.f;
+  bool useFracture = true;
+  bool impulseFactorByDistance = true;
+  void ApplyKill(IDamageable& damageable, IExplosionDamageSource& source) override;
+  static void Reflect(engine::reflect::TypeBuilder<ExplosionDamageOnObstacle>& t);
 };
 
 void RegisterDamageEffectTypes(engine::reflect::Registry& registry);

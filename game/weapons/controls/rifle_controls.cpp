@@ -34,6 +34,11 @@ void RifleControlsBase::OnDisable() {
   if (engine::AimIK* ik = aimIk.Get()) ik->positionWeight = 0;
 }
 
+void RifleControlsTap::OnDisable() {
+  RifleControlsBase::OnDisable();
+  _currentTarget = nullptr;
+}
+
 void RifleControlsBase::Update() { MoveAimTargetToScreenPosition(); }
 
 void RifleControlsBase::MoveAimTargetToScreenPosition() {

@@ -74,6 +74,9 @@ class RifleControlsTap : public RifleControlsBase {
   void OnTouchedScreenPositionChanged(engine::Vec2 position) { _touchedScreenPosition = position; }
   void OnDamageableHeld(Damageable* damageable);
   void OnDamageableReleased(Damageable* damageable);
+  // A release that comes while the weapon is put away never reaches these controls: the
+  // target goes with the weapon, or switching back would fire with no finger down.
+  void OnDisable() override;
   float GetAimTargetDistance() const override;
   static void Reflect(engine::reflect::TypeBuilder<RifleControlsTap>& t);
 };

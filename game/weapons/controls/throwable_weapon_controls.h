@@ -25,6 +25,8 @@ class ThrowableWeaponControls : public WeaponControlsBase {
   void OnDamageableReleased(Damageable* damageable);
 
   void Update() override;
+  // The target goes with the weapon: a release while it is put away never arrives.
+  void OnDisable() override { _currentTarget = nullptr; }
   static void Reflect(engine::reflect::TypeBuilder<ThrowableWeaponControls>& t);
 
  private:

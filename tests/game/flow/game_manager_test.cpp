@@ -144,15 +144,15 @@ TEST_F(GameManagerTest, ThePreviousLevelStopsAtZeroWithoutAReload) {
   EXPECT_EQ(Current(), lose);
 }
 
-TEST_F(GameManagerTest, ARequestTheMachineCannotTakeIsIgnoredAndLeavesTheCurtainClosed) {
+TEST_F(GameManagerTest, ARequestTheMachineCannotTakeIsIgnoredAndAReloadWithNoWayToTheMenuOpensTheCurtainAgain) {
   BuildMain();
   Step();
   manager->Win();  // no transition from the menu to the win state
   EXPECT_EQ(Current(), menu);
-  manager->Reload();  // no menu-to-menu transition
-  Step(30);
+  manager->Reload();  // no menu-to-menu transition here
+  EXPECT_TRUE(StepUntil([&] { return animation->NormalizedTime() == 1.f; }, 30)) << "the curtain closes first";
+  EXPECT_TRUE(StepUntil([&] { return animation->NormalizedTime() == 0.f; }, 60)) << "and does not stay closed";
   EXPECT_EQ(Current(), menu);
-  EXPECT_EQ(animation->NormalizedTime(), 1.f);
 }
 
 TEST_F(GameManagerTest, TheManagerInitialisesTheAssetsBelowItAtItsCreation) {
