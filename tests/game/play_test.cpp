@@ -282,6 +282,7 @@ TEST_F(Play, AReloadAskedInTheMenuLoadsTheLevelAndOpensTheCurtain) {
 TEST_F(Play, OneShortTapWithTheKnifeThrowsOneKnifeAndTheGrenadeStaysInItsHand) {
   StartOn(0);
   TapToPlay();
+  Choose("Grenade");  // held once, then put away
   Choose("Knife");
   auto* knife = dynamic_cast<ThrowableWeapon*>(Asset<WeaponScriptableData>("data/combat.json#currentWeapon")->WeaponValue());
   ThrowableWeapon* grenade = nullptr;
@@ -295,10 +296,13 @@ TEST_F(Play, OneShortTapWithTheKnifeThrowsOneKnifeAndTheGrenadeStaysInItsHand) {
   WaitForBattle(target);
   int throws = 0;
   float last = knife->LastThrowTime();
-  // A tap on the enemy's chest, one frame long.
+  // A short tap on the enemy's chest: a tenth of a second.
   const engine::Vec3 p = engine::Camera::Main()->WorldToScreenPoint(target->GetNode()->Position() + engine::Vec3(0, 1.1f, 0));
   Input().InjectTouch(5, engine::TouchPhase::Began, engine::Vec2(p));
-  engine->Step(kDt);
+  for (int i = 0; i < 6; ++i) {
+    engine->Step(kDt);
+    if (knife->LastThrowTime() != last) ++throws, last = knife->LastThrowTime();
+  }
   Input().InjectTouch(5, engine::TouchPhase::Ended, engine::Vec2(p));
   for (int i = 0; i < 65 * 3; ++i) {
     engine->Step(kDt);
@@ -306,6 +310,7 @@ TEST_F(Play, OneShortTapWithTheKnifeThrowsOneKnifeAndTheGrenadeStaysInItsHand) {
   }
   EXPECT_EQ(throws, 1) << "the hands' throw trigger is cleared at the release";
   EXPECT_EQ(grenade->LastThrowTime(), 0.f) << "the put-away grenade hears nothing of the knife's throw";
+  EXPECT_EQ(grenade->CurrentProjectile(), nullptr);
 }
 
 TEST_F(Play, AReleaseDuringAWeaponSwitchLeavesNoTargetSoSwitchingBackFiresNothing) {
