@@ -3,6 +3,8 @@
 // begin and stop, and an enemy template without its parts reported.
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
+
 #include "engine/assets/asset_database.h"
 #include "engine/assets/template.h"
 #include "engine/core/log.h"
@@ -163,6 +165,32 @@ TEST_F(EnemyTest, AnEnemyWithoutItsPartsIsReportedAndStillDies) {
   e->Kill();
   Enemy::Killed().RemoveListener(id);
   EXPECT_EQ(kills, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A walking enemy whose agent makes no headway (here it stands off any navigation mesh, as a
+// brute wedged in the snow did) is brought on straight at its walking pace once it has stood
+// for the stall time, and stops at its stopping distance, so its battle can end.
+TEST_F(EnemyTest, AWalkingEnemyWithoutHeadwayIsBroughtOnStraightToItsDestination) {
+  Enemy* e = MakeEnemy({EnemyBehaviourType::CloseCombat});
+  e->SetActive(true);
+  e->SetWalkSpeed(2.f);
+  e->SetStoppingDistance(1.5f);
+  const engine::Vec3 start = e->GetNode()->Position();
+  const engine::Vec3 goal = start + engine::Vec3(0, 0, 8);
+  e->SetDestination(goal);
+  e->SetIsMoving(true);
+  engine->StepFrames(int(Enemy::kStallSeconds * 65) - 10, 1.f / 65.f);
+  EXPECT_LT(glm::distance(e->GetNode()->Position(), start), 0.05f) << "not before the stall time";
+  EXPECT_FALSE(e->IsBeingBroughtOn());
+  engine->StepFrames(20, 1.f / 65.f);
+  EXPECT_TRUE(e->IsBeingBroughtOn());
+  engine->StepFrames(65 * 5, 1.f / 65.f);
+  EXPECT_TRUE(e->IsArrivedToDestination(goal));
+  EXPECT_NEAR(glm::distance(e->GetNode()->Position(), goal), 1.5f, 0.05f) << "it stops at its stopping distance";
 }
 
 }  // namespace

@@ -137,3 +137,33 @@ TEST_F(Throwables, TheExplosionConsidersTheFirst64CollidersWithoutFallOffAndReac
 }
 
 }  // namespace
+
+namespace {
+
+// A pool that is full when the throw ends leaves the hand empty only until a projectile
+// comes back to it, not until the weapon is equipped again.
+TEST_F(Throwables, AHandLeftEmptyByAFullPoolTakesTheNextProjectileThatComesBack) {
+  std::vector<engine::LoadError> errors;
+  engine::Template* knifeTemplate = db.LoadTemplate("templates/weapons/Knife.template.json", &errors);
+  ASSERT_TRUE(errors.empty());
+  engine::Node* poolNode = level->CreateNode("Knives");
+  poolNode->SetActive(false);
+  auto* pool = poolNode->AddComponent<Pooling::PoolManager>();
+  pool->templateAsset = knifeTemplate;
+  pool->capacity = 1;
+  poolNode->SetActive(true);
+  ThrowableWeapon* w = MakeWeapon("templates/weapons/Knife.template.json", 9);
+  ASSERT_NE(w->CurrentProjectile(), nullptr);
+  w->Throw({0, 1, 40});  // at nothing: the knife flies out its life of 3 s
+  w->OnThrowEvent();
+  engine::log::Capture log;
+  w->OnThrowOverEvent();
+  EXPECT_EQ(w->CurrentProjectile(), nullptr) << "the only knife is in the air";
+  engine->StepFrames(65, kDt);
+  EXPECT_EQ(w->CurrentProjectile(), nullptr);
+  EXPECT_LE(log.Count(engine::log::Level::Error), 1u) << "a full pool is not asked every frame";
+  engine->StepFrames(65 * 3, kDt);
+  EXPECT_NE(w->CurrentProjectile(), nullptr) << "back in the pool, the knife goes to the hand";
+}
+
+}  // namespace

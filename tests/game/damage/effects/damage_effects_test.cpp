@@ -145,3 +145,94 @@ TEST(ExplosionImpulse, HalfTheRadiusHalvesItPastTheRadiusItPullsAndNoRadiusGives
 }
 
 }  // namespace
+
+namespace {
+
+// The measured velocity of a killing projectile is a world vector: a turned enemy is pushed
+// along the flight, not along the flight turned by the enemy's own rotation (which would
+// throw a body shot from the side back across the shot). A chosen departure, pinned here.
+TEST_F(DamageEffectsTest, AProjectileWithoutAnEntryPushesATurnedEnemyAlongItsFlightInWorldAxes) {
+  FakeEnemy* fake = nullptr;
+  Damageable* d = MakeTarget(fake, engine::EulerDegrees({0, 90, 0}));
+  auto* knife = Source<ProjectileSource>(sniper);
+  knife->tag = "Untagged";
+  d->Damage(5, {0, 1, 0}, knife);
+  ASSERT_EQ(fake->ragdolls, 1);
+  EXPECT_NEAR(glm::length(fake->impulse - engine::Vec3(0, 0, 10)), 0.f, 1e-4f);
+}
+
+class FakeObstacle : public engine::Component, public IObstacleEffectTarget {
+ public:
+  int fractures = 0;
+  engine::Vec3 point{0}, impulse{0};
+  engine::Node* EffectTargetNode() const override { return GetNode(); }
+  void Fracture(engine::Vec3 p, engine::Vec3 i) override {
+    ++fractures;
+    point = p;
+    impulse = i;
+  }
+};
+
+class ObstacleEffectsTest : public DamageEffectsTest {
+ protected:
+  // An obstacle with life 2 carrying all four obstacle effects; turned a quarter round.
+  Damageable* MakeObstacle(FakeObstacle*& fake) {
+    engine::Node* n = level->CreateNode("Crate");
+    n->SetActive(false);
+    n->SetRotation(engine::EulerDegrees({0, 90, 0}));
+    auto* health = n->AddComponent<Health>();
+    health->amount = 2;
+    auto* d = n->AddComponent<Damageable>();
+    d->health = health;
+    fake = n->AddComponent<FakeObstacle>();
+    n->AddComponent<SniperEffectOnObstacle>()->impulse = {0, 0, 3};
+    n->AddComponent<ProjectileEffectOnObstacle>()->projectileEffects = {{"Knife", true, {0, 0, 2}}, {"Bullet", false, {0, 0, 1}}};
+    n->AddComponent<CloseCombatEffectOnObstacle>();
+    auto* blast = n->AddComponent<ExplosionDamageOnObstacle>();
+    blast->impulseFactorByDistance = false;
+    n->SetActive(true);
+    return d;
+  }
+};
+
+TEST_F(ObstacleEffectsTest, OnlyTheKillBreaksAnObstacleEachFamilyWithItsOwnPushAndAnEntryCanLeaveItWhole) {
+  struct Case {
+    const char* what;
+    std::function<engine::Object*()> source;
+    int fractures;
+    engine::Vec3 impulse;
+  };
+  std::vector<Case> cases = {
+      {"sniper: its impulse in world axes", [this] { return Source<SniperSource>(sniper); }, 1, {0, 0, 3}},
+      {"knife entry: turned by the obstacle", [this] { return Source<ProjectileSource>(sniper); }, 1, {2, 0, 0}},
+      {"bullet entry with fracture off: dead but whole",
+       [this] {
+         auto* p = Source<ProjectileSource>(sniper);
+         p->tag = "Bullet";
+         return p;
+       },
+       0, {0, 0, 0}},
+      {"untagged projectile: no entry, whole",
+       [this] {
+         auto* p = Source<ProjectileSource>(sniper);
+         p->tag = "Untagged";
+         return p;
+       },
+       0, {0, 0, 0}},
+      {"blade: against the contact normal", [this] { return Source<BladeSource>(sniper); }, 1, {0, 0, -5}},
+      {"explosion at its node, no distance factor: straight up", [this] { return Source<BlastSource>(sniper); }, 1, {0, 16, 0}},
+  };
+  for (const Case& c : cases) {
+    FakeObstacle* fake = nullptr;
+    Damageable* d = MakeObstacle(fake);
+    engine::Object* source = c.source();
+    d->Damage(1, {0, 1, 0}, source);
+    EXPECT_EQ(fake->fractures, 0) << c.what << ": a hit that does not kill";
+    d->Damage(1, {0, 1, 0}, source);
+    ASSERT_TRUE(d->IsDead()) << c.what;
+    EXPECT_EQ(fake->fractures, c.fractures) << c.what;
+    if (c.fractures) EXPECT_NEAR(glm::length(fake->impulse - c.impulse), 0.f, 1e-4f) << c.what;
+  }
+}
+
+}  // namespace
