@@ -9,7 +9,11 @@
 #include "engine/core/log.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene.h"
+#include "engine/input/input.h"
+#include "engine/screen/screen.h"
 #include "game/enemies/enemy.h"
+#include "game/enemies/obstacle.h"
+#include "game/hud/ui_damage_indicator.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level.h"
 #include "engine/render/camera.h"
@@ -23,7 +27,7 @@ namespace app {
 
 namespace {
 
-enum class Stage { Menu, Battle, Win, Lose, Sniper, Grenade, Ragdoll };
+enum class Stage { Menu, Battle, Win, Lose, Sniper, Grenade, Ragdoll, Hint, Badges, Obstacle, Barrel };
 
 struct NamedStage {
   const char* name;
@@ -31,7 +35,8 @@ struct NamedStage {
 };
 constexpr NamedStage kStages[] = {{"menu", Stage::Menu},       {"battle", Stage::Battle}, {"sniper", Stage::Sniper},
                                   {"win", Stage::Win},         {"lose", Stage::Lose},     {"grenade", Stage::Grenade},
-                                  {"ragdoll", Stage::Ragdoll}};
+                                  {"ragdoll", Stage::Ragdoll}, {"hint", Stage::Hint},
+                                  {"badges", Stage::Badges},   {"obstacle", Stage::Obstacle}, {"barrel", Stage::Barrel}};
 
 struct StageRun {
   Stage stage = Stage::Menu;
@@ -40,7 +45,24 @@ struct StageRun {
   bool acted = false;      // the grenade thrown, the shot fired
   engine::Handle<Game::Enemy> target;
   engine::Handle<Game::Projectile> grenade;
+  int hits = 0;
+  bool tapped = false;      // the reload to Level 3 asked
+  bool fingerDown = false;  // tap to play: lifted the next frame
 };
+
+// A finger in the middle of the screen (tap to play), down or up, for the stages that play
+// without the bot.
+void TapToPlay(engine::Engine& engine, bool down) {
+  const engine::Vec2 middle = engine::GetScreen(engine).Size() * 0.5f;
+  engine::GetInput(engine).InjectTouch(7, down ? engine::TouchPhase::Began : engine::TouchPhase::Ended, middle);
+}
+
+// The level's obstacle of that name, alive.
+Game::Obstacle* ObstacleNamed(Game::Level* level, const std::string& name) {
+  for (Game::Obstacle* o : level->GetNode()->GetComponentsInChildren<Game::Obstacle>())
+    if (o->GetNode()->Name() == name && !o->IsDead()) return o;
+  return nullptr;
+}
 
 // The living enemy of a battle under way nearest the middle of the view.
 Game::Enemy* FirstBattling(engine::Engine& engine, Game::Level* level) {
@@ -113,12 +135,16 @@ bool InstallStage(engine::Engine& engine, const std::string& name) {
     Game::Bot::AutoplayOptions options;
     options.onlyWeapon = "Grenade";
     Game::Bot::InstallAutoplay(engine, options);
-  } else if (stage != Stage::Menu) {
+  } else if (stage != Stage::Menu && stage != Stage::Hint && stage != Stage::Badges && stage != Stage::Obstacle &&
+             stage != Stage::Barrel) {
     Game::Bot::InstallAutoplay(engine);
   }
   auto run = std::make_shared<StageRun>();
   run->stage = stage;
-  engine.AddPhaseHook(engine::Phase::FrameEnd, 2000, [&engine, run](float) {
+  // The stages played by hand act before the frame is drawn, as a finger's shot would (the
+  // camera's screen conversions hold for the frame being drawn).
+  const bool early = stage == Stage::Hint || stage == Stage::Badges || stage == Stage::Obstacle || stage == Stage::Barrel;
+  engine.AddPhaseHook(early ? engine::Phase::Input : engine::Phase::FrameEnd, 2000, [&engine, run](float) {
     const float now = engine.GetTime().time;
     Game::GameManager* gm = Game::GameManager::Instance();
     Game::Level* level = Game::Level::Current();
@@ -132,7 +158,86 @@ bool InstallStage(engine::Engine& engine, const std::string& name) {
       if (run->since < 0) run->since = now;
       return now - run->since >= seconds;
     };
+    // The obstacles stand in Level 3: a reload from the menu goes there first.
+    const bool inLevel3 = level->GetNode()->Name() == "Level3";
+    if ((run->stage == Stage::Obstacle || run->stage == Stage::Barrel) && !inLevel3) {
+      if (gm->State() == S::Menu && !run->tapped && holdFor(true, 0.2f)) {
+        run->tapped = true;
+        run->since = -1;
+        gm->SetCurrentLevel(2);
+      }
+      return;
+    }
+    const bool byHand = run->stage == Stage::Hint || run->stage == Stage::Badges || run->stage == Stage::Obstacle ||
+                        run->stage == Stage::Barrel;
+    if (byHand && run->fingerDown) {
+      TapToPlay(engine, false);
+      run->fingerDown = false;
+    }
+    if (byHand && gm->State() == S::Menu) {
+      if (holdFor(true, 1.6f)) {
+        run->since = -1;
+        TapToPlay(engine, true);
+        run->fingerDown = true;
+      }
+      return;
+    }
     switch (run->stage) {
+      case Stage::Hint: {
+        // Two resisted hits on the first enemy in battle that resists the sniper: its
+        // weakness's button rings.
+        if (run->hits >= 2) {
+          if (holdFor(true, 0.3f)) engine.RequestQuit();
+          break;
+        }
+        Game::RangedWeapon* weapon = CurrentRangedWeapon();
+        if (!weapon || gm->State() != S::Game || !AnyBattling(level) || now - run->lastShot < 1.3f) break;
+        // The first enemy in battle that resists the current weapon.
+        Game::Enemy* e = nullptr;
+        for (const auto& handle : level->Enemies)
+          if (Game::Enemy* c = handle.Get();
+              !e && c && !c->IsDead() && c->IsActive() && c->Weakness() && c->Weakness() != weapon->GetWeaponType())
+            e = c;
+        if (!e) break;
+        FireDownOn(*weapon, *e, 1);
+        run->lastShot = now;
+        ++run->hits;
+        break;
+      }
+      case Stage::Badges: {
+        // One enemy down (the bar a share along), the others with their badges.
+        if (run->acted) {
+          if (holdFor(true, 0.7f)) engine.RequestQuit();
+          break;
+        }
+        Game::RangedWeapon* weapon = CurrentRangedWeapon();
+        if (!weapon || gm->State() != S::Game || !AnyBattling(level) || !holdFor(true, 1.0f)) break;
+        run->since = -1;
+        for (const auto& handle : level->Enemies)
+          if (Game::Enemy* e = handle.Get(); e && !e->IsDead() && e->IsActive() && e->Weakness() == weapon->GetWeaponType()) {
+            FireDownOn(*weapon, *e, 1);
+            run->acted = true;
+            break;
+          }
+        break;
+      }
+      case Stage::Obstacle:
+      case Stage::Barrel: {
+        // The crate broken, or the barrel blown up, caught while the pieces fly.
+        if (run->acted) {
+          if (holdFor(true, run->stage == Stage::Barrel ? 0.12f : 0.25f)) engine.RequestQuit();
+          break;
+        }
+        Game::RangedWeapon* weapon = CurrentRangedWeapon();
+        Game::Obstacle* o = ObstacleNamed(level, run->stage == Stage::Barrel ? "Barrel" : "Crate");
+        if (!weapon || !o || gm->State() != S::Game || !AnyBattling(level) || !holdFor(true, 0.6f)) break;
+        run->since = -1;
+        weapon->AimRaysAlong(engine::Ray{o->GetNode()->Position() + engine::Vec3(0, 4, 0), {0, -1, 0}});
+        for (int i = 0; i < 3 && !o->IsDead(); ++i) weapon->Fire();
+        weapon->OverrideFireRays = false;
+        run->acted = true;
+        break;
+      }
       case Stage::Menu:
         // The curtain opens a second after the menu entry.
         if (holdFor(gm->State() == S::Menu, 1.8f)) engine.RequestQuit();

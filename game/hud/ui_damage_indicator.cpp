@@ -73,10 +73,11 @@ void UIDamageIndicator::OnDamageResistance(Damageable* d) {
   if (onScreen.z <= 0.f) return;  // behind the camera: nothing to point at
   engine::Vec3 point;
   if (!engine::ScreenPointToWorldPointInRectangle(*rt, engine::Vec2(onScreen), nullptr, point)) return;
-  UIDamageResistanceText* text = UIDamageResistanceText::Get(*resistDamageTextTemplate, point, engine::Quat(1, 0, 0, 0));
+  // Spawned straight under the root, so the text never sits outside the interface.
+  engine::Node* n = Pooling::PoolRegistry::Spawn(*resistDamageTextTemplate, point, engine::Quat(1, 0, 0, 0),
+                                                 resistDamageRoot.Get() ? resistDamageRoot.Get() : GetNode());
+  UIDamageResistanceText* text = n ? n->GetComponent<UIDamageResistanceText>() : nullptr;
   if (!text) return;  // the pool is full: this hit shows nothing
-  engine::Node* n = text->GetNode();
-  if (engine::Node* root = resistDamageRoot.Get()) n->SetParent(root, true);
   n->SetPosition(point);
   // Texts back in their pool and finished drifts are dropped, so a long battle keeps no trail.
   std::erase_if(_resistanceTexts, [](const auto& h) { return !h || !h->IsSpawned(); });

@@ -20,6 +20,7 @@
 #include "game/flow/level_manager.h"
 #include "game/flow/level_transition.h"
 #include "game/flow/ui_flow_buttons.h"
+#include "game/hud/ui_damage_indicator.h"
 #include "game/foundation/databank/scriptable_data.h"
 #include "game/weapons/controls/rifle_controls.h"
 #include "game/weapons/ranged_weapon.h"
@@ -186,6 +187,14 @@ TEST_F(Play, TwoResistedHitsShowTheHintOnTheWeaknessButtonAndSwitchingToItHidesI
   ASSERT_FALSE(resisting->IsDead());
   for (UI::UIWeaponButton* b : InMain<UI::UIWeaponChooser>()->Buttons())
     EXPECT_EQ(b->IsShowingHint(), b->GetNode()->Name() == "WeaponButton_" + weakness) << b->GetNode()->Name();
+  auto* indicator = InMain<UI::UIDamageIndicator>();
+  ASSERT_NE(indicator, nullptr);
+  std::vector<UI::UIDamageResistanceText*> texts = indicator->GetNode()->GetComponentsInChildren<UI::UIDamageResistanceText>();
+  ASSERT_FALSE(texts.empty()) << "each resisted hit pops a text";
+  const engine::Vec2 screen = engine::GetScreen(*engine).Size();
+  const engine::Vec3 at = texts.back()->GetNode()->Position();
+  EXPECT_TRUE(at.x > 0 && at.y > 0 && at.x < screen.x && at.y < screen.y) << at.x << ", " << at.y;
+  engine->StepFrames(15, kDt);
   Choose(weakness);
   EXPECT_FALSE(ButtonFor(weakness)->IsShowingHint()) << "switching to the recommended weapon hides its hint";
 }
