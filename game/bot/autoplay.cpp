@@ -25,6 +25,7 @@ struct Player {
   Dice dice;
   const Game::Enemy* choiceFor = nullptr;  // the enemy the weapon choice below was drawn for
   int wrongIndex = -1;                     // >= 0: this enemy gets a wrong weapon
+  ButtonTap buttonTap;                     // the chooser's button being pressed
 };
 
 }  // namespace
@@ -45,9 +46,10 @@ void InstallAutoplay(engine::Engine& engine, AutoplayOptions options) {
         bot->choiceFor = enemy;
         bot->wrongIndex = enemy && bot->dice.Chance(bot->options.skill.wrongWeaponChance) ? bot->dice.Below(8) : -1;
       }
-      ChooseWeapon(engine, bot->options.onlyWeapon, enemy, bot->wrongIndex);  // for the enemy it fights
+      ChooseWeapon(engine, bot->buttonTap, bot->options.onlyWeapon, enemy, bot->wrongIndex);  // for the enemy it fights
       return;
     }
+    if (bot->buttonTap.down) ChooseWeapon(engine, bot->buttonTap, {}, nullptr);  // lifts the button's finger
     if (bot->finger.down) {
       bot->finger.Lift(input);
       return;
@@ -67,10 +69,14 @@ void InstallAutoplay(engine::Engine& engine, AutoplayOptions options) {
 }
 
 void InstallAutoWeaponChoice(engine::Engine& engine, std::string onlyWeapon) {
-  engine.AddPhaseHook(engine::Phase::FrameEnd, 1001, [&engine, onlyWeapon](float) {
+  auto tap = std::make_shared<ButtonTap>();
+  engine.AddPhaseHook(engine::Phase::FrameEnd, 1001, [&engine, onlyWeapon, tap](float) {
     auto* manager = Game::GameManager::Instance();
-    if (!manager || manager->State() != Game::GameManager::GameState::Game) return;
-    ChooseWeapon(engine, onlyWeapon, FindTarget(engine));
+    if (!manager || manager->State() != Game::GameManager::GameState::Game) {
+      if (tap->down) ChooseWeapon(engine, *tap, onlyWeapon, nullptr);
+      return;
+    }
+    ChooseWeapon(engine, *tap, onlyWeapon, FindTarget(engine));
   });
 }
 

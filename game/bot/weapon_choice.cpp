@@ -7,6 +7,10 @@
 #include "engine/scene/engine.h"
 #include "game/enemies/enemy.h"
 #include "game/weapons/weapon_events.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/rect_transform.h"
+#include "game/weapons/ui/ui_weapon_button.h"
+#include "game/weapons/ui/ui_weapon_chooser.h"
 #include "game/weapons/weapon_manager.h"
 
 namespace Game::Bot {
@@ -29,15 +33,39 @@ Game::Weapon* PickWrongWeapon(std::span<Game::Weapon* const> offered, const Game
   return wrong[size_t(std::max(index, 0)) % wrong.size()];
 }
 
-void ChooseWeapon(engine::Engine& engine, std::string_view onlyWeapon, const Game::Enemy* enemy, int wrongIndex) {
+bool ChooseWeapon(engine::Engine& engine, ButtonTap& tap, std::string_view onlyWeapon, const Game::Enemy* enemy,
+                  int wrongIndex) {
+  auto& input = engine::GetInput(engine);
+  if (tap.down) {  // the press of the frame before: lift, which clicks
+    input.InjectTouch(kButtonFinger, engine::TouchPhase::Ended, engine::Vec2(tap.at[0], tap.at[1]));
+    tap.down = false;
+    return false;
+  }
   auto* manager = Game::WeaponManager::Instance();
-  if (!manager || !manager->currentWeapon || !enemy) return;
-  if (engine::GetInput(engine).TouchCount() > 0) return;
+  if (!manager || !manager->currentWeapon || !enemy) return false;
+  if (input.TouchCount() > 0) return false;
   const std::vector<Game::Weapon*> weapons = manager->Weapons();
   const std::span<Game::Weapon* const> offered(weapons.data(), weapons.size());
   Game::Weapon* pick = wrongIndex >= 0 && onlyWeapon.empty() ? PickWrongWeapon(offered, enemy->Weakness(), wrongIndex)
                                                              : PickWeapon(offered, enemy->Weakness(), onlyWeapon);
-  if (pick && pick != manager->currentWeapon->WeaponValue()) manager->currentWeapon->SetWeapon(pick);
+  if (!pick || pick == manager->currentWeapon->WeaponValue() || !pick->GetWeaponType()) return false;
+  // The chooser on the screen (looked up only when a switch is wanted).
+  Game::UI::UIWeaponChooser* chooser = nullptr;
+  for (engine::Scene* scene : engine.Scenes().LoadedScenes())
+    for (const auto& root : scene->Roots())
+      if (!chooser) chooser = root->GetComponentInChildren<Game::UI::UIWeaponChooser>(false);
+  Game::UI::UIWeaponButton* button = chooser ? chooser->ButtonFor(pick->GetWeaponType()->Name()) : nullptr;
+  if (!button || !button->IsInteractable() || !button->GetNode()->ActiveInHierarchy()) return false;
+  auto* rect = button->GetNode()->GetComponent<engine::RectTransform>();
+  if (!rect) return false;
+  engine::Vec3 corners[4];
+  rect->GetWorldCorners(corners);
+  const engine::Vec2 middle((corners[0] + corners[2]) * 0.5f);
+  input.InjectTouch(kButtonFinger, engine::TouchPhase::Began, middle);
+  tap.down = true;
+  tap.at[0] = middle.x;
+  tap.at[1] = middle.y;
+  return true;
 }
 
 }  // namespace Game::Bot

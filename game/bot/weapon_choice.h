@@ -25,8 +25,19 @@ Game::Weapon* PickWeapon(std::span<Game::Weapon* const> offered, const Game::Dam
 // mistake. Null when every offered weapon is the weakness.
 Game::Weapon* PickWrongWeapon(std::span<Game::Weapon* const> offered, const Game::DamageType* weakness, int index);
 
-// Equips the pick for this enemy, when the level offers it; only between shots: a finger on
-// the screen keeps its weapon. `wrongIndex` >= 0: a wrong weapon instead (PickWrongWeapon).
-void ChooseWeapon(engine::Engine& engine, std::string_view onlyWeapon, const Game::Enemy* enemy, int wrongIndex = -1);
+// The finger that presses the weapon chooser's buttons: down for one frame, then lifted.
+struct ButtonTap {
+  bool down = false;
+  float at[2] = {0, 0};
+};
+// The touch id of that finger, apart from the fighting one.
+inline constexpr int kButtonFinger = 8;
+
+// Takes the pick for this enemy as a person does, by tapping its button in the weapon chooser,
+// when the level offers it; only between shots: a finger on the screen keeps its weapon, and a
+// locked button (a switch under way) is waited for. `wrongIndex` >= 0: a wrong weapon instead
+// (PickWrongWeapon). Returns whether a button was tapped this frame.
+bool ChooseWeapon(engine::Engine& engine, ButtonTap& tap, std::string_view onlyWeapon, const Game::Enemy* enemy,
+                  int wrongIndex = -1);
 
 }  // namespace Game::Bot

@@ -87,7 +87,7 @@ void UILevelProgressBar::OnEnemiesKilledChanged(int32_t value) {
 
 void UILevelProgressBar::Reflect(engine::reflect::TypeBuilder<UILevelProgressBar>& t) {
   t.Base<engine::Component>()
-      .Field<&UILevelProgressBar::enemiesKilled>("enemiesKilled")
+      .Field<&UILevelProgressBar::enemiesKilled>("enemiesKilled").Reads()
       .Field<&UILevelProgressBar::fill>("fill")
       .Method<&UILevelProgressBar::OnEnemiesKilledChanged>("OnEnemiesKilledChanged");
 }

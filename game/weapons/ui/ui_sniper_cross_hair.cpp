@@ -33,7 +33,7 @@ void UISniperCrossHair::OnSniping(bool sniping) {
 void UISniperCrossHair::Reflect(engine::reflect::TypeBuilder<UISniperCrossHair>& t) {
   t.Base<engine::Component>()
       .Field<&UISniperCrossHair::animator>("animator")
-      .Field<&UISniperCrossHair::currentWeapon>("currentWeapon")
+      .Field<&UISniperCrossHair::currentWeapon>("currentWeapon").Reads()
       .Method<&UISniperCrossHair::OnSniping>("OnSniping");
 }
 

@@ -149,7 +149,7 @@ void UIWeaponChooser::OnDisable() {
 
 void UIWeaponChooser::Reflect(engine::reflect::TypeBuilder<UIWeaponChooser>& t) {
   t.Base<engine::Component>()
-      .Field<&UIWeaponChooser::currentWeapon>("currentWeapon")
+      .Field<&UIWeaponChooser::currentWeapon>("currentWeapon").Reads()
       .Field<&UIWeaponChooser::buttonTemplate>("buttonTemplate")
       .Field<&UIWeaponChooser::buttonsRoot>("buttonsRoot")
       .Field<&UIWeaponChooser::hideButtonsIfLessThanTwo>("hideButtonsIfLessThanTwo")

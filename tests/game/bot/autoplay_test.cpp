@@ -1,4 +1,4 @@
-// The bot wins Level 1 through injected touches alone, once with each of the player's
+// The bot wins Levels 1 to 3 in a row with the weapon chooser's buttons, and Level 1 through injected touches alone, once with each of the player's
 // weapons only: the sniper (touch, drag onto the enemy, lift; it zooms on each touch), the
 // tap rifle (hold on the enemy), the knife and the grenade (hold on the enemy, thrown at it)
 // and the sword (the floating stick steers the blade). Every shot and throw is a weapon's
@@ -13,6 +13,11 @@
 #include <glm/geometric.hpp>
 
 #include "game/bot/autoplay.h"
+#include "game/bot/weapon_choice.h"
+#include "engine/input/input.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/button.h"
+#include "game/flow/ui_flow_buttons.h"
 #include "engine/render/camera.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/node.h"
@@ -126,5 +131,61 @@ TEST_P(BotWins, Level1WithOneWeaponThroughTouchesOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Weapons, BotWins, testing::Values("SniperRifle", "TapRifle", "Knife", "Grenade", "Sword"));
+
+}  // namespace
+
+namespace {
+
+using namespace Game;
+
+class BotPlays : public testgame::ShippedGame<> {
+ protected:
+  BotPlays() : ShippedGame("botplays") {
+    BootOptions options;
+    options.traceSink = [](std::string_view) {};
+    Boot(options);
+  }
+};
+
+// Levels 1 to 3 in a row, each weapon taken for its enemy's weakness by a tap on the weapon
+// chooser's button (the bot never writes the current weapon itself); the next level through
+// the win screen's button.
+TEST_F(BotPlays, WinsLevels1To3TakingItsWeaponsWithTheChoosersButtons) {
+  Game::Bot::InstallAutoplay(*engine, {});
+  auto* current = db->Load<WeaponScriptableData>("data/combat.json#currentWeapon");
+  auto* level = db->Load<Data::IntScriptableData>("data/bank.json#currentLevel");
+  int switches = 0, pressedSwitches = 0;
+  auto sub = current->SubscribeOnValueChange(Data::Callback<const engine::Handle<Weapon>&>::Function(
+      [](void* c, const engine::Handle<Weapon>&) { ++*static_cast<int*>(c); }, &switches));
+  // Each switch in a fight comes with the bot's button finger lifting off a chooser button.
+  int buttonTouches = 0;
+  for (int won = 0; won < 3;) {
+    bool win = false;
+    for (int frame = 0; frame < 65 * 150 && !win; ++frame) {
+      engine->Step(kDt);
+      for (const engine::TouchEvent& e : engine::GetInput(*engine).FrameEvents())
+        if (e.fingerId == Game::Bot::kButtonFinger && e.phase == engine::TouchPhase::Ended) ++buttonTouches;
+      win = GameManager::Instance() && GameManager::Instance()->State() == GameManager::GameState::Win;
+    }
+    ASSERT_TRUE(win) << "level " << level->Value() + 1;
+    ++won;
+    if (won == 3) break;
+    auto* next = [&]() -> UI::UIGoToNextLevelButton* {
+      for (engine::Scene* s : engine->Scenes().LoadedScenes())
+        for (const auto& root : s->Roots())
+          if (auto* b = root->GetComponentInChildren<UI::UIGoToNextLevelButton>(true)) return b;
+      return nullptr;
+    }();
+    ASSERT_NE(next, nullptr);
+    ASSERT_TRUE(StepUntil([&] { return next->GetNode()->ActiveInHierarchy(); }, 65 * 6));
+    next->GetComponent<engine::Button>()->Press();
+    ASSERT_TRUE(StepUntil([&] { return GameManager::Instance()->State() == GameManager::GameState::Menu; }, 65 * 3));
+  }
+  pressedSwitches = buttonTouches;
+  EXPECT_EQ(level->Value(), 2);
+  EXPECT_GT(pressedSwitches, 0) << "the bot used the chooser";
+  // Every level load sets the first weapon (two writes: none, then it) and every tap one more.
+  EXPECT_EQ(switches, 3 * 2 + pressedSwitches);
+}
 
 }  // namespace
