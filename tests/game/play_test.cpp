@@ -22,6 +22,8 @@
 #include "game/flow/ui_flow_buttons.h"
 #include "game/hud/ui_damage_indicator.h"
 #include "game/foundation/databank/scriptable_data.h"
+#include "engine/render/trail_renderer.h"
+#include "game/weapons/close_combat_weapon.h"
 #include "game/weapons/controls/rifle_controls.h"
 #include "game/weapons/ranged_weapon.h"
 #include "game/weapons/throwable_weapon.h"
@@ -347,6 +349,40 @@ TEST_F(Play, AReleaseDuringAWeaponSwitchLeavesNoTargetSoSwitchingBackFiresNothin
   engine->StepFrames(65, kDt);
   EXPECT_EQ(controls->_currentTarget.Get(), nullptr);
   EXPECT_EQ(shots, 0) << "no finger on the screen, no shot";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace Game;
+
+// The sword's template names its trails: swung across the view with the floating stick,
+// the blade leaves a trail, and at rest it shows none.
+TEST_F(Play, TheSwordSwungWithTheStickLeavesItsTrail) {
+  StartOn(0);
+  TapToPlay();
+  Choose("Sword");
+  auto* sword = dynamic_cast<SwordWeapon*>(Asset<WeaponScriptableData>("data/combat.json#currentWeapon")->WeaponValue());
+  ASSERT_NE(sword, nullptr);
+  ASSERT_EQ(sword->trails.size(), 2u);
+  WaitForBattle(Enemies().front());  // the player stands at its first battle
+  engine->StepFrames(30, kDt);
+  for (const auto& t : sword->trails) EXPECT_FALSE(t->GetNode()->ActiveSelf()) << "at rest: no trail";
+  const engine::Vec2 screen = engine::GetScreen(*engine).Size();
+  engine::Vec2 at(screen.x * 0.5f, screen.y * 0.25f);
+  Input().InjectTouch(6, engine::TouchPhase::Began, at);
+  engine->Step(kDt);
+  size_t most = 0;
+  for (int i = 0; i < 30; ++i) {
+    at.x = screen.x * 0.5f + (i % 10 < 5 ? 160.f : -160.f);
+    Input().InjectTouch(6, engine::TouchPhase::Moved, at);
+    engine->Step(kDt);
+    for (const auto& t : sword->trails)
+      if (t->GetNode()->ActiveInHierarchy()) most = std::max(most, size_t(t->PositionCount()));
+  }
+  Input().InjectTouch(6, engine::TouchPhase::Ended, at);
+  EXPECT_GE(most, 2u) << "the swinging blade draws its trail";
 }
 
 }  // namespace
