@@ -78,7 +78,7 @@ std::string Path(const fs::path& p) { return p.string(); }
 
 struct Connection {
   Db db;  // first, so it is closed after the statements are finalized
-  Statement get, set, has, erase, eraseAll, checkpoint;
+  Statement get, set, has, erase, eraseAll, checkpoint, rename;
   bool inMemory = false;
   bool readOnly = false;  // a file we may read but not write: writes are refused
 };
@@ -235,7 +235,8 @@ Attempt Connect(const fs::path& file, Access access = Access::ReadWrite) {
   c.erase = Prepare(db, "DELETE FROM settings WHERE key = ?1");
   c.eraseAll = Prepare(db, "DELETE FROM settings");
   c.checkpoint = Prepare(db, "PRAGMA wal_checkpoint(TRUNCATE)");
-  if (!c.get || !c.set || !c.has || !c.erase || !c.eraseAll || !c.checkpoint)
+  c.rename = Prepare(db, "UPDATE settings SET key = ?2 WHERE key = ?1");
+  if (!c.get || !c.set || !c.has || !c.erase || !c.eraseAll || !c.checkpoint || !c.rename)
     return fail(fmt::format("wrong schema: {}", sqlite3_errmsg(db)));
   return a;
 }
@@ -390,18 +391,41 @@ struct SettingsStore::Impl {
     if (!Find(q, key)) return fallback;
     int stored = sqlite3_column_int(q.get(), 0);
     int column = sqlite3_column_type(q.get(), 1);
-    if (stored != kind) {
-      log::Warn("settings: '{}' holds {}, not {}; using the default", key, KindName(stored), KindName(kind));
-      return fallback;
-    }
     bool fits = kind == kInt ? column == SQLITE_INTEGER
                 : kind == kFloat ? column == SQLITE_FLOAT || column == SQLITE_NULL
                                  : column == SQLITE_TEXT;
-    if (!fits) {
-      log::Warn("settings: '{}' is marked {} but holds {}; using the default", key, KindName(kind), ColumnName(column));
-      return fallback;
+    if (stored == kind && fits) return read(q.get());
+    std::string why = stored != kind ? fmt::format("holds {}, not {}", KindName(stored), KindName(kind))
+                                     : fmt::format("is marked {} but holds {}", KindName(kind), ColumnName(column));
+    sqlite3_reset(q.get());  // done reading before the key is moved
+    SetAside(key, why);
+    return fallback;
+  }
+
+  // Moves the value of `key` to the first free "<key>.quarantined-N", so a value the
+  // game cannot use is never lost to the default written after it; logs either way.
+  std::string SetAside(std::string_view key, std::string_view why) {
+    if (conn.readOnly || !conn.db) {
+      log::Warn("settings: '{}' {}; using the default (the store is read-only, so the value stays as it is)", key, why);
+      return {};
     }
-    return read(q.get());
+    for (int n = 1; n <= 1000; ++n) {
+      std::string aside = fmt::format("{}.quarantined-{}", key, n);
+      {
+        Use h(conn.has.get());
+        if (Find(h, aside)) continue;
+      }
+      Use q(conn.rename.get());
+      int rc = BindText(q.get(), 1, key);
+      if (rc == SQLITE_OK) rc = BindText(q.get(), 2, aside);
+      if (Commit(q, rc, "set aside", key)) {
+        log::Warn("settings: '{}' {}; kept it aside as '{}' and using the default", key, why, aside);
+        return aside;
+      }
+      break;
+    }
+    log::Error("settings: '{}' {}; it could not be set aside, and is used as the default", key, why);
+    return {};
   }
 
   static const char* KindName(int kind) {
@@ -457,6 +481,15 @@ float SettingsStore::GetFloat(std::string_view key, float defaultValue) const {
 
 std::string SettingsStore::GetString(std::string_view key, std::string_view defaultValue) const {
   return impl_->Get(key, kString, std::string(defaultValue), [](sqlite3_stmt* s) { return Text(s, 1); });
+}
+
+std::string SettingsStore::SetAside(std::string_view key, std::string_view why) {
+  std::lock_guard lock(impl_->mutex);
+  {
+    Use h(impl_->conn.has.get());
+    if (!impl_->conn.db || !impl_->Find(h, key)) return {};
+  }
+  return impl_->SetAside(key, why);
 }
 
 bool SettingsStore::HasKey(std::string_view key) const {
