@@ -118,8 +118,8 @@ bool ReadRecording(const std::filesystem::path& file, Recording& out, std::strin
   // device never ends.
   std::error_code ec;
   auto status = std::filesystem::status(file, ec);
-  if (ec || !std::filesystem::exists(status)) {
-    error = file.string() + ": " + (ec ? ec.message() : "no such file");
+  if (status.type() == std::filesystem::file_type::not_found || ec) {
+    error = file.string() + ": " + (status.type() == std::filesystem::file_type::not_found ? "no such file" : ec.message());
     return false;
   }
   if (std::filesystem::is_directory(status)) {
