@@ -87,6 +87,7 @@ struct Attempt {
   Connection conn;
   std::string problem;  // empty when the connection is usable
   bool inUse = false;   // another process holds the file; it is not at fault
+  bool ioError = false; // the device failed or is full; the file is not at fault either
 };
 
 // Runs a query that yields one integer (the pragmas we read).
@@ -186,6 +187,7 @@ Attempt Connect(const fs::path& file, Access access = Access::ReadWrite) {
   auto fail = [&](std::string problem) {
     int code = sqlite3_errcode(a.conn.db.get()) & 0xff;
     a.inUse = code == SQLITE_BUSY || code == SQLITE_LOCKED;
+    a.ioError = code == SQLITE_IOERR || code == SQLITE_FULL || code == SQLITE_NOMEM;
     a.problem = std::move(problem);
     a.conn = {};
     return std::move(a);
@@ -318,6 +320,20 @@ Connection OpenOrRecover(const fs::path& file) {
   }
   if (!existed) return InMemory(file, fmt::format("cannot be created ({})", first.problem));
   if (first.inUse) return InMemory(file, fmt::format("is in use by another process ({})", first.problem));
+  // A full device (SQLite cannot even make its shared-memory file) or a failing one says
+  // nothing about the file: its progress is read and played with, never moved aside.
+  if (first.ioError) {
+    Attempt ro = Connect(file, Access::ReadOnly);
+    if (!ro.problem.empty()) ro = Connect(file, Access::Immutable);
+    if (ro.problem.empty()) {
+      log::Warn("settings: {} cannot be written now ({}); playing on with the progress it holds, but nothing new is "
+                "saved this run",
+                Path(file), first.problem);
+      return std::move(ro.conn);
+    }
+    return InMemory(file, fmt::format("cannot be used now ({}) nor read ({}); it is left as it is", first.problem,
+                                      ro.problem));
+  }
   if (CannotWrite(file)) {
     // Progress we can read is kept and played with; only new progress is lost.
     Attempt ro = Connect(file, Access::ReadOnly);
