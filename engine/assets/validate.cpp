@@ -85,7 +85,7 @@ int ValidateContent(const std::filesystem::path& dir, std::ostream& out, const T
     for (size_t i = before; i < errors.size(); ++i) reported.insert(errors[i].ToString());
     for (const log::Entry& e : logged.Entries())
       if (e.level >= log::Level::Warn && !reported.count(e.message)) {
-        bool named = e.message.starts_with(f + ":");  // already says which file
+        bool named = e.message.starts_with(f + ":") || e.message.starts_with(f + "#");  // already says which file
         errors.push_back({named ? "" : f, "", e.message});
       }
   }
