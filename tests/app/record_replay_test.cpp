@@ -119,3 +119,28 @@ TEST_F(RecordingFiles, AWriteThatFailsOrAFileThatVanishesIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// The recordings the fuzz target starts from and the hostile ones it is held to
+// (fuzz/seeds/recordings, fuzz/regressions/recordings): each is read whole or
+// refused by line, never more.
+TEST(Recordings, KeptFuzzInputsAreReadOrRefusedByLine) {
+  size_t files = 0;
+  for (const char* sub : {"seeds/recordings", "regressions/recordings"}) {
+    const fs::path dir = fs::path(RS_FUZZ_DIR) / sub;
+    for (const auto& e : fs::directory_iterator(dir)) {
+      SCOPED_TRACE(e.path().string());
+      app::Recording r;
+      std::string error;
+      bool ok = app::ReadRecording(e.path(), r, error);
+      if (ok) EXPECT_LE(r.frames, 100000000u);
+      else EXPECT_EQ(error.rfind(e.path().string() + ":", 0), 0u) << error;
+      EXPECT_EQ(ok, std::string(sub).starts_with("seeds")) << error;
+      ++files;
+    }
+  }
+  EXPECT_GE(files, 7u);
+}
+
+}  // namespace
