@@ -14,6 +14,7 @@
 #include "engine/assets/limits.h"
 #include "engine/assets/template.h"
 #include "engine/assets/validate_wiring.h"
+#include "game/flow/game_params.h"
 #include "game/flow/state_machine.h"
 #include "game/foundation/pooling/pooling.h"
 #include "game/foundation/save/save_data.h"
@@ -222,6 +223,8 @@ void CheckLevelLists(const engine::ContentIndex& index, std::vector<engine::Load
       for (size_t i = 0; i < list->Levels().size(); ++i)
         if (!list->Levels()[i]) errors.push_back(At(*a, "m_levels/" + std::to_string(i), "missing; no level is loaded"));
     }
+    if (auto* params = dynamic_cast<Game::GameParams*>(a); params && !params->LevelCollection())
+      errors.push_back(At(*a, "levelCollection", "missing; without a level list no level is loaded"));
     if (auto* machine = dynamic_cast<Game::StateMachineDescription*>(a); machine && !machine->StartingState())
       errors.push_back(At(*a, "_startingState", "missing; a state machine needs a starting state"));
   }

@@ -178,6 +178,16 @@ void Reader::Fields(Ctx& c, const TypeInfo& type, void* self, const json& j, uns
     void* owner = type.AddressAs(self, f->second.declaring);
     Value(c, *f->second.field, *it, f->second.field->address(owner));
   }
+  // A list that must hold something and was not given: its default (or what an
+  // instance took from its template) must hold enough.
+  for (const FieldEntry& e : table.ordered) {
+    const FieldInfo& f = *e.field;
+    if (f.kind != FieldKind::List || f.minCount == 0 || j.contains(f.name)) continue;
+    size_t n = f.listSize(f.address(type.AddressAs(self, e.declaring)));
+    if (n >= f.minCount) continue;
+    Scope s(c.ptr, f.name);
+    c.loader.AddError(c, fmt::format("missing; it takes {} item(s)", CountRange(f)));
+  }
 }
 
 void Reader::Expect(Ctx& c, std::string_view what, const json& j) {
