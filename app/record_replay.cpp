@@ -232,8 +232,9 @@ bool ReadRecording(std::istream& in, const std::string& name, Recording& out, st
   if (in.bad()) return fail("cannot be read to its end");
   if (number == 0) return fail("empty file, not a recording");
   if (!haveSeed || !haveFrameTime) return fail("the recording lacks its seed or frame time");
-  // A run that was killed: play up to the frame after its last event.
-  if (out.frames == 0) out.frames = lastFrame + 1;
+  // A run that was killed: play up to the frame after its last event (a window's run only
+  // to its last step: the frames after it have no length).
+  if (out.frames == 0) out.frames = out.frameTime == 0 && !out.steps.empty() ? out.steps.back().first : lastFrame + 1;
   // Frame time 0 is a window's run: every frame carries its own length, else it would play frozen.
   if (out.frameTime == 0) {
     for (uint64_t f = 1; f <= out.frames; ++f)
