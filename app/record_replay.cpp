@@ -188,8 +188,8 @@ bool ReadRecording(std::istream& in, const std::string& name, Recording& out, st
     } else if (kind == "step") {
       uint64_t frame;
       float dt;
-      if (!frameOf(frame) || !(words >> dt) || !finite(dt) || dt < 0 || dt > 10)
-        return fail("expected \"step FRAME SECONDS\" with frames in order and 0 to 10 seconds");
+      if (!frameOf(frame) || frame == 0 || !(words >> dt) || !finite(dt) || dt < 0 || dt > 10)
+        return fail("expected \"step FRAME SECONDS\" with frames from 1 in order and 0 to 10 seconds");
       out.steps.emplace_back(frame, dt);
       lastFrame = frame;
     } else if (kind == "touch") {

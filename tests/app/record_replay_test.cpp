@@ -52,6 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "5: frame time 0 (a window's run) needs a step line for every frame; frame 2 has none"},
         BadRecording{"FrameTimeZeroAndNoStepsAtAll", "railstrike-record 1\nseed 1\nframe-time 0\nframes 50\n",
                      "4: frame time 0 (a window's run) needs a step line for every frame; frame 1 has none"},
+        BadRecording{"AStepOfFrameZero", "railstrike-record 1\nseed 3\nframe-time 0\nstep 000.2\n",
+                     "4: expected \"step FRAME SECONDS\" with frames from 1 in order and 0 to 10 seconds"},
         BadRecording{"AnEndlessLine", "railstrike-record 1\n" + std::string(1000, 'x') + "\n",
                      "2: a line longer than 256 bytes"}),
     [](const testing::TestParamInfo<BadRecording>& i) { return std::string(i.param.name); });
@@ -144,7 +146,7 @@ TEST(Recordings, KeptFuzzInputsAreReadOrRefusedByLine) {
       ++files;
     }
   }
-  EXPECT_GE(files, 7u);
+  EXPECT_GE(files, 8u);
 }
 
 }  // namespace
