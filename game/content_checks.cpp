@@ -123,6 +123,18 @@ const RequiredField kRunLoggedFields[] = {
     {"ThrowableWeaponControls", "damageableHit", "missing; without a hit point nothing is thrown"},
 };
 
+// Numbers inside a component's record that the run needs above 0, where 0 is in the
+// field's range for other uses (a ranged weapon's projectile speed is unused when it casts rays).
+struct PositiveField {
+  const char* type;
+  const char* record;
+  const char* field;
+  const char* message;
+};
+const PositiveField kRunLoggedPositive[] = {
+    {"ThrowableWeapon", "data", "projectileSpeed", "must be above 0; a grenade thrown at 0 drops where it is"},
+};
+
 void CheckRunLogged(Report& r, const std::string& file, const std::string& at, const json& node) {
   if (!node.contains("components") || !node["components"].is_array()) return;
   const json& comps = node["components"];
@@ -133,6 +145,12 @@ void CheckRunLogged(Report& r, const std::string& file, const std::string& at, c
     for (const RequiredField& rule : kRunLoggedFields)
       if (type == rule.type && (!c.contains(rule.field) || c[rule.field].is_null()))
         r.Add(file, at + "/components/" + std::to_string(i) + "/" + rule.field, rule.message);
+    for (const PositiveField& rule : kRunLoggedPositive) {
+      if (type != rule.type || !c.contains(rule.record) || !c[rule.record].is_object()) continue;
+      const json& record = c[rule.record];
+      if (!record.contains(rule.field) || (record[rule.field].is_number() && record[rule.field].get<double>() <= 0))
+        r.Add(file, at + "/components/" + std::to_string(i) + "/" + rule.record + "/" + rule.field, rule.message);
+    }
   }
 }
 

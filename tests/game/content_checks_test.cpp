@@ -79,14 +79,16 @@ TEST_F(ContentChecks, HostileFilesAreSkippedForTheFormatsCheckNotWalkedNorThrown
 TEST_F(ContentChecks, ComponentsTheRunWouldLogAsBrokenAreReported) {
   Write("templates/Run.template.json", R"({"nodes": [{"components": [
       {"type": "JumpWayPoint"}, {"type": "GameManager", "stateMachine": null},
-      {"type": "SplashScreenController"}, {"type": "ThrowableWeaponControls"}]}]})");
+      {"type": "SplashScreenController"}, {"type": "ThrowableWeaponControls"},
+      {"type": "ThrowableWeapon", "data": {"power": 5, "projectileSpeed": 0}}]}]})");
   std::ostringstream out;
-  EXPECT_EQ(Game::CheckGameContent(dir, out), 4) << out.str();
+  EXPECT_EQ(Game::CheckGameContent(dir, out), 5) << out.str();
   const std::string at = "templates/Run.template.json: /nodes/0/components/";
   for (const std::string line : {at + "0/destination: missing; a jump needs the platform it lands on",
                                  at + "1/stateMachine: missing; without its state machine the game stays in the menu",
                                  at + "2/m_levelCollection: missing; without a level list the main scene is never loaded",
-                                 at + "3/damageableHit: missing; without a hit point nothing is thrown"})
+                                 at + "3/damageableHit: missing; without a hit point nothing is thrown",
+                                 at + "4/data/projectileSpeed: must be above 0; a grenade thrown at 0 drops where it is"})
     EXPECT_NE(out.str().find(line), std::string::npos) << line << "\n" << out.str();
 }
 
