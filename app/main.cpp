@@ -180,6 +180,14 @@ bool StartRecording(engine::Engine& engine, const Options& o, app::Recorder& rec
   return true;
 }
 
+// Ends the recording; false (with the reason printed) when it is not whole.
+bool FinishRecording(const Options& o, app::Recorder& recorder, uint64_t frames) {
+  std::string error;
+  if (recorder.Finish(frames, error)) return true;
+  std::fprintf(stderr, "--record: %s: %s\n", o.record.c_str(), error.c_str());
+  return false;
+}
+
 // The frame profiler's breakdown of the run, on standard output.
 void PrintProfile() {
   std::fputs(engine::profile::FormatBreakdown(engine::profile::Breakdown(), engine::profile::FramesCounted()).c_str(), stdout);
@@ -204,7 +212,7 @@ int RunHeadless(const Options& o, const fs::path& content) {
   size_t cursor = 0;
   for (uint64_t i = 1; i <= frames && !engine.QuitRequested(); ++i)
     engine.Step(o.recording ? app::FrameTimeOf(*o.recording, i, cursor) : o.frameTime);
-  recorder.Finish(engine.GetTime().frameCount);
+  const bool recorded = FinishRecording(o, recorder, engine.GetTime().frameCount);
   const auto& t = engine.GetTime();
   std::string scenes;
   for (engine::Scene* s : engine.Scenes().LoadedScenes()) scenes += (scenes.empty() ? "" : ", ") + s->Name();
@@ -225,6 +233,7 @@ int RunHeadless(const Options& o, const fs::path& content) {
       stuck = fmt::format("soak: only {} of {} levels were played", soak->levelsDone, o.soakLevels);
   }
   if (!stuck.empty()) std::fprintf(stderr, "railstrike headless: %s\n", stuck.c_str());
+  if (!recorded) return 4;
   return stuck.empty() ? 0 : 3;
 }
 
@@ -261,7 +270,7 @@ int RunWindow(const Options& o, const fs::path& content) {
   }
   int result = run(&engine, &window, o.frames, o.screenshot.c_str());
   if (o.profile) PrintProfile();
-  recorder.Finish(engine.GetTime().frameCount);
+  if (!FinishRecording(o, recorder, engine.GetTime().frameCount) && result == 0) return 4;
   return result;
 }
 

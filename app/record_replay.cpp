@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include "engine/scene/engine.h"
 
 namespace app {
@@ -19,15 +21,29 @@ namespace {
 // and at a clean end "frames N". Floats are written to read back exactly.
 constexpr const char* kMagic = "railstrike-record 1";
 constexpr uint64_t kMaxFrames = 100000000;
+// A run may go on this long past its last event or step line (an hour at 60 frames a
+// second): a frame count far past anything the file holds is not a recording of a run.
+constexpr uint64_t kMaxTrailingFrames = 216000;
+// A recording is read whole; one past this size is refused before it is read.
+constexpr uintmax_t kMaxRecordingBytes = uintmax_t(256) << 20;
+constexpr size_t kMaxLineBytes = 256;
 constexpr const char* kPhases[] = {"began", "moved", "stationary", "ended", "canceled"};
 
 }  // namespace
 
 struct Recorder::State {
   std::FILE* file = nullptr;
+  std::filesystem::path path;
   float frameTime = 0;
   engine::Engine* engine = nullptr;
   int hook = -1;
+  std::string failure;  // the first write that failed; nothing after it is trusted
+
+  // Flushes and notes the first failure (a full device, an I/O error).
+  void Flush() {
+    if (!file || !failure.empty()) return;
+    if (std::fflush(file) != 0 || std::ferror(file)) failure = std::strerror(errno ? errno : EIO);
+  }
 };
 
 bool Recorder::Open(const std::filesystem::path& file, uint64_t seed, float frameTime, std::string& error) {
@@ -37,9 +53,14 @@ bool Recorder::Open(const std::filesystem::path& file, uint64_t seed, float fram
     error = std::string("cannot write it: ") + std::strerror(errno);
     return false;
   }
+  state_->path = file;
   state_->frameTime = frameTime;
   std::fprintf(state_->file, "%s\nseed %" PRIu64 "\nframe-time %.9g\n", kMagic, seed, double(frameTime));
-  std::fflush(state_->file);
+  state_->Flush();
+  if (!state_->failure.empty()) {
+    error = "cannot write it: " + state_->failure;
+    return false;
+  }
   return true;
 }
 
@@ -57,16 +78,29 @@ void Recorder::Attach(engine::Engine& engine) {
   // First of the frame: its length, before anything in it can inject.
   state->hook = engine.AddPhaseHook(engine::Phase::Input, -2000, [state](float) {
     const auto& t = state->engine->GetTime();
-    if (t.unscaledDeltaTime != state->frameTime)
+    // A window's run (frame time 0) gives every frame its own step line.
+    if (state->frameTime == 0 || t.unscaledDeltaTime != state->frameTime)
       std::fprintf(state->file, "step %" PRIu64 " %.9g\n", t.frameCount, double(t.unscaledDeltaTime));
-    std::fflush(state->file);
+    state->Flush();
   });
 }
 
-void Recorder::Finish(uint64_t frames) {
-  if (!state_ || !state_->file) return;
+bool Recorder::Finish(uint64_t frames, std::string& error) {
+  if (!state_ || !state_->file) return true;
   std::fprintf(state_->file, "frames %" PRIu64 "\n", frames);
-  std::fflush(state_->file);
+  state_->Flush();
+  // Written, but to a file nobody can find any more: its folder was removed or it was
+  // replaced while the run went on.
+  struct stat open {}, named {};
+  if (state_->failure.empty() && (::fstat(::fileno(state_->file), &open) != 0 || ::stat(state_->path.c_str(), &named) != 0 ||
+                                  open.st_ino != named.st_ino || open.st_dev != named.st_dev))
+    state_->failure = "the file is gone from its folder (removed while recording)";
+  if (state_->failure.empty() && std::fclose(state_->file) != 0) state_->failure = std::strerror(errno);
+  else if (!state_->failure.empty()) std::fclose(state_->file);
+  state_->file = nullptr;
+  if (state_->failure.empty()) return true;
+  error = "the recording is incomplete: " + state_->failure;
+  return false;
 }
 
 Recorder::~Recorder() {
@@ -80,22 +114,51 @@ Recorder::~Recorder() {
 }
 
 bool ReadRecording(const std::filesystem::path& file, Recording& out, std::string& error) {
-  std::ifstream in(file);
+  // What it is, before anything is read: a folder opens as an empty stream and a
+  // device never ends.
+  std::error_code ec;
+  auto status = std::filesystem::status(file, ec);
+  if (status.type() == std::filesystem::file_type::not_found || ec) {
+    error = file.string() + ": " + (status.type() == std::filesystem::file_type::not_found ? "no such file" : ec.message());
+    return false;
+  }
+  if (std::filesystem::is_directory(status)) {
+    error = file.string() + ": is a folder, not a recording";
+    return false;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    error = file.string() + ": is not a regular file (a device, a pipe or a socket), not a recording";
+    return false;
+  }
+  auto size = std::filesystem::file_size(file, ec);
+  if (ec || size > kMaxRecordingBytes) {
+    error = file.string() + ": " + (ec ? ec.message() : std::to_string(size) + " bytes, over the limit of " +
+                                                            std::to_string(kMaxRecordingBytes) + " for a recording");
+    return false;
+  }
+  std::ifstream in(file, std::ios::binary);
   if (!in) {
     error = file.string() + ": cannot be read";
     return false;
   }
+  return ReadRecording(in, file.string(), out, error);
+}
+
+bool ReadRecording(std::istream& in, const std::string& name, Recording& out, std::string& error) {
+  const std::string file = name;
   out = {};
   std::string line;
   int number = 0;
   auto fail = [&](const std::string& why) {
-    error = file.string() + ":" + std::to_string(number) + ": " + why;
+    error = file + ":" + std::to_string(number) + ": " + why;
     return false;
   };
-  bool haveSeed = false, haveFrameTime = false;
+  bool haveSeed = false, haveFrameTime = false, haveFrames = false;
   uint64_t lastFrame = 0;
   while (std::getline(in, line)) {
     ++number;
+    if (line.size() > kMaxLineBytes) return fail("a line longer than " + std::to_string(kMaxLineBytes) + " bytes");
+    if (haveFrames && !line.empty()) return fail("a line after the frame count, which ends a recording");
     if (number == 1) {
       if (line != kMagic) return fail("not a recording (expected \"" + std::string(kMagic) + "\")");
       continue;
@@ -110,7 +173,13 @@ bool ReadRecording(const std::filesystem::path& file, Recording& out, std::strin
     };
     auto finite = [](float v) { return std::isfinite(v); };
     if (kind == "seed") {
-      if (!(words >> out.seed)) return fail("expected a seed (a whole number)");
+      // As the command line takes it: decimal digits only, so "-1" is not read as 2^64 - 1.
+      std::string digits;
+      words >> digits;
+      bool whole = !digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos;
+      errno = 0;
+      if (whole) out.seed = std::strtoull(digits.c_str(), nullptr, 10);
+      if (!whole || errno == ERANGE) return fail("expected a seed, a whole number from 0 to 18446744073709551615");
       haveSeed = true;
     } else if (kind == "frame-time") {
       if (!(words >> out.frameTime) || !finite(out.frameTime) || out.frameTime < 0 || out.frameTime > 1)
@@ -119,8 +188,8 @@ bool ReadRecording(const std::filesystem::path& file, Recording& out, std::strin
     } else if (kind == "step") {
       uint64_t frame;
       float dt;
-      if (!frameOf(frame) || !(words >> dt) || !finite(dt) || dt < 0 || dt > 10)
-        return fail("expected \"step FRAME SECONDS\" with frames in order and 0 to 10 seconds");
+      if (!frameOf(frame) || frame == 0 || !(words >> dt) || !finite(dt) || dt < 0 || dt > 10)
+        return fail("expected \"step FRAME SECONDS\" with frames from 1 in order and 0 to 10 seconds");
       out.steps.emplace_back(frame, dt);
       lastFrame = frame;
     } else if (kind == "touch") {
@@ -150,15 +219,29 @@ bool ReadRecording(const std::filesystem::path& file, Recording& out, std::strin
     } else if (kind == "frames") {
       if (!(words >> out.frames) || out.frames > kMaxFrames || out.frames < lastFrame)
         return fail("expected the run's frame count, not before its last event");
+      if (out.frames - lastFrame > kMaxTrailingFrames)
+        return fail("the frame count " + std::to_string(out.frames) + " is more than " +
+                    std::to_string(kMaxTrailingFrames) + " frames past the last line of the recording (frame " +
+                    std::to_string(lastFrame) + ")");
+      haveFrames = true;
     } else {
       return fail("unknown line '" + kind + "'");
     }
     if (std::string rest; words >> rest) return fail("unexpected '" + rest + "' at the end of the line");
   }
+  if (in.bad()) return fail("cannot be read to its end");
   if (number == 0) return fail("empty file, not a recording");
   if (!haveSeed || !haveFrameTime) return fail("the recording lacks its seed or frame time");
-  // A run that was killed: play up to the frame after its last event.
-  if (out.frames == 0) out.frames = lastFrame + 1;
+  // A run that was killed: play up to the frame after its last event (a window's run only
+  // to its last step: the frames after it have no length).
+  if (out.frames == 0) out.frames = out.frameTime == 0 && !out.steps.empty() ? out.steps.back().first : lastFrame + 1;
+  // Frame time 0 is a window's run: every frame carries its own length, else it would play frozen.
+  if (out.frameTime == 0) {
+    for (uint64_t f = 1; f <= out.frames; ++f)
+      if (f > out.steps.size() || out.steps[f - 1].first != f)
+        return fail("frame time 0 (a window's run) needs a step line for every frame; frame " + std::to_string(f) +
+                    " has none");
+  }
   return true;
 }
 

@@ -3,6 +3,7 @@
 // playing it back headless, to the same trace.
 #include <cstdint>
 #include <filesystem>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,8 +36,10 @@ class Recorder {
   bool Open(const std::filesystem::path& file, uint64_t seed, float frameTime, std::string& error);
   // Records from now on: every injected event and every frame whose length is not `frameTime`.
   void Attach(engine::Engine& engine);
-  // Writes the frame count (on a clean end of the run).
-  void Finish(uint64_t frames);
+  // Writes the frame count (on a clean end of the run) and closes the file. False,
+  // with the reason, when any write of the run failed (a full device) or the file is
+  // gone from its folder: the recording is not whole.
+  bool Finish(uint64_t frames, std::string& error);
   ~Recorder();
 
  private:
@@ -44,8 +47,13 @@ class Recorder {
   std::shared_ptr<State> state_;
 };
 
-// Reads a recording, refusing anything malformed with "file:line: message".
+// Reads a recording, refusing anything malformed with "file:line: message": events
+// after its frame count, a frame time of 0 without a step line for every frame, a
+// seed outside 0..2^64-1, a frame count far past its last line. Only a regular file
+// of at most 256 MiB is read (a folder or a device is refused before reading).
 bool ReadRecording(const std::filesystem::path& file, Recording& out, std::string& error);
+// The same from a stream (`name` labels the errors); the fuzz target reads through it.
+bool ReadRecording(std::istream& in, const std::string& name, Recording& out, std::string& error);
 
 // Injects the recording's events into `engine` at the frames they were recorded in
 // (its Phase::Input, before the input layer applies its queue).

@@ -8,6 +8,11 @@
 
 namespace Game {
 
+// Adds the checks of loaded assets to --validate (engine/assets/validate_wiring.h):
+// stored keys that collide, level lists the run cannot play, pools that copy their
+// own template. Called once with the game's type registration.
+void AddGameContentChecks();
+
 // Returns the number of problems printed.
 int CheckGameContent(const std::filesystem::path& dir, std::ostream& out);
 

@@ -6,6 +6,7 @@
 #include "engine/reflect/engine_types.h"
 #include "engine/render/render_types.h"
 #include "engine/ui/ui_types.h"
+#include "game/content_checks.h"
 #include "game/damage/damage_system_events.h"
 #include "game/enemies/enemy.h"
 #include "game/flow/flow_types.h"
@@ -51,6 +52,7 @@ void RegisterGameTypes(engine::reflect::Registry& r) {
   // What --validate checks across files: keys listened to and never written, named state events.
   Data::AddWiringChecks();
   AddStateEventChecks();
+  AddGameContentChecks();
 }
 
 }  // namespace Game

@@ -689,7 +689,7 @@ void CheckAnimator(const Object& object, std::vector<reflect::CheckIssue>& issue
 void Animator::Reflect(reflect::TypeBuilder<Animator>& t) {
   t.Base<Component>()
       .Field<&Animator::controller>("controller")
-      .Field<&Animator::speed>("speed")
+      .Field<&Animator::speed>("speed").Range(0, 100)
       .Method<&Animator::SetTrigger>("SetTrigger")
       .Method<&Animator::ResetTrigger>("ResetTrigger")
       .Method<&Animator::Rebind>("Rebind")

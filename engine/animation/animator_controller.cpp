@@ -10,24 +10,24 @@ namespace engine {
 void AnimatorParameter::Reflect(reflect::TypeBuilder<AnimatorParameter>& t) {
   t.Field<&AnimatorParameter::name>("name")
       .Field<&AnimatorParameter::type>("parameterType")
-      .Field<&AnimatorParameter::defaultFloat>("defaultFloat")
-      .Field<&AnimatorParameter::defaultInt>("defaultInt")
+      .Field<&AnimatorParameter::defaultFloat>("defaultFloat").AnyFinite()
+      .Field<&AnimatorParameter::defaultInt>("defaultInt").AnyFinite()
       .Field<&AnimatorParameter::defaultBool>("defaultBool");
 }
 
 void AnimatorCondition::Reflect(reflect::TypeBuilder<AnimatorCondition>& t) {
   t.Field<&AnimatorCondition::mode>("mode")
       .Field<&AnimatorCondition::parameter>("parameter")
-      .Field<&AnimatorCondition::threshold>("threshold");
+      .Field<&AnimatorCondition::threshold>("threshold").AnyFinite();
 }
 
 void AnimatorTransition::Reflect(reflect::TypeBuilder<AnimatorTransition>& t) {
   t.Field<&AnimatorTransition::destination>("destination")
       .Field<&AnimatorTransition::conditions>("conditions")
       .Field<&AnimatorTransition::hasExitTime>("hasExitTime")
-      .Field<&AnimatorTransition::exitTime>("exitTime")
-      .Field<&AnimatorTransition::duration>("duration")
-      .Field<&AnimatorTransition::offset>("offset")
+      .Field<&AnimatorTransition::exitTime>("exitTime").Range(0, 1000)
+      .Field<&AnimatorTransition::duration>("duration").Range(0, 1000)
+      .Field<&AnimatorTransition::offset>("offset").Range(0, 1)
       .Field<&AnimatorTransition::canTransitionToSelf>("canTransitionToSelf");
 }
 
@@ -48,7 +48,7 @@ void AnimatorState::Reflect(reflect::TypeBuilder<AnimatorState>& t) {
   t.Field<&AnimatorState::name>("name")
       .Field<&AnimatorState::tag>("tag")
       .Field<&AnimatorState::clip>("clip")
-      .Field<&AnimatorState::speed>("speed")
+      .Field<&AnimatorState::speed>("speed").Range(-100, 100)
       .Field<&AnimatorState::speedParameter>("speedParameter")
       .Field<&AnimatorState::loop>("loop")
       .Field<&AnimatorState::transitions>("transitions")
@@ -58,7 +58,7 @@ void AnimatorState::Reflect(reflect::TypeBuilder<AnimatorState>& t) {
 void AnimatorLayer::Reflect(reflect::TypeBuilder<AnimatorLayer>& t) {
   t.Field<&AnimatorLayer::name>("name")
       .Field<&AnimatorLayer::defaultState>("defaultState")
-      .Field<&AnimatorLayer::weight>("weight")
+      .Field<&AnimatorLayer::weight>("weight").Range(0, 1)
       .Field<&AnimatorLayer::states>("states")
       .Field<&AnimatorLayer::anyStateTransitions>("anyStateTransitions");
 }

@@ -115,9 +115,9 @@ void LimbIK::Solve() {
   solved_ = true;
 }
 
-void IKSolver::Reflect(reflect::TypeBuilder<IKSolver>& t) { t.Base<Component>().Field<&IKSolver::weight>("weight"); }
+void IKSolver::Reflect(reflect::TypeBuilder<IKSolver>& t) { t.Base<Component>().Field<&IKSolver::weight>("weight").Range(0, 1); }
 
-void AimBone::Reflect(reflect::TypeBuilder<AimBone>& t) { t.Field<&AimBone::node>("node").Field<&AimBone::weight>("weight"); }
+void AimBone::Reflect(reflect::TypeBuilder<AimBone>& t) { t.Field<&AimBone::node>("node").Field<&AimBone::weight>("weight").Range(0, 1); }
 
 void AimIK::Reflect(reflect::TypeBuilder<AimIK>& t) {
   t.Base<IKSolver>()
@@ -125,9 +125,9 @@ void AimIK::Reflect(reflect::TypeBuilder<AimIK>& t) {
       .Field<&AimIK::targetPosition>("targetPosition")
       .Field<&AimIK::aimTransform>("aimTransform")
       .Field<&AimIK::axis>("axis")
-      .Field<&AimIK::bones>("bones")
-      .Field<&AimIK::positionWeight>("positionWeight")
-      .Field<&AimIK::iterations>("iterations");
+      .Field<&AimIK::bones>("bones").Count(0, 32)
+      .Field<&AimIK::positionWeight>("positionWeight").Range(0, 1)
+      .Field<&AimIK::iterations>("iterations").Range(1, 64);
 }
 
 void LimbIK::Reflect(reflect::TypeBuilder<LimbIK>& t) {
@@ -138,8 +138,8 @@ void LimbIK::Reflect(reflect::TypeBuilder<LimbIK>& t) {
       .Field<&LimbIK::target>("target")
       .Field<&LimbIK::targetPosition>("targetPosition")
       .Field<&LimbIK::targetRotation>("targetRotation")
-      .Field<&LimbIK::positionWeight>("positionWeight")
-      .Field<&LimbIK::rotationWeight>("rotationWeight")
+      .Field<&LimbIK::positionWeight>("positionWeight").Range(0, 1)
+      .Field<&LimbIK::rotationWeight>("rotationWeight").Range(0, 1)
       .Field<&LimbIK::bendGoal>("bendGoal");
 }
 

@@ -1,5 +1,7 @@
 #include "engine/assets/instantiate.h"
 
+#include "engine/assets/limits.h"
+
 #include <fmt/core.h>
 
 #include "engine/assets/internal.h"
@@ -162,7 +164,35 @@ void CloneMap::Insert(const Object* from, Object* to) {
 
 namespace {
 
+// Copies made while another copy's hooks run (a pool filling itself as it wakes):
+// how deep they nest and how many the outermost copy has caused. A template whose
+// pool copies that template again would otherwise recurse until the stack is gone.
+struct Nesting {
+  size_t depth = 0;
+  size_t copies = 0;
+};
+thread_local Nesting t_nesting;
+
+struct NestingScope {
+  NestingScope() { ++t_nesting.depth; }
+  ~NestingScope() {
+    if (--t_nesting.depth == 0) t_nesting.copies = 0;
+  }
+};
+
 Node* Place(std::unique_ptr<Node> copy, const InstantiateDef& def, std::string* error) {
+  if (t_nesting.depth >= kMaxInstantiateDepth || t_nesting.copies >= kMaxNestedCopies) {
+    std::string message = fmt::format(
+        "'{}' is not copied: copies made inside copies go {} deep or past {} (a pool that copies its own template?)",
+        copy->Name(), kMaxInstantiateDepth, kMaxNestedCopies);
+    if (error)
+      *error = message;
+    else
+      log::Error("{}", message);
+    return nullptr;
+  }
+  if (t_nesting.depth > 0) ++t_nesting.copies;
+  NestingScope scope;
   Scene* scene = def.scene;
   if (!def.parent && !scene) {
     Engine* e = Engine::Current();

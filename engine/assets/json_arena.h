@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/assets/limits.h"
+
 namespace engine::assets_detail {
 
 class Arena {
@@ -67,7 +69,7 @@ using json = nlohmann::basic_json<std::map, std::vector, std::string, bool, std:
                                   ArenaAllocator>;
 
 // Limits every parsed document is held to (docs/content-format.md, "Limits").
-inline constexpr size_t kMaxJsonDepth = 128;  // objects and arrays inside each other
+inline constexpr size_t kMaxJsonDepth = kMaxContentJsonDepth;
 
 // Why a parse failed: the JSON pointer of the offending value ("" for the whole
 // text) and what is wrong with it.

@@ -4,6 +4,9 @@
 
 #include <fmt/core.h>
 
+#include <cmath>
+#include <limits>
+
 #include "engine/assets/template.h"
 #include "engine/core/curve.h"
 #include "engine/scene/component.h"
@@ -127,11 +130,33 @@ namespace {
 
 std::string Bound(double v) { return fmt::format("{:.10g}", v); }
 
+std::string CountRange(const FieldInfo& f) {
+  if (f.maxCount == std::numeric_limits<size_t>::max()) return fmt::format("at least {}", f.minCount);
+  if (f.minCount == f.maxCount) return fmt::format("exactly {}", f.minCount);
+  return fmt::format("{} to {}", f.minCount, f.maxCount);
+}
+
+// True when `o` is a template whose root holds a component of `type` (or of a type derived from it).
+bool TemplateHolds(const Object* o, const TypeInfo& type) {
+  auto* tpl = dynamic_cast<const Template*>(o);
+  if (!tpl || !tpl->Root()) return false;
+  for (auto& comp : tpl->Root()->Components()) {
+    const TypeInfo* t = reflect::Registry::Get().TypeOf(*comp);
+    if (t && t->IsA(&type)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool Reader::InRange(Ctx& c, const FieldInfo& f, double v) {
   if (v >= f.min && v <= f.max) return true;
-  c.loader.AddError(c, fmt::format("{} is outside {}..{}", Bound(v), Bound(f.min), Bound(f.max)));
+  if (std::isinf(f.max))
+    c.loader.AddError(c, fmt::format("{} is below {}, the least this field takes", Bound(v), Bound(f.min)));
+  else if (std::isinf(f.min))
+    c.loader.AddError(c, fmt::format("{} is above {}, the most this field takes", Bound(v), Bound(f.max)));
+  else
+    c.loader.AddError(c, fmt::format("{} is outside {}..{}", Bound(v), Bound(f.min), Bound(f.max)));
   return false;
 }
 
@@ -152,6 +177,16 @@ void Reader::Fields(Ctx& c, const TypeInfo& type, void* self, const json& j, uns
     }
     void* owner = type.AddressAs(self, f->second.declaring);
     Value(c, *f->second.field, *it, f->second.field->address(owner));
+  }
+  // A list that must hold something and was not given: its default (or what an
+  // instance took from its template) must hold enough.
+  for (const FieldEntry& e : table.ordered) {
+    const FieldInfo& f = *e.field;
+    if (f.kind != FieldKind::List || f.minCount == 0 || j.contains(f.name)) continue;
+    size_t n = f.listSize(f.address(type.AddressAs(self, e.declaring)));
+    if (n >= f.minCount) continue;
+    Scope s(c.ptr, f.name);
+    c.loader.AddError(c, fmt::format("missing; it takes {} item(s)", CountRange(f)));
   }
 }
 
@@ -209,6 +244,10 @@ void Reader::Value(Ctx& c, const FieldInfo& f, const json& j, void* slot) {
     case FieldKind::List: {
       if (!j.is_array()) return Expect(c, "an array", j);
       size_t n = j.size();
+      if (n < f.minCount || n > f.maxCount) {
+        c.loader.AddError(c, fmt::format("holds {} item(s); it takes {}", n, CountRange(f)));
+        return;
+      }
       f.listResize(slot, n);
       for (size_t i = 0; i < n; ++i) {
         Scope s(c.ptr, i);
@@ -225,8 +264,15 @@ void Reader::Value(Ctx& c, const FieldInfo& f, const json& j, void* slot) {
       const std::string& path = j.get_ref<const std::string&>();
       Object* o = AssetRef(c, path);
       if (!o) return;
-      if (!f.refSet(slot, o))
+      if (!f.refSet(slot, o)) {
         c.loader.AddError(c, fmt::format("'{}' is {}, expected {}", path, ObjectLabel(o), TypeLabel(f)));
+        return;
+      }
+      if (f.holds && !TemplateHolds(o, *f.holds)) {
+        f.refSet(slot, nullptr);
+        c.loader.AddError(c, fmt::format("'{}' is not a template with a '{}' on its root, which this field takes", path,
+                                         f.holds->name));
+      }
       return;
     }
     case FieldKind::NodeRef:

@@ -8,6 +8,7 @@
 
 #include "engine/assets/asset_database.h"
 #include "engine/assets/validate_wiring.h"
+#include "engine/core/log.h"
 #include "engine/reflect/engine_types.h"
 #include "engine/reflect/type.h"
 
@@ -62,15 +63,33 @@ int ValidateContent(const std::filesystem::path& dir, std::ostream& out, const T
   }
   std::vector<std::string> files = ContentFilesUnder(dir, errors);
 
+  // What an asset logs as it enables (a clip with keys out of order, a layer table
+  // past 32 layers) is the run's complaint about content: each is an error of the
+  // file being loaded. The log is kept quiet meanwhile, so every line this check
+  // prints is one it counts.
+  const log::Level level = log::GetLevel();
+  log::SetLevel(log::Level::Off);
   AssetDatabase db(dir);
   for (const std::string& f : files) {
+    log::Capture logged;
+    size_t before = errors.size();
     // A type's OnEnable runs as its file loads; whatever it throws is that file's error, not the end of the check.
     try {
       db.LoadFile(f, &errors);
     } catch (const std::exception& ex) {
       errors.push_back({f, "", std::string("unexpected failure while loading: ") + ex.what()});
+    } catch (...) {
+      errors.push_back({f, "", "unexpected failure while loading"});
     }
+    std::unordered_set<std::string> reported;
+    for (size_t i = before; i < errors.size(); ++i) reported.insert(errors[i].ToString());
+    for (const log::Entry& e : logged.Entries())
+      if (e.level >= log::Level::Warn && !reported.count(e.message)) {
+        bool named = e.message.starts_with(f + ":") || e.message.starts_with(f + "#");  // already says which file
+        errors.push_back({named ? "" : f, "", e.message});
+      }
   }
+  log::SetLevel(level);
 
   // What the assets found wrong as they enabled (files they name, cycles).
   for (Asset* a : db.Assets())

@@ -76,13 +76,13 @@ void NavMeshSurface::OnDisable() {
 
 void NavMeshSurface::Reflect(reflect::TypeBuilder<NavMeshSurface>& t) {
   t.Base<Component>()
-      .Field<&NavMeshSurface::agentRadius>("agentRadius")
-      .Field<&NavMeshSurface::agentHeight>("agentHeight")
-      .Field<&NavMeshSurface::maxSlope>("maxSlope")
-      .Field<&NavMeshSurface::stepHeight>("stepHeight")
-      .Field<&NavMeshSurface::cellSize>("cellSize")
-      .Field<&NavMeshSurface::cellHeight>("cellHeight")
-      .Field<&NavMeshSurface::layerMask>("layerMask")
+      .Field<&NavMeshSurface::agentRadius>("agentRadius").Range(0.01, 100)
+      .Field<&NavMeshSurface::agentHeight>("agentHeight").Range(0.01, 100)
+      .Field<&NavMeshSurface::maxSlope>("maxSlope").Range(0, 90)
+      .Field<&NavMeshSurface::stepHeight>("stepHeight").Range(0, 100)
+      .Field<&NavMeshSurface::cellSize>("cellSize").Range(0.01, 10)
+      .Field<&NavMeshSurface::cellHeight>("cellHeight").Range(0.01, 10)
+      .Field<&NavMeshSurface::layerMask>("layerMask").AnyFinite()
       .Field<&NavMeshSurface::buildOnEnable>("buildOnEnable")
       .Method<&NavMeshSurface::BuildNavMesh>("BuildNavMesh")
       .Method<&NavMeshSurface::RemoveData>("RemoveData");

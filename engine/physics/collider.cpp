@@ -72,13 +72,13 @@ void Collider::Reflect(reflect::TypeBuilder<Collider>& t) {
 void BoxCollider::Reflect(reflect::TypeBuilder<BoxCollider>& t) { t.Base<Collider>().Field<&BoxCollider::size>("size"); }
 
 void SphereCollider::Reflect(reflect::TypeBuilder<SphereCollider>& t) {
-  t.Base<Collider>().Field<&SphereCollider::radius>("radius");
+  t.Base<Collider>().Field<&SphereCollider::radius>("radius").Range(0, 10000);
 }
 
 void CapsuleCollider::Reflect(reflect::TypeBuilder<CapsuleCollider>& t) {
   t.Base<Collider>()
-      .Field<&CapsuleCollider::radius>("radius")
-      .Field<&CapsuleCollider::height>("height")
+      .Field<&CapsuleCollider::radius>("radius").Range(0, 10000)
+      .Field<&CapsuleCollider::height>("height").Range(0, 10000)
       .Field<&CapsuleCollider::direction>("direction");
 }
 

@@ -67,11 +67,11 @@ void Joint::Reflect(reflect::TypeBuilder<Joint>& t) {
       .Field<&Joint::connectedAnchor>("connectedAnchor")
       .Field<&Joint::connectedAxis>("connectedAxis")
       .Field<&Joint::connectedSecondaryAxis>("connectedSecondaryAxis")
-      .Field<&Joint::swingSpan1>("swingSpan1")
-      .Field<&Joint::swingSpan2>("swingSpan2")
-      .Field<&Joint::twistSpan>("twistSpan")
-      .Field<&Joint::lowerAngle>("lowerAngle")
-      .Field<&Joint::upperAngle>("upperAngle")
+      .Field<&Joint::swingSpan1>("swingSpan1").Range(0, 180)
+      .Field<&Joint::swingSpan2>("swingSpan2").Range(0, 180)
+      .Field<&Joint::twistSpan>("twistSpan").Range(0, 180)
+      .Field<&Joint::lowerAngle>("lowerAngle").Range(-180, 180)
+      .Field<&Joint::upperAngle>("upperAngle").Range(-180, 180)
       .Field<&Joint::enableCollision>("enableCollision")
       .Check(&CheckJoint);
 }

@@ -174,13 +174,35 @@ class TypeBuilder {
     return *this;
   }
 
-  // Bounds the number field just added (or the elements of a list of numbers): counts,
-  // rates and capacities that content must not set past what the engine can hold.
+  // Bounds the number field just added (or the elements of a list of numbers), both
+  // ends included: every int and float field declares its range, or AnyFinite.
   TypeBuilder& Range(double min, double max) {
-    FieldInfo& f = type_.fields.back();
-    FieldInfo& target = f.element ? *f.element : f;
+    FieldInfo& target = NumberTarget();
     target.min = min;
     target.max = max;
+    target.ranged = true;
+    return *this;
+  }
+  // The number field just added takes any finite value (an offset, a coordinate).
+  TypeBuilder& AnyFinite() {
+    NumberTarget().ranged = true;
+    return *this;
+  }
+  // The list field just added holds from `min` to `max` elements (a weapon list that
+  // must not be empty, bones a solver walks every frame).
+  TypeBuilder& Count(size_t min, size_t max) {
+    FieldInfo& f = type_.fields.back();
+    f.minCount = min;
+    f.maxCount = max;
+    return *this;
+  }
+  // The template reference just added (or a list's elements) must name a template
+  // whose root holds a T.
+  template <class T>
+  TypeBuilder& Holds() {
+    static_assert(std::is_base_of_v<Component, T>, "a template's root holds components");
+    FieldInfo& f = type_.fields.back();
+    (f.element ? *f.element : f).holdsType = &typeid(T);
     return *this;
   }
 
@@ -224,6 +246,10 @@ class TypeBuilder {
     return *this;
   }
 
+  FieldInfo& NumberTarget() {
+    FieldInfo& f = type_.fields.back();
+    return f.element ? *f.element : f;
+  }
   TypeInfo& type_;
 };
 
@@ -249,6 +275,8 @@ TypeInfo& Add(Registry& registry, std::string name) {
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
       t->createRecord = []() -> Record* { return new T(); };
   }
+  if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+    t->makeDefault = []() -> std::shared_ptr<void> { return std::make_shared<T>(); };
   TypeBuilder<T> b(*t);
   if constexpr (HasReflect<T>) T::Reflect(b);
   return registry.Insert(std::move(t));

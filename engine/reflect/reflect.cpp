@@ -173,6 +173,13 @@ bool ResolveField(Registry& r, FieldInfo& f, const TypeInfo& owner, std::string*
       return false;
     }
   }
+  if (f.holdsType) {
+    f.holds = r.Find(*f.holdsType);
+    if (!f.holds) {
+      if (error) *error = fmt::format("{}.{}: the component type its template must hold is not registered", owner.name, f.name);
+      return false;
+    }
+  }
   if (f.element) return ResolveField(r, *f.element, owner, error);
   return true;
 }

@@ -81,9 +81,20 @@ struct FieldInfo {
   bool (*ptrSet)(void* slot, Record* owned) = nullptr;  // takes ownership; false (and deletes) on a wrong type
 
   // Numbers (int and float fields, and list elements of them): the values content may
-  // give, both ends included; the loader refuses any other. Unbounded by default.
+  // give, both ends included; the loader refuses any other. `ranged` says the
+  // registration declared them (`Range`, or `AnyFinite` for the whole finite line).
   double min = -std::numeric_limits<double>::infinity();
   double max = std::numeric_limits<double>::infinity();
+  bool ranged = false;
+
+  // Lists: how many elements content may give, both ends included.
+  size_t minCount = 0;
+  size_t maxCount = std::numeric_limits<size_t>::max();
+
+  // References to a template: the component type its root must hold (a projectile
+  // template holds a Projectile). Resolved by Registry::Finalize.
+  const std::type_info* holdsType = nullptr;
+  const TypeInfo* holds = nullptr;
 
   Access access = Access::Unstated;  // references to shared values and events: read, written or both
 
@@ -137,6 +148,9 @@ struct TypeInfo {
   std::vector<MethodInfo> methods;    // own methods
   std::vector<Enumerator> enumerators;
   CheckFn check = nullptr;            // own check; the loader also runs the bases' checks
+  // A default-constructed instance (null when T has no default constructor), for
+  // listing the defaults of fields (see describe.h).
+  std::shared_ptr<void> (*makeDefault)() = nullptr;
 
   bool IsA(const TypeInfo* other) const;
   // Own or inherited; `selfToDeclaring` (if given) receives the upcast chain length.

@@ -228,34 +228,34 @@ Bounds ParticleSystem::GetBounds() const {
 }
 
 void ParticleBurst::Reflect(reflect::TypeBuilder<ParticleBurst>& t) {
-  t.Field<&ParticleBurst::time>("time").Field<&ParticleBurst::count>("count").Range(0, ParticleSystem::kMaxParticles);
+  t.Field<&ParticleBurst::time>("time").Range(0, 3600).Field<&ParticleBurst::count>("count").Range(0, ParticleSystem::kMaxParticles);
 }
 
 void ParticleSystem::Reflect(reflect::TypeBuilder<ParticleSystem>& t) {
   using P = ParticleSystem;
   t.Base<Renderer>()
-      .Field<&P::duration>("duration")
+      .Field<&P::duration>("duration").Range(0.001, 3600)
       .Field<&P::looping>("looping")
       .Field<&P::playOnAwake>("playOnAwake")
       .Field<&P::startLifetime>("startLifetime")
       .Field<&P::startSpeed>("startSpeed")
       .Field<&P::startSize>("startSize")
-      .Field<&P::endSizeScale>("endSizeScale")
+      .Field<&P::endSizeScale>("endSizeScale").Range(0, 1000)
       .Field<&P::startColor>("startColor")
       .Field<&P::endColor>("endColor")
-      .Field<&P::gravityModifier>("gravityModifier")
+      .Field<&P::gravityModifier>("gravityModifier").Range(-100, 100)
       .Field<&P::emissionRate>("emissionRate")
       .Range(0, kMaxEmissionRate)
       .Field<&P::bursts>("bursts")
       .Field<&P::maxParticles>("maxParticles")
       .Range(0, kMaxParticles)
       .Field<&P::shape>("shape")
-      .Field<&P::shapeRadius>("shapeRadius")
-      .Field<&P::shapeAngle>("shapeAngle")
+      .Field<&P::shapeRadius>("shapeRadius").Range(0, 1000)
+      .Field<&P::shapeAngle>("shapeAngle").Range(0, 180)
       .Field<&P::simulationSpace>("simulationSpace")
       .Field<&P::look>("look")
       .Field<&P::stopAction>("stopAction")
-      .Field<&P::randomSeed>("randomSeed")
+      .Field<&P::randomSeed>("randomSeed").AnyFinite()
       .Field<&P::onStopped>("onStopped")
       .Method<static_cast<void (P::*)()>(&P::Play)>("Play")
       .Method<static_cast<void (P::*)()>(&P::Stop)>("Stop")

@@ -34,12 +34,12 @@ void TrailRenderer::OnDisable() { GetRenderSystem(GetEngine()).Remove(this); }
 
 void TrailRenderer::Reflect(reflect::TypeBuilder<TrailRenderer>& t) {
   t.Base<Renderer>()
-      .Field<&TrailRenderer::time>("time")
-      .Field<&TrailRenderer::startWidth>("startWidth")
-      .Field<&TrailRenderer::endWidth>("endWidth")
+      .Field<&TrailRenderer::time>("time").Range(0, 60)
+      .Field<&TrailRenderer::startWidth>("startWidth").Range(0, 100)
+      .Field<&TrailRenderer::endWidth>("endWidth").Range(0, 100)
       .Field<&TrailRenderer::startColor>("startColor")
       .Field<&TrailRenderer::endColor>("endColor")
-      .Field<&TrailRenderer::minVertexDistance>("minVertexDistance")
+      .Field<&TrailRenderer::minVertexDistance>("minVertexDistance").Range(0.0001, 100)
       .Field<&TrailRenderer::emitting>("emitting")
       .Method<&TrailRenderer::Clear>("Clear");
 }

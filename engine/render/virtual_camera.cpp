@@ -75,23 +75,23 @@ void VirtualCamera::OnEnable() { GetRenderSystem(GetEngine()).Add(this); }
 void VirtualCamera::OnDisable() { GetRenderSystem(GetEngine()).Remove(this); }
 
 void LensSettings::Reflect(reflect::TypeBuilder<LensSettings>& t) {
-  t.Field<&LensSettings::fieldOfView>("fieldOfView")
-      .Field<&LensSettings::nearClipPlane>("nearClipPlane")
-      .Field<&LensSettings::farClipPlane>("farClipPlane");
+  t.Field<&LensSettings::fieldOfView>("fieldOfView").Range(1, 179)
+      .Field<&LensSettings::nearClipPlane>("nearClipPlane").Range(0.0001, 100000)
+      .Field<&LensSettings::farClipPlane>("farClipPlane").Range(0.001, 1e7);
 }
 
 void ThirdPersonFollow::Reflect(reflect::TypeBuilder<ThirdPersonFollow>& t) {
   t.Field<&ThirdPersonFollow::shoulderOffset>("shoulderOffset")
-      .Field<&ThirdPersonFollow::verticalArmLength>("verticalArmLength")
-      .Field<&ThirdPersonFollow::cameraSide>("cameraSide")
-      .Field<&ThirdPersonFollow::cameraDistance>("cameraDistance");
+      .Field<&ThirdPersonFollow::verticalArmLength>("verticalArmLength").Range(-100, 100)
+      .Field<&ThirdPersonFollow::cameraSide>("cameraSide").Range(-10, 10)
+      .Field<&ThirdPersonFollow::cameraDistance>("cameraDistance").Range(-100, 100);
 }
 
 void VirtualCamera::Reflect(reflect::TypeBuilder<VirtualCamera>& t) {
   t.Base<Component>()
       .Field<&VirtualCamera::follow>("follow")
       .Field<&VirtualCamera::lookAt>("lookAt")
-      .Field<&VirtualCamera::priority>("priority")
+      .Field<&VirtualCamera::priority>("priority").Range(-1e6, 1e6)
       .Field<&VirtualCamera::lens>("lens")
       .Field<&VirtualCamera::body>("body")
       .Field<&VirtualCamera::outputCamera>("outputCamera");

@@ -78,7 +78,7 @@ std::string Path(const fs::path& p) { return p.string(); }
 
 struct Connection {
   Db db;  // first, so it is closed after the statements are finalized
-  Statement get, set, has, erase, eraseAll, checkpoint;
+  Statement get, set, has, erase, eraseAll, checkpoint, rename;
   bool inMemory = false;
   bool readOnly = false;  // a file we may read but not write: writes are refused
 };
@@ -87,6 +87,7 @@ struct Attempt {
   Connection conn;
   std::string problem;  // empty when the connection is usable
   bool inUse = false;   // another process holds the file; it is not at fault
+  bool ioError = false; // the device failed or is full; the file is not at fault either
 };
 
 // Runs a query that yields one integer (the pragmas we read).
@@ -186,6 +187,7 @@ Attempt Connect(const fs::path& file, Access access = Access::ReadWrite) {
   auto fail = [&](std::string problem) {
     int code = sqlite3_errcode(a.conn.db.get()) & 0xff;
     a.inUse = code == SQLITE_BUSY || code == SQLITE_LOCKED;
+    a.ioError = code == SQLITE_IOERR || code == SQLITE_FULL || code == SQLITE_NOMEM;
     a.problem = std::move(problem);
     a.conn = {};
     return std::move(a);
@@ -235,7 +237,8 @@ Attempt Connect(const fs::path& file, Access access = Access::ReadWrite) {
   c.erase = Prepare(db, "DELETE FROM settings WHERE key = ?1");
   c.eraseAll = Prepare(db, "DELETE FROM settings");
   c.checkpoint = Prepare(db, "PRAGMA wal_checkpoint(TRUNCATE)");
-  if (!c.get || !c.set || !c.has || !c.erase || !c.eraseAll || !c.checkpoint)
+  c.rename = Prepare(db, "UPDATE settings SET key = ?2 WHERE key = ?1");
+  if (!c.get || !c.set || !c.has || !c.erase || !c.eraseAll || !c.checkpoint || !c.rename)
     return fail(fmt::format("wrong schema: {}", sqlite3_errmsg(db)));
   return a;
 }
@@ -317,6 +320,20 @@ Connection OpenOrRecover(const fs::path& file) {
   }
   if (!existed) return InMemory(file, fmt::format("cannot be created ({})", first.problem));
   if (first.inUse) return InMemory(file, fmt::format("is in use by another process ({})", first.problem));
+  // A full device (SQLite cannot even make its shared-memory file) or a failing one says
+  // nothing about the file: its progress is read and played with, never moved aside.
+  if (first.ioError) {
+    Attempt ro = Connect(file, Access::ReadOnly);
+    if (!ro.problem.empty()) ro = Connect(file, Access::Immutable);
+    if (ro.problem.empty()) {
+      log::Warn("settings: {} cannot be written now ({}); playing on with the progress it holds, but nothing new is "
+                "saved this run",
+                Path(file), first.problem);
+      return std::move(ro.conn);
+    }
+    return InMemory(file, fmt::format("cannot be used now ({}) nor read ({}); it is left as it is", first.problem,
+                                      ro.problem));
+  }
   if (CannotWrite(file)) {
     // Progress we can read is kept and played with; only new progress is lost.
     Attempt ro = Connect(file, Access::ReadOnly);
@@ -390,18 +407,41 @@ struct SettingsStore::Impl {
     if (!Find(q, key)) return fallback;
     int stored = sqlite3_column_int(q.get(), 0);
     int column = sqlite3_column_type(q.get(), 1);
-    if (stored != kind) {
-      log::Warn("settings: '{}' holds {}, not {}; using the default", key, KindName(stored), KindName(kind));
-      return fallback;
-    }
     bool fits = kind == kInt ? column == SQLITE_INTEGER
                 : kind == kFloat ? column == SQLITE_FLOAT || column == SQLITE_NULL
                                  : column == SQLITE_TEXT;
-    if (!fits) {
-      log::Warn("settings: '{}' is marked {} but holds {}; using the default", key, KindName(kind), ColumnName(column));
-      return fallback;
+    if (stored == kind && fits) return read(q.get());
+    std::string why = stored != kind ? fmt::format("holds {}, not {}", KindName(stored), KindName(kind))
+                                     : fmt::format("is marked {} but holds {}", KindName(kind), ColumnName(column));
+    sqlite3_reset(q.get());  // done reading before the key is moved
+    SetAside(key, why);
+    return fallback;
+  }
+
+  // Moves the value of `key` to the first free "<key>.quarantined-N", so a value the
+  // game cannot use is never lost to the default written after it; logs either way.
+  std::string SetAside(std::string_view key, std::string_view why) {
+    if (conn.readOnly || !conn.db) {
+      log::Warn("settings: '{}' {}; using the default (the store is read-only, so the value stays as it is)", key, why);
+      return {};
     }
-    return read(q.get());
+    for (int n = 1; n <= 1000; ++n) {
+      std::string aside = fmt::format("{}.quarantined-{}", key, n);
+      {
+        Use h(conn.has.get());
+        if (Find(h, aside)) continue;
+      }
+      Use q(conn.rename.get());
+      int rc = BindText(q.get(), 1, key);
+      if (rc == SQLITE_OK) rc = BindText(q.get(), 2, aside);
+      if (Commit(q, rc, "set aside", key)) {
+        log::Warn("settings: '{}' {}; kept it aside as '{}' and using the default", key, why, aside);
+        return aside;
+      }
+      break;
+    }
+    log::Error("settings: '{}' {}; it could not be set aside, and is used as the default", key, why);
+    return {};
   }
 
   static const char* KindName(int kind) {
@@ -457,6 +497,15 @@ float SettingsStore::GetFloat(std::string_view key, float defaultValue) const {
 
 std::string SettingsStore::GetString(std::string_view key, std::string_view defaultValue) const {
   return impl_->Get(key, kString, std::string(defaultValue), [](sqlite3_stmt* s) { return Text(s, 1); });
+}
+
+std::string SettingsStore::SetAside(std::string_view key, std::string_view why) {
+  std::lock_guard lock(impl_->mutex);
+  {
+    Use h(impl_->conn.has.get());
+    if (!impl_->conn.db || !impl_->Find(h, key)) return {};
+  }
+  return impl_->SetAside(key, why);
 }
 
 bool SettingsStore::HasKey(std::string_view key) const {

@@ -37,11 +37,17 @@ class SettingsStore : public EngineService {
   bool SetFloat(std::string_view key, float value);
   bool SetString(std::string_view key, std::string_view value);
 
-  // A missing key gives the default; so does one that holds another type, which is
-  // logged as a warning.
+  // A missing key gives the default; so does one that holds another type: that value
+  // is set aside under "<key>.quarantined-N" (the first free N) with a warning, so
+  // the default written after it never loses it. A read-only store only warns.
   int64_t GetInt(std::string_view key, int64_t defaultValue = 0) const;
   float GetFloat(std::string_view key, float defaultValue = 0) const;
   std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+
+  // Sets the value of `key` aside as above, for a value of the right type that the
+  // caller cannot use (out of its range); `why` completes "settings: 'key' ...".
+  // Returns the new key, or "" when there was nothing to move or it could not be moved.
+  std::string SetAside(std::string_view key, std::string_view why);
 
   bool HasKey(std::string_view key) const;
   bool DeleteKey(std::string_view key);

@@ -104,9 +104,9 @@ void Image::Reflect(reflect::TypeBuilder<Image>& t) {
       .Field<&Image::sprite>("sprite")
       .Field<&Image::type>("imageType")
       .Field<&Image::fillMethod>("fillMethod")
-      .Field<&Image::fillAmount>("fillAmount")
+      .Field<&Image::fillAmount>("fillAmount").Range(0, 1)
       .Field<&Image::fillClockwise>("fillClockwise")
-      .Field<&Image::fillOrigin>("fillOrigin")
+      .Field<&Image::fillOrigin>("fillOrigin").Range(0, 3)
       .Field<&Image::preserveAspect>("preserveAspect")
       .Method<&Image::SetFillAmount>("SetFillAmount")
       .Method<&Image::SetSprite>("SetSprite");

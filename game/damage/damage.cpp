@@ -30,7 +30,7 @@ void Health::SetAmount(int32_t value) {
 
 void Health::Reflect(engine::reflect::TypeBuilder<Health>& t) {
   t.Base<engine::Component>()
-      .Field<&Health::amount>("amount")
+      .Field<&Health::amount>("amount").Range(1, 1e6)
       .Field<&Health::onChanged>("onChanged")
       .Field<&Health::onDead>("onDead")
       .Method<&Health::Reset>("Reset")
@@ -127,8 +127,8 @@ int32_t DamageWeaknessModifier::GetDamage(int32_t damage, engine::Vec3, engine::
 void DamageWeaknessModifier::Reflect(engine::reflect::TypeBuilder<DamageWeaknessModifier>& t) {
   t.Base<DamageModifierBase>()
       .Field<&DamageWeaknessModifier::weakness>("weakness")
-      .Field<&DamageWeaknessModifier::resistFactor>("resistFactor")
-      .Field<&DamageWeaknessModifier::minDamage>("minDamage");
+      .Field<&DamageWeaknessModifier::resistFactor>("resistFactor").Range(0, 1)
+      .Field<&DamageWeaknessModifier::minDamage>("minDamage").Range(0, 1e6);
 }
 
 // --- Events ---

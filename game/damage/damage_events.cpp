@@ -76,7 +76,7 @@ void GiveCurrencyOnKilled::OnKilled() {
 }
 
 void GiveCurrencyOnKilled::Reflect(engine::reflect::TypeBuilder<GiveCurrencyOnKilled>& t) {
-  t.Base<engine::Component>().Field<&GiveCurrencyOnKilled::currency>("currency").Field<&GiveCurrencyOnKilled::amount>("amount");
+  t.Base<engine::Component>().Field<&GiveCurrencyOnKilled::currency>("currency").Field<&GiveCurrencyOnKilled::amount>("amount").Range(0, 1e6);
 }
 
 void RegisterDamageEventTypes(engine::reflect::Registry& r) {

@@ -77,8 +77,8 @@ void DamageableInputDetector::Reflect(engine::reflect::TypeBuilder<DamageableInp
       .Field<&D::onDamageableHeld>("onDamageableHeld").Writes()
       .Field<&D::onDamageableReleased>("onDamageableReleased").Writes()
       .Field<&D::damageableHit>("damageableHit").Writes()
-      .Field<&D::rayCastDistance>("rayCastDistance")
-      .Field<&D::rayCastMask>("rayCastMask")
+      .Field<&D::rayCastDistance>("rayCastDistance").Range(0, 10000)
+      .Field<&D::rayCastMask>("rayCastMask").AnyFinite()
       .Method<&D::OnScreenTouched>("OnScreenTouched")
       .Method<&D::OnTouchedScreenPositionChanged>("OnTouchedScreenPositionChanged");
 }

@@ -330,7 +330,7 @@ void Enemy::Reflect(engine::reflect::TypeBuilder<Enemy>& t) {
       .Field<&Enemy::reactionTimeGauge>("reactionTimeGauge")
       .Field<&Enemy::weakness>("weakness")
       .Field<&Enemy::playerPosition>("playerPosition").Reads()
-      .Field<&Enemy::walkSpeed>("walkSpeed")
+      .Field<&Enemy::walkSpeed>("walkSpeed").Range(0, 100)
       .Field<&Enemy::startBehaviour>("startBehaviour")
       .Method<&Enemy::Kill>("Kill")
       .Method<&Enemy::SetCloseCombatBehaviour>("SetCloseCombatBehaviour")

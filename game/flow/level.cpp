@@ -167,7 +167,7 @@ void Level::Reflect(engine::reflect::TypeBuilder<Level>& t) {
       .Field<&Level::onCurrentWayPointFinished>("onCurrentWayPointFinished").Writes()
       .Field<&Level::overrideWeaponTypes>("overrideWeaponTypes")
       .Field<&Level::allowedWeaponTypes>("allowedWeaponTypes")
-      .Field<&Level::overrideWeaponTypesUntilLevel>("overrideWeaponTypesUntilLevel");
+      .Field<&Level::overrideWeaponTypesUntilLevel>("overrideWeaponTypesUntilLevel").Range(0, 1e6);
 }
 
 }  // namespace Game

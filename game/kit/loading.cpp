@@ -164,8 +164,8 @@ void LoadingScreen::Reflect(engine::reflect::TypeBuilder<LoadingScreen>& t) { t.
 void DefaultLoadingScreen::Reflect(engine::reflect::TypeBuilder<DefaultLoadingScreen>& t) {
   t.Base<LoadingScreen>()
       .Field<&DefaultLoadingScreen::mask>("mask")
-      .Field<&DefaultLoadingScreen::animationTime>("animationTime")
-      .Field<&DefaultLoadingScreen::maxScale>("maxScale");
+      .Field<&DefaultLoadingScreen::animationTime>("animationTime").Range(0, 60)
+      .Field<&DefaultLoadingScreen::maxScale>("maxScale").Range(0, 1000);
 }
 void SceneInitializer::Reflect(engine::reflect::TypeBuilder<SceneInitializer>& t) { t.Base<engine::Component>(); }
 

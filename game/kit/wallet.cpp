@@ -1,5 +1,6 @@
 #include "game/kit/wallet.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/log.h"
@@ -29,12 +30,17 @@ void CurrencyData::SetValue(int32_t value) {
   onChanged.Invoke(value);
 }
 
+void CurrencyData::Add(int32_t amount) {
+  int64_t sum = int64_t(Value()) + amount;
+  SetValue(static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX)));
+}
+
 void CurrencyData::Reflect(engine::reflect::TypeBuilder<CurrencyData>& t) {
   t.Base<engine::Asset>()
       .Field<&CurrencyData::key>("key")
       .Field<&CurrencyData::icon>("icon")
       .Field<&CurrencyData::iconColor>("iconColor")
-      .Field<&CurrencyData::initialValue>("initialValue")
+      .Field<&CurrencyData::initialValue>("initialValue").Range(0, 1e9)
       .Method<&CurrencyData::Add>("Add")
       .Method<&CurrencyData::SetValue>("SetValue");
 }
@@ -188,8 +194,8 @@ void UISendToWallet::Send(CurrencyData* currency, int32_t amount, std::function<
 void UISendToWallet::Reflect(engine::reflect::TypeBuilder<UISendToWallet>& t) {
   t.Base<engine::Component>()
       .Field<&UISendToWallet::start>("start")
-      .Field<&UISendToWallet::maxIcons>("maxIcons")
-      .Field<&UISendToWallet::screenRadius>("screenRadius");
+      .Field<&UISendToWallet::maxIcons>("maxIcons").Range(0, 100)
+      .Field<&UISendToWallet::screenRadius>("screenRadius").Range(0, 10000);
 }
 
 void RegisterWalletTypes(engine::reflect::Registry& r) {

@@ -33,7 +33,9 @@ class CurrencyData : public engine::Asset {
   int32_t Value() const;
   // Stores the value and tells the listeners when it changed.
   void SetValue(int32_t value);
-  void Add(int32_t amount) { SetValue(Value() + amount); }
+  // Saturates at the ends of int32 instead of wrapping: a huge payout stops at
+  // 2147483647 and a huge charge at -2147483648.
+  void Add(int32_t amount);
   const std::string& StorageKey() const;
   engine::Event<int32_t> onChanged;
 

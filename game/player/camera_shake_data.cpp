@@ -7,9 +7,9 @@ namespace Game {
 using engine::reflect::TypeBuilder;
 
 void CameraShakeData::Reflect(TypeBuilder<CameraShakeData>& t) {
-  t.Field<&CameraShakeData::shakeDuration>("shakeDuration")
-      .Field<&CameraShakeData::shakeAmplitude>("shakeAmplitude")
-      .Field<&CameraShakeData::shakeFrequency>("shakeFrequency");
+  t.Field<&CameraShakeData::shakeDuration>("shakeDuration").Range(0, 60)
+      .Field<&CameraShakeData::shakeAmplitude>("shakeAmplitude").Range(0, 100)
+      .Field<&CameraShakeData::shakeFrequency>("shakeFrequency").Range(0, 1000);
 }
 
 void CameraShakeDataScriptableEvent::Reflect(TypeBuilder<CameraShakeDataScriptableEvent>& t) {

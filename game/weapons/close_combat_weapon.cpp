@@ -70,7 +70,7 @@ void SwordWeapon::Reflect(engine::reflect::TypeBuilder<SwordWeapon>& t) {
   t.Base<CloseCombatWeapon>()
       .Field<&SwordWeapon::nodeVelocity>("nodeVelocity")
       .Field<&SwordWeapon::trails>("trails")
-      .Field<&SwordWeapon::trailVelocityThreshold>("trailVelocityThreshold");
+      .Field<&SwordWeapon::trailVelocityThreshold>("trailVelocityThreshold").Range(0, 10000);
 }
 
 void RegisterCloseCombatTypes(engine::reflect::Registry& r) {

@@ -120,7 +120,7 @@ void ThrowableProjectile::OnReleased() {
 void ThrowableProjectile::Reflect(engine::reflect::TypeBuilder<ThrowableProjectile>& t) {
   t.Base<Projectile>()
       .Field<&ThrowableProjectile::rotationOffset>("rotationOffset")
-      .Field<&ThrowableProjectile::rotateAnglePerMeter>("rotateAnglePerMeter")
+      .Field<&ThrowableProjectile::rotateAnglePerMeter>("rotateAnglePerMeter").Range(-10000, 10000)
       .Field<&ThrowableProjectile::rotateAxis>("rotateAxis");
 }
 
@@ -152,9 +152,9 @@ void ExplosionDamage::InflictDamage(IDamageable& damageable) { damageable.Damage
 
 void ExplosionDamage::Reflect(engine::reflect::TypeBuilder<ExplosionDamage>& t) {
   t.Base<engine::Component>()
-      .Field<&ExplosionDamage::damageMask>("damageMask")
-      .Field<&ExplosionDamage::damage>("damage")
-      .Field<&ExplosionDamage::radius>("radius")
+      .Field<&ExplosionDamage::damageMask>("damageMask").AnyFinite()
+      .Field<&ExplosionDamage::damage>("damage").Range(0, 1e6)
+      .Field<&ExplosionDamage::radius>("radius").Range(0.001, 10000)
       .Field<&ExplosionDamage::explosionPoint>("explosionPoint")
       .Field<&ExplosionDamage::explosionFx>("explosionFx")
       .Method<&ExplosionDamage::Explode>("Explode");
@@ -228,7 +228,7 @@ void Grenade::Reflect(engine::reflect::TypeBuilder<Grenade>& t) {
   t.Base<ThrowableProjectile>()
       .Field<&Grenade::explosionDamage>("explosionDamage")
       .Field<&Grenade::body>("body")
-      .Field<&Grenade::throwHeight>("throwHeight")
+      .Field<&Grenade::throwHeight>("throwHeight").Range(0, 1000)
       .Field<&Grenade::throwEase>("throwEase");
 }
 

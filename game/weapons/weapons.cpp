@@ -2,6 +2,7 @@
 #include "engine/assets/template.h"
 #include "engine/reflect/builder.h"
 #include "engine/ui/sprite.h"
+#include "game/weapons/ranged_weapon.h"
 #include "game/weapons/weapon.h"
 #include "game/weapons/weapon_events.h"
 
@@ -21,31 +22,31 @@ void WeaponType::Reflect(TypeBuilder<WeaponType>& t) {
 }
 
 void WeaponData::Reflect(TypeBuilder<WeaponData>& t) {
-  t.Field<&WeaponData::power>("power")
-      .Field<&WeaponData::camDistance>("camDistance")
-      .Field<&WeaponData::verticalArmLength>("verticalArmLength");
+  t.Field<&WeaponData::power>("power").Range(0, 1e6)
+      .Field<&WeaponData::camDistance>("camDistance").Range(-100, 100)
+      .Field<&WeaponData::verticalArmLength>("verticalArmLength").Range(-100, 100);
 }
 
 void WeaponWithProjectileData::Reflect(TypeBuilder<WeaponWithProjectileData>& t) {
   using D = WeaponWithProjectileData;
   t.Base<WeaponData>()
-      .Field<&D::projectileSpeed>("projectileSpeed")
-      .Field<&D::projectileLifeTime>("projectileLifeTime")
-      .Field<&D::projectileTemplate>("projectileTemplate")
-      .Field<&D::projectileLayer>("projectileLayer");
+      .Field<&D::projectileSpeed>("projectileSpeed").Range(0, 10000)
+      .Field<&D::projectileLifeTime>("projectileLifeTime").Range(0, 3600)
+      .Field<&D::projectileTemplate>("projectileTemplate").Holds<Projectile>()
+      .Field<&D::projectileLayer>("projectileLayer").Range(0, 31);
 }
 
 void RangedWeaponData::Reflect(TypeBuilder<RangedWeaponData>& t) {
   using D = RangedWeaponData;
   t.Base<WeaponWithProjectileData>()
-      .Field<&D::fireRate>("fireRate")
+      .Field<&D::fireRate>("fireRate").Range(0, 1000)
       .Field<&D::useProjectile>("useProjectile")
-      .Field<&D::raycastMask>("raycastMask")
-      .Field<&D::raycastRange>("raycastRange");
+      .Field<&D::raycastMask>("raycastMask").AnyFinite()
+      .Field<&D::raycastRange>("raycastRange").Range(0, 100000);
 }
 
 void ThrowableWeaponData::Reflect(TypeBuilder<ThrowableWeaponData>& t) {
-  t.Base<WeaponWithProjectileData>().Field<&ThrowableWeaponData::timeBetweenThrow>("timeBetweenThrow");
+  t.Base<WeaponWithProjectileData>().Field<&ThrowableWeaponData::timeBetweenThrow>("timeBetweenThrow").Range(0, 3600);
 }
 
 namespace {

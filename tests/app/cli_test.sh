@@ -107,6 +107,13 @@ expect replay-nan-frame-time 2 "nan.rec:3: expected a frame time from 0 to 1 sec
 printf 'railstrike-record 1\nseed 3\nframe-time 0\nstep 1 0.016\nstep 2 0.02\nstep 3 0.017\nframes 3\n' >"$work/window.rec"
 expect replay-window-recording 0 "3 frames, 0.053 s of game time" --replay "$work/window.rec" --quiet --content "$content"
 expect replay-not-a-recording 2 "not a recording" --replay "$content/data/GameParams.json"
+expect replay-a-folder 2 "is a folder, not a recording" --replay "$work"
+expect replay-a-device 2 "is not a regular file" --replay /dev/zero
+printf 'railstrike-record 1\nseed -1\nframe-time 0.01\n' >"$work/negative-seed.rec"
+expect replay-negative-seed 2 "negative-seed.rec:2: expected a seed" --replay "$work/negative-seed.rec"
+if [[ -w /dev/full ]]; then
+  expect record-to-a-full-device 2 "No space left on device" --headless --frames 30 --content "$content" --record /dev/full
+fi
 
 # Hangs and crashes of hostile content: each is reported and the game goes on.
 cp -r "$content" "$work/nests"

@@ -162,12 +162,12 @@ void ProjectileEffectOnEnemy::Reflect(engine::reflect::TypeBuilder<ProjectileEff
   t.Base<engine::Component>().Field<&ProjectileEffectOnEnemy::projectileEffects>("projectileEffects");
 }
 void CloseCombatEffectOnEnemy::Reflect(engine::reflect::TypeBuilder<CloseCombatEffectOnEnemy>& t) {
-  t.Base<engine::Component>().Field<&CloseCombatEffectOnEnemy::impulseMagnitude>("impulseMagnitude");
+  t.Base<engine::Component>().Field<&CloseCombatEffectOnEnemy::impulseMagnitude>("impulseMagnitude").Range(0, 10000);
 }
 void ExplosionDamageOnEnemy::Reflect(engine::reflect::TypeBuilder<ExplosionDamageOnEnemy>& t) {
   t.Base<engine::Component>()
-      .Field<&ExplosionDamageOnEnemy::maxImpulse>("maxImpulse")
-      .Field<&ExplosionDamageOnEnemy::upImpulse>("upImpulse");
+      .Field<&ExplosionDamageOnEnemy::maxImpulse>("maxImpulse").Range(0, 10000)
+      .Field<&ExplosionDamageOnEnemy::upImpulse>("upImpulse").Range(-1000, 1000);
 }
 
 void RegisterDamageEffectTypes(engine::reflect::Registry& r) {

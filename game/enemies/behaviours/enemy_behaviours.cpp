@@ -179,7 +179,7 @@ void RifleEnemyBehaviour::Reflect(engine::reflect::TypeBuilder<RifleEnemyBehavio
       .Field<&RifleEnemyBehaviour::aimIk>("aimIk")
       .Field<&RifleEnemyBehaviour::leftHandIk>("leftHandIk")
       .Field<&RifleEnemyBehaviour::aimTarget>("aimTarget")
-      .Field<&RifleEnemyBehaviour::fireDelay>("fireDelay");
+      .Field<&RifleEnemyBehaviour::fireDelay>("fireDelay").Range(0, 3600);
 }
 
 // --- Close combat ---
@@ -261,8 +261,8 @@ void CloseCombatEnemyBehaviour::Reflect(engine::reflect::TypeBuilder<CloseCombat
   t.Base<EnemyBehaviour>()
       .Field<&CloseCombatEnemyBehaviour::closeCombatWeapon>("closeCombatWeapon")
       .Field<&CloseCombatEnemyBehaviour::closeCombatController>("closeCombatController")
-      .Field<&CloseCombatEnemyBehaviour::chargeDuration>("chargeDuration")
-      .Field<&CloseCombatEnemyBehaviour::closeCombatDistance>("closeCombatDistance")
+      .Field<&CloseCombatEnemyBehaviour::chargeDuration>("chargeDuration").Range(0, 3600)
+      .Field<&CloseCombatEnemyBehaviour::closeCombatDistance>("closeCombatDistance").Range(0, 1000)
       .Field<&CloseCombatEnemyBehaviour::onAttackHit>("onAttackHit").Writes();
 }
 
@@ -342,7 +342,7 @@ void ThrowableWeaponEnemyBehaviour::Reflect(engine::reflect::TypeBuilder<Throwab
   t.Base<EnemyBehaviour>()
       .Field<&ThrowableWeaponEnemyBehaviour::weapon>("weapon")
       .Field<&ThrowableWeaponEnemyBehaviour::throwWeaponController>("throwWeaponController")
-      .Field<&ThrowableWeaponEnemyBehaviour::throwDelay>("throwDelay");
+      .Field<&ThrowableWeaponEnemyBehaviour::throwDelay>("throwDelay").Range(0, 3600);
 }
 
 void RegisterEnemyBehaviourTypes(engine::reflect::Registry& r) {

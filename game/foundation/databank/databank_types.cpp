@@ -43,7 +43,7 @@ TypeBuilder<E>& EventAsset(TypeBuilder<E>& t) {
   using T = decltype(E::m_eventValue);
   using S = ScriptableEvent<T>;
   return t.template Base<BaseScriptableEvent>()
-      .template Field<&E::m_eventValue>("m_eventValue")
+      .template Field<&E::m_eventValue>("m_eventValue").AnyFinite()
       .template Method<static_cast<void (S::*)()>(&S::Invoke)>("Invoke")
       .template Method<static_cast<void (S::*)(const T&)>(&S::Invoke)>("Invoke");
 }
@@ -65,13 +65,13 @@ TypeBuilder<L>& EventListener(TypeBuilder<L>& t) {
 }  // namespace
 
 void IntInitialisation::Reflect(TypeBuilder<IntInitialisation>& t) {
-  t.Base<DataInitialisation<int32_t>>().Field<&IntInitialisation::m_initialValue>("m_initialValue");
+  t.Base<DataInitialisation<int32_t>>().Field<&IntInitialisation::m_initialValue>("m_initialValue").AnyFinite();
 }
 void BoolInitialisation::Reflect(TypeBuilder<BoolInitialisation>& t) {
   t.Base<DataInitialisation<bool>>().Field<&BoolInitialisation::m_initialValue>("m_initialValue");
 }
 void FloatInitialisation::Reflect(TypeBuilder<FloatInitialisation>& t) {
-  t.Base<DataInitialisation<float>>().Field<&FloatInitialisation::m_initialValue>("m_initialValue");
+  t.Base<DataInitialisation<float>>().Field<&FloatInitialisation::m_initialValue>("m_initialValue").AnyFinite();
 }
 void StringInitialisation::Reflect(TypeBuilder<StringInitialisation>& t) {
   t.Base<DataInitialisation<std::string>>().Field<&StringInitialisation::m_initialValue>("m_initialValue");

@@ -199,7 +199,7 @@ void BlinkMaterialColor::Reflect(TypeBuilder<BlinkMaterialColor>& t) {
       .Field<&BlinkMaterialColor::renderers>("renderers")
       .Field<&BlinkMaterialColor::colorName>("colorName")
       .Field<&BlinkMaterialColor::blinkColor>("blinkColor")
-      .Field<&BlinkMaterialColor::duration>("duration")
+      .Field<&BlinkMaterialColor::duration>("duration").Range(0, 60)
       .Method<&BlinkMaterialColor::Blink>("Blink");
 }
 void AnimationProxy::Reflect(TypeBuilder<AnimationProxy>& t) {
@@ -217,8 +217,8 @@ void IntDataText::Reflect(TypeBuilder<IntDataText>& t) {
       .Field<&D::data>("data").Reads()
       .Field<&D::accessorKey>("accessorKey")
       .Field<&D::animate>("animate")
-      .Field<&D::animateDuration>("animateDuration")
-      .Field<&D::offset>("offset")
+      .Field<&D::animateDuration>("animateDuration").Range(0, 60)
+      .Field<&D::offset>("offset").AnyFinite()
       .Field<&D::onValueChanged>("onValueChanged")
       .Method<&D::SetData>("SetData");
 }

@@ -139,8 +139,8 @@ void PoolManager::Release(PoolableComponent* instance) {
 void PoolManager::Reflect(engine::reflect::TypeBuilder<PoolManager>& t) {
   t.Base<engine::Component>()
       .Field<&PoolManager::templateAsset>("templateAsset")
-      .Field<&PoolManager::preload>("preload")
-      .Field<&PoolManager::capacity>("capacity");
+      .Field<&PoolManager::preload>("preload").Range(0, 10000)
+      .Field<&PoolManager::capacity>("capacity").Range(0, 10000);
 }
 
 // --- PoolRegistry ---
@@ -266,7 +266,7 @@ void ParticlePlayer::Reflect(engine::reflect::TypeBuilder<ParticlePlayer>& t) {
       .Field<&ParticlePlayer::onSpawned>("onSpawned")
       .Field<&ParticlePlayer::onReleased>("onReleased")
       .Field<&ParticlePlayer::releaseWhenStoppedPlaying>("releaseWhenStoppedPlaying")
-      .Field<&ParticlePlayer::delayBeforeRelease>("delayBeforeRelease");
+      .Field<&ParticlePlayer::delayBeforeRelease>("delayBeforeRelease").Range(0, 3600);
 }
 
 void ParticleSpawner::Spawn() { SpawnAt(GetNode()->Position()); }

@@ -46,7 +46,7 @@ void WeaponCycle::Show(size_t index) {
 void RagdollDrop::Reflect(engine::reflect::TypeBuilder<RagdollDrop>& t) {
   t.Base<engine::Component>()
       .Field<&RagdollDrop::ragdoll>("ragdoll")
-      .Field<&RagdollDrop::delay>("delay")
+      .Field<&RagdollDrop::delay>("delay").Range(0, 3600)
       .Field<&RagdollDrop::impulse>("impulse")
       .Field<&RagdollDrop::point>("point");
 }
@@ -56,7 +56,7 @@ void WeaponCycle::Reflect(engine::reflect::TypeBuilder<WeaponCycle>& t) {
       .Field<&WeaponCycle::animator>("animator")
       .Field<&WeaponCycle::models>("models")
       .Field<&WeaponCycle::triggers>("triggers")
-      .Field<&WeaponCycle::interval>("interval");
+      .Field<&WeaponCycle::interval>("interval").Range(0.01, 3600);
 }
 
 }  // namespace Game

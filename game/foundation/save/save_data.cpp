@@ -63,7 +63,8 @@ engine::SettingsStore* SaveData::Store() {
   engine::SettingsStore* store = e ? e->GetService<engine::SettingsStore>() : nullptr;
   if (!store && !S().warned) {
     S().warned = true;
-    engine::log::Warn("SaveData: no settings store is installed; saved values are neither read nor kept");
+    // Tools and tests run without one; a run always has one (boot installs it).
+    engine::log::Info("SaveData: no settings store is installed; saved values are neither read nor kept");
   }
   return store;
 }
@@ -75,12 +76,18 @@ int32_t SaveData::GetInt(std::string_view key, int32_t defaultValue) {
   auto* s = Store();
   if (!s) return defaultValue;
   int64_t v = s->GetInt(key, defaultValue);
-  // An int wider than the game's counters is not one it wrote.
+  // An int wider than the game's counters is not one it wrote: kept aside, not lost.
   if (v < INT32_MIN || v > INT32_MAX) {
-    engine::log::Warn("settings: '{}' holds {}, wider than the 32-bit value the game keeps; using the default", key, v);
+    s->SetAside(key, fmt::format("holds {}, wider than the 32-bit value the game keeps", v));
     return defaultValue;
   }
   return static_cast<int32_t>(v);
+}
+int32_t SaveData::GetInt(std::string_view key, int32_t defaultValue, int32_t min, int32_t max) {
+  int32_t v = GetInt(key, defaultValue);
+  if (v >= min && v <= max) return v;
+  if (auto* s = Store()) s->SetAside(key, fmt::format("holds {}, outside {}..{}", v, min, max));
+  return defaultValue;
 }
 void SaveData::SetFloat(std::string_view key, float value) {
   if (auto* s = Store()) s->SetFloat(key, value);
@@ -179,7 +186,7 @@ std::string SaveStringDataToSettings::OnValueChange(std::string newValue) {
 }
 
 int32_t LoadIntFromSettings::GetInitialValue() {
-  return SaveData::HasKey(key) ? SaveData::GetInt(key, m_initialValue) : m_initialValue;
+  return SaveData::HasKey(key) ? SaveData::GetInt(key, m_initialValue, min, max) : m_initialValue;
 }
 
 std::string LoadStringFromSettings::GetInitialValue() {
@@ -195,7 +202,12 @@ void SaveStringDataToSettings::Reflect(TypeBuilder<SaveStringDataToSettings>& t)
   t.Base<DataPreprocessor<std::string>>().Field<&SaveStringDataToSettings::key>("key");
 }
 void LoadIntFromSettings::Reflect(TypeBuilder<LoadIntFromSettings>& t) {
-  t.Base<IntInitialisation>().Field<&LoadIntFromSettings::key>("key");
+  t.Base<IntInitialisation>()
+      .Field<&LoadIntFromSettings::key>("key")
+      .Field<&LoadIntFromSettings::min>("min")
+      .AnyFinite()
+      .Field<&LoadIntFromSettings::max>("max")
+      .AnyFinite();
 }
 void LoadStringFromSettings::Reflect(TypeBuilder<LoadStringFromSettings>& t) {
   t.Base<StringInitialisation>().Field<&LoadStringFromSettings::key>("key");

@@ -37,7 +37,11 @@ class SaveData {
 
   // Every set writes through to the store at once.
   static void SetInt(std::string_view key, int32_t value);
+  // A stored value of another type, or wider than 32 bits, is set aside by the store
+  // ("<key>.quarantined-N", with a warning) and the default is returned.
   static int32_t GetInt(std::string_view key, int32_t defaultValue = 0);
+  // The same, and a value outside min..max (both included) is set aside too.
+  static int32_t GetInt(std::string_view key, int32_t defaultValue, int32_t min, int32_t max);
   static void SetFloat(std::string_view key, float value);
   static float GetFloat(std::string_view key, float defaultValue = 0);
   // Stored as the int 1 or 0; only a stored 1 reads as true.
@@ -176,10 +180,14 @@ class SaveStringDataToSettings : public DataPreprocessor<std::string> {
   static void Reflect(engine::reflect::TypeBuilder<SaveStringDataToSettings>& t);
 };
 
-// The int stored under `key`, or m_initialValue when the key was never stored.
+// The int stored under `key`, or m_initialValue when the key was never stored. A
+// stored value outside min..max (a level counter past the levels there are) is set
+// aside and m_initialValue used.
 class LoadIntFromSettings : public IntInitialisation {
  public:
   std::string key;
+  int32_t min = INT32_MIN;
+  int32_t max = INT32_MAX;
   int32_t GetInitialValue() override;
   static void Reflect(engine::reflect::TypeBuilder<LoadIntFromSettings>& t);
 };

@@ -76,7 +76,7 @@ void JumpState::Reflect(engine::reflect::TypeBuilder<JumpState>& t) {
   t.Base<FPVControllerState>()
       .Field<&J::useLand>("useLand")
       .Field<&J::useHeadAngleChange>("useHeadAngleChange")
-      .Field<&J::headAngleAmount>("headAngleAmount")
+      .Field<&J::headAngleAmount>("headAngleAmount").Range(-90, 90)
       .Field<&J::headAngleCurve>("headAngleCurve");
 }
 

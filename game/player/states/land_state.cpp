@@ -54,8 +54,8 @@ void LandState::Reflect(engine::reflect::TypeBuilder<LandState>& t) {
   using L = LandState;
   t.Base<FPVControllerState>()
       .Field<&L::onPlayerLanding>("onPlayerLanding").Writes()
-      .Field<&L::bounceHeadAngleAmount>("bounceHeadAngleAmount")
-      .Field<&L::bounceHeadDuration>("bounceHeadDuration");
+      .Field<&L::bounceHeadAngleAmount>("bounceHeadAngleAmount").Range(-90, 90)
+      .Field<&L::bounceHeadDuration>("bounceHeadDuration").Range(0, 60);
 }
 
 }  // namespace Game::FPVControllerStates

@@ -79,7 +79,7 @@ void CloseCombatWeaponControls::Update() {
 }
 
 void ViewportRect::Reflect(engine::reflect::TypeBuilder<ViewportRect>& t) {
-  t.Field<&ViewportRect::xMin>("xMin").Field<&ViewportRect::yMin>("yMin").Field<&ViewportRect::xMax>("xMax").Field<&ViewportRect::yMax>("yMax");
+  t.Field<&ViewportRect::xMin>("xMin").Range(0, 1).Field<&ViewportRect::yMin>("yMin").Range(0, 1).Field<&ViewportRect::xMax>("xMax").Range(0, 1).Field<&ViewportRect::yMax>("yMax").Range(0, 1);
 }
 
 void CloseCombatWeaponControls::Reflect(engine::reflect::TypeBuilder<CloseCombatWeaponControls>& t) {
@@ -91,12 +91,12 @@ void CloseCombatWeaponControls::Reflect(engine::reflect::TypeBuilder<CloseCombat
       .Field<&C::useJoystick>("useJoystick").Writes()
       .Field<&C::weapon>("weapon")
       .Field<&C::animator>("animator")
-      .Field<&C::weaponMoveSpeed>("weaponMoveSpeed")
-      .Field<&C::weaponMoveDamp>("weaponMoveDamp")
-      .Field<&C::weaponSwingDamp>("weaponSwingDamp")
+      .Field<&C::weaponMoveSpeed>("weaponMoveSpeed").Range(0, 10000)
+      .Field<&C::weaponMoveDamp>("weaponMoveDamp").Range(0, 10000)
+      .Field<&C::weaponSwingDamp>("weaponSwingDamp").Range(0, 10000)
       .Field<&C::weaponStartViewportPosition>("weaponStartViewportPosition")
       .Field<&C::weaponViewportLimits>("weaponViewportLimits")
-      .Field<&C::closeCombatWeaponDistance>("closeCombatWeaponDistance")
+      .Field<&C::closeCombatWeaponDistance>("closeCombatWeaponDistance").Range(0, 100)
       .Method<&C::OnScreenDrag>("OnScreenDrag");
 }
 

@@ -107,8 +107,8 @@ void RifleControlsAim::Reflect(engine::reflect::TypeBuilder<RifleControlsAim>& t
   using R = RifleControlsAim;
   t.Base<RifleControlsBase>()
       .Field<&R::isTouchingScreen>("isTouchingScreen").Reads()
-      .Field<&R::aimDistance>("aimDistance")
-      .Field<&R::aimSensitivity>("aimSensitivity")
+      .Field<&R::aimDistance>("aimDistance").Range(0, 10000)
+      .Field<&R::aimSensitivity>("aimSensitivity").Range(0, 100)
       .Method<&R::OnScreenDrag>("OnScreenDrag");
 }
 
@@ -116,7 +116,7 @@ void RifleControlsTap::Reflect(engine::reflect::TypeBuilder<RifleControlsTap>& t
   using R = RifleControlsTap;
   t.Base<RifleControlsBase>()
       .Field<&R::damageableHit>("damageableHit").Reads()
-      .Field<&R::defaultAimTargetDistance>("defaultAimTargetDistance")
+      .Field<&R::defaultAimTargetDistance>("defaultAimTargetDistance").Range(0, 10000)
       .Field<&R::moveWeaponTowardsTarget>("moveWeaponTowardsTarget")
       .Method<&R::OnTouchedScreenPositionChanged>("OnTouchedScreenPositionChanged")
       .Method<&R::OnDamageableHeld>("OnDamageableHeld")

@@ -221,6 +221,40 @@ TEST_F(TemplateTest, ATemplateMayReferToItselfWithoutInstantiatingItself) {
   EXPECT_EQ(copy->GetComponent<Probe>()->node.Get(), copy);
 }
 
+// A template that copies itself as it wakes (a pool pooling its own template) stops at
+// the nesting budget with one clear error per refused copy, instead of overflowing the
+// stack; fanning out it stops at the budget of copies.
+TEST_F(TemplateTest, CopiesMadeInsideCopiesStopAtTheirBudget) {
+  content.Write("templates/Self.template.json", R"({"nodes": [{"name": "Self", "components": [
+    {"type": "Copier", "copies": "templates/Self.template.json"}]}]})");
+  content.Write("templates/Fan.template.json", R"({"nodes": [{"name": "Fan", "components": [
+    {"type": "Copier", "copies": "templates/Fan.template.json", "count": 10}]}]})");
+  for (const char* path : {"templates/Self.template.json", "templates/Fan.template.json"}) {
+    SCOPED_TRACE(path);
+    Template* t = db.LoadTemplate(path);
+    ASSERT_TRUE(t);
+    log::Capture capture;
+    const log::Level level = log::GetLevel();
+    log::SetLevel(log::Level::Off);  // thousands of refusals: counted, not printed
+    Node* copy = Instantiate(*t, InstantiateDef{nullptr, scene});
+    log::SetLevel(level);
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(capture.Contains("is not copied: copies made inside copies go 16 deep or past 20000", log::Level::Error));
+    size_t nodes = 0;
+    std::vector<const Node*> todo{copy};
+    while (!todo.empty()) {
+      const Node* n = todo.back();
+      todo.pop_back();
+      ++nodes;
+      for (auto& c : n->Children()) todo.push_back(c.get());
+    }
+    EXPECT_LE(nodes, 20001u);
+    EXPECT_GE(nodes, 16u);
+    engine.Destroy(copy);
+    engine.Step(0.016f);
+  }
+}
+
 TEST_F(TemplateTest, WithoutParentOrSceneTheCopyGoesToTheActiveScene) {
   Template* gun = db.LoadTemplate("templates/Gun.template.json");
   Node* copy = Instantiate(*gun);

@@ -6,11 +6,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/assets/instantiate.h"
+#include "engine/assets/template.h"
 #include "engine/core/asset.h"
+#include "engine/core/log.h"
 #include "engine/core/curve.h"
 #include "engine/reflect/builder.h"
 #include "engine/reflect/engine_types.h"
@@ -81,6 +85,13 @@ class Bank : public Asset {
   }
 };
 
+// A second component, so component references can be checked by type.
+class Marker : public Component {
+ public:
+  int32_t id = 0;
+  static void Reflect(reflect::TypeBuilder<Marker>& t) { t.Base<Component>().Field<&Marker::id>("markerId"); }
+};
+
 class Probe : public Component {
  public:
   bool flag = false;
@@ -106,6 +117,10 @@ class Probe : public Component {
   std::vector<std::unique_ptr<Behaviour>> behaviours;
   Event<int32_t> onCount;
   Event<> onPing;
+  std::vector<int32_t> few{1};   // 1 to 3 items
+  float share = 0;               // 0..1
+  int32_t lives = 1;             // at least 1
+  Template* marked = nullptr;    // a template whose root holds a Marker
 
   int32_t total = 0;
   int pings = 0;
@@ -147,6 +162,14 @@ class Probe : public Component {
         .Field<&Probe::behaviours>("behaviours")
         .Field<&Probe::onCount>("onCount")
         .Field<&Probe::onPing>("onPing")
+        .Field<&Probe::few>("few")
+        .Count(1, 3)
+        .Field<&Probe::share>("share")
+        .Range(0, 1)
+        .Field<&Probe::lives>("lives")
+        .Range(1, std::numeric_limits<double>::infinity())
+        .Field<&Probe::marked>("marked")
+        .Holds<Marker>()
         .Method<&Probe::Add>("Add")
         .Method<&Probe::Ping>("Ping")
         .Method<&Probe::SetText>("SetText")
@@ -154,11 +177,34 @@ class Probe : public Component {
   }
 };
 
-// A second component, so component references can be checked by type.
-class Marker : public Component {
+// An asset that logs what is wrong with it as it enables, as some engine assets do
+// (a clip with keys out of order): the validator must count it.
+class Noisy : public Asset {
  public:
-  int32_t id = 0;
-  static void Reflect(reflect::TypeBuilder<Marker>& t) { t.Base<Component>().Field<&Marker::id>("markerId"); }
+  int32_t level = 0;  // 1 logs a warning, 2 an error
+  void OnEnable() override {
+    if (level == 1) log::Warn("Noisy '{}': a warning about its content", Name());
+    if (level == 2) log::Error("Noisy '{}': an error about its content", Name());
+  }
+  static void Reflect(reflect::TypeBuilder<Noisy>& t) { t.Field<&Noisy::level>("level").Range(0, 2); }
+};
+
+// Copies a template under its node as it wakes, as a pool fills itself: pointed at
+// its own template, it would copy itself without end.
+class Copier : public Component {
+ public:
+  Template* copies = nullptr;
+  int32_t count = 1;
+  void Awake() override {
+    if (!copies) return;
+    InstantiateDef def;
+    def.parent = GetNode();
+    for (int32_t i = 0; i < count; ++i)
+      if (!Instantiate(*copies, def)) break;
+  }
+  static void Reflect(reflect::TypeBuilder<Copier>& t) {
+    t.Base<Component>().Field<&Copier::copies>("copies").Field<&Copier::count>("count").Range(0, 100);
+  }
 };
 
 // A component whose type is never registered.
@@ -173,8 +219,10 @@ inline void RegisterTestTypes() {
   reflect::Add<LoudBehaviour>(r, "LoudBehaviour");
   reflect::Add<QuietBehaviour>(r, "QuietBehaviour");
   reflect::Add<Bank>(r, "Bank");
+  reflect::Add<Noisy>(r, "Noisy");
   reflect::Add<Probe>(r, "Probe");
   reflect::Add<Marker>(r, "Marker");
+  reflect::Add<Copier>(r, "Copier");
   r.Finalize();
 }
 

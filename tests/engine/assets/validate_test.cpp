@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "engine/assets/validate.h"
+#include "engine/core/log.h"
 #include "tests/engine/assets/test_types.h"
 
 namespace {
@@ -53,9 +54,29 @@ TEST(ValidateContentTest, LinksThatLoopOrLeaveAndFoldersNamedAsFilesAreReportedN
 TEST(ValidateContentTest, AGoodFolderHasNoErrors) {
   TempContent content;
   content.Write("data/good.json", R"({"type": "Bank", "value": 1})");
+  content.Write("templates/M.template.json", R"({"nodes": [{"components": [{"type": "Marker"}]}]})");
+  content.Write("scenes/S.scene.json", R"({"nodes": [{"components": [{"type": "Probe", "marked": "templates/M.template.json",
+    "few": [1], "share": 1, "lives": 7}]}]})");
   std::ostringstream out;
-  EXPECT_EQ(ValidateContent(content.Root(), out, [](reflect::Registry&) { RegisterTestTypes(); }), 0);
-  EXPECT_EQ(out.str(), "1 content file(s) checked, 0 error(s)\n");
+  EXPECT_EQ(ValidateContent(content.Root(), out, [](reflect::Registry&) { RegisterTestTypes(); }), 0) << out.str();
+  EXPECT_EQ(out.str(), "3 content file(s) checked, 0 error(s)\n");
+}
+
+// What an asset logs as it enables is counted like every other line: the count and
+// the exit code agree with what is printed, and nothing goes to the log beside it.
+TEST(ValidateContentTest, WhatAnAssetLogsAsItLoadsIsCountedAsAnError) {
+  TempContent content;
+  content.Write("data/warns.json", R"({"type": "Noisy", "level": 1})");
+  content.Write("data/errs.json", R"({"assets": {"a": {"type": "Noisy", "level": 2}, "b": {"type": "Noisy"}}})");
+  std::ostringstream out;
+  log::Capture printed;
+  int errors = ValidateContent(content.Root(), out, [](reflect::Registry&) { RegisterTestTypes(); });
+  EXPECT_EQ(errors, 2);
+  EXPECT_EQ(out.str(),
+            "data/errs.json: Noisy 'a': an error about its content\n"
+            "data/warns.json: Noisy 'warns': a warning about its content\n"
+            "2 content file(s) checked, 2 error(s)\n");
+  EXPECT_EQ(log::GetLevel(), log::Level::Info) << "the log level is restored";
 }
 
 TEST(ValidateContentTest, TheShippedContentFolderValidatesWithTheEngineTypes) {

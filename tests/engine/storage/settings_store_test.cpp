@@ -161,25 +161,32 @@ TEST_F(SettingsStoreTest, KeysWithSqlMetacharactersAreJustKeys) {
   EXPECT_FALSE(s->HasKey("k%"));
 }
 
-TEST_F(SettingsStoreTest, ReadingAnotherTypeGivesTheDefault) {
+TEST_F(SettingsStoreTest, ReadingAnotherTypeGivesTheDefaultAndKeepsTheValueAside) {
   SettingsStore s;
   s.SetInt("int", 42);
   s.SetFloat("float", 42.0f);
   s.SetString("string", "42");
 
   EXPECT_EQ(s.GetFloat("int", -1.5f), -1.5f);
-  EXPECT_EQ(s.GetString("int", "def"), "def");
   EXPECT_EQ(s.GetInt("float", -3), -3);
-  EXPECT_EQ(s.GetString("float", "def"), "def");
-  EXPECT_EQ(s.GetInt("string", -3), -3);
   EXPECT_EQ(s.GetFloat("string", -1.5f), -1.5f);
   EXPECT_EQ(s.GetInt("missing", -3), -3);
   EXPECT_EQ(s.GetFloat("missing", -1.5f), -1.5f);
   EXPECT_EQ(s.GetString("missing", "def"), "def");
+  // Nothing is lost: each value read as another type now stands under a key of its own,
+  // so the default the game writes next cannot overwrite it.
+  EXPECT_FALSE(s.HasKey("int"));
+  EXPECT_EQ(s.GetInt("int.quarantined-1"), 42);
+  EXPECT_EQ(s.GetFloat("float.quarantined-1"), 42.0f);
+  EXPECT_EQ(s.GetString("string.quarantined-1"), "42");
+  // A second bad value of the same key takes the next free name.
+  s.SetString("int", "text");
+  EXPECT_EQ(s.GetInt("int", -3), -3);
+  EXPECT_EQ(s.GetString("int.quarantined-2"), "text");
+  EXPECT_EQ(s.GetInt("int.quarantined-1"), 42);
 
   // Setting a key with another type replaces the type as well.
   s.SetString("int", "now text");
-  EXPECT_EQ(s.GetInt("int", -3), -3);
   EXPECT_EQ(s.GetString("int"), "now text");
 }
 

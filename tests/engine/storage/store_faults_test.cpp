@@ -128,16 +128,35 @@ TEST_F(StoreFaultsTest, AValueOfAnotherTypeOrAFormNotOfItsKindIsReported) {
             SQLITE_OK);
   sqlite3_close(db);
 
+  {
+    auto s = SettingsStore::Open(file_);
+    log::Capture capture;
+    EXPECT_EQ(s->GetInt("volume", -1), -1);
+    EXPECT_TRUE(capture.Contains(
+        "settings: 'volume' holds a float, not an integer; kept it aside as 'volume.quarantined-1' and using the default",
+        log::Level::Warn));
+    EXPECT_EQ(s->GetInt("coins", -1), -1);
+    EXPECT_TRUE(capture.Contains("settings: 'coins' is marked an integer but holds text; kept it aside as "
+                                 "'coins.quarantined-1' and using the default",
+                                 log::Level::Warn));
+    capture.Clear();
+    EXPECT_EQ(s->GetInt("missing", 4), 4);  // a key that is not there is no fault
+    EXPECT_EQ(capture.Entries().size(), 0u);
+    EXPECT_TRUE(s->SetInt("coins", 0));  // the game writes its default
+  }
+  // Reopened: what was set aside is still there, as it was.
   auto s = SettingsStore::Open(file_);
-  log::Capture capture;
-  EXPECT_EQ(s->GetInt("volume", -1), -1);
-  EXPECT_TRUE(capture.Contains("settings: 'volume' holds a float, not an integer; using the default", log::Level::Warn));
-  EXPECT_EQ(s->GetInt("coins", -1), -1);
-  EXPECT_TRUE(capture.Contains("settings: 'coins' is marked an integer but holds text; using the default",
-                               log::Level::Warn));
-  capture.Clear();
-  EXPECT_EQ(s->GetInt("missing", 4), 4);  // a key that is not there is no fault
-  EXPECT_EQ(capture.Entries().size(), 0u);
+  EXPECT_EQ(s->GetFloat("volume.quarantined-1"), 0.5f);
+  // Still marked an integer and holding text: read as the file holds it.
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* q = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = 'coins.quarantined-1'", -1, &q, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(q), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)), "lots");
+  sqlite3_finalize(q);
+  sqlite3_close(db);
+  EXPECT_EQ(s->GetInt("coins"), 0);
 }
 
 // The game writing its progress in a loop, killed at a random moment, many times:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "engine/core/log.h"
 #include "engine/storage/settings_store.h"
@@ -65,12 +66,48 @@ TEST_F(SaveDataTest, BoolsAreStoredAsOneOrZeroAndOnlyAOneReadsTrue) {
   EXPECT_TRUE(SaveData::GetBool("absent", true));
 }
 
-TEST_F(SaveDataTest, AnIntWiderThanTheGamesCountersIsReportedAndReadsAsTheDefault) {
+TEST_F(SaveDataTest, AnIntWiderThanTheGamesCountersIsReportedAndKeptAside) {
   store->SetInt("coins", 5000000000LL);
   engine::log::Capture capture;
   EXPECT_EQ(SaveData::GetInt("coins", 3), 3);
-  EXPECT_TRUE(capture.Contains("'coins' holds 5000000000, wider than the 32-bit value the game keeps",
+  EXPECT_TRUE(capture.Contains("'coins' holds 5000000000, wider than the 32-bit value the game keeps; kept it aside "
+                               "as 'coins.quarantined-1'",
                                engine::log::Level::Warn));
+  EXPECT_EQ(store->GetInt("coins.quarantined-1"), 5000000000LL);
+}
+
+// The level counter as the content binds it (0..1000000): a stored value of another
+// type or out of its range is reported and kept aside, and the level starts from the
+// initial value, which is then stored without overwriting the bad one.
+TEST_F(SaveDataTest, ALevelCounterOfTheWrongTypeOrRangeIsReportedAndKeptAsideNotReset) {
+  struct Case {
+    const char* name;
+    std::function<void()> store;
+    const char* warning;
+  };
+  for (const Case& c : {Case{"text", [&] { store->SetString("level", "seven"); }, "'level' holds a string, not an integer"},
+                        Case{"negative", [&] { store->SetInt("level", -4); }, "'level' holds -4, outside 0..1000000"},
+                        Case{"huge", [&] { store->SetInt("level", 2000000); }, "'level' holds 2000000, outside 0..1000000"}}) {
+    SCOPED_TRACE(c.name);
+    store->DeleteAll();
+    SaveData::OnStartup();
+    c.store();
+    engine::log::Capture capture;
+    auto* data = MakeAsset<IntScriptableData>("currentLevel", false);
+    auto save = std::make_unique<SaveIntDataToSettings>();
+    save->key = "level";
+    data->_preprocessors.push_back(std::move(save));
+    auto load = std::make_unique<LoadIntFromSettings>();
+    load->key = "level";
+    load->min = 0;
+    load->max = 1000000;
+    data->_initialisation = std::move(load);
+    data->OnEnable();
+    EXPECT_EQ(data->Value(), 0);
+    EXPECT_TRUE(capture.Contains(c.warning, engine::log::Level::Warn)) << c.name;
+    EXPECT_TRUE(capture.Contains("kept it aside as 'level.quarantined-1'", engine::log::Level::Warn));
+    EXPECT_TRUE(store->HasKey("level.quarantined-1"));
+  }
 }
 
 TEST_F(SaveDataTest, LongsRoundTripExactlyAsDecimalTextAndJunkIsAFormatError) {
