@@ -15,6 +15,7 @@
 
 #include "game/bot/autoplay.h"
 #include "app/cli_checks.h"
+#include "app/level_start.h"
 #include "app/record_replay.h"
 #include "app/soak.h"
 #include "app/balance_command.h"
@@ -27,6 +28,7 @@
 #include "engine/assets/scene_loader.h"
 #include "engine/assets/validate.h"
 #include "game/content_checks.h"
+#include "game/level_checks.h"
 #include "engine/core/log.h"
 #include "engine/core/profiler.h"
 #include "engine/platform/platform.h"
@@ -84,6 +86,10 @@ struct Options {
   std::string replay;
   int soakLevels = 0;
   std::string weapon;  // the bot's one weapon; empty: each enemy's weakness
+  std::string level;   // --level (or --scene of a level scene): a number from 1 or a scene name
+  app::LevelStart levelStart;
+  bool saveProgress = false;  // --level writes the chosen level to the stored progress
+  std::string expect;         // headless: "win" or "lose", checked at the end
   std::shared_ptr<const app::Recording> recording;  // read from `replay`
   std::string skill = "expert";  // the bot's
   float screenshotEvery = 0;      // window: save a frame every so many game seconds ...
@@ -92,10 +98,17 @@ struct Options {
   bool mute = false, unmute = false;
 };
 
-// The stored settings live in the data folder for the whole run.
+// The stored value of the level counter (content/data/bank.json#currentLevel).
+constexpr const char* kLevelCounterKey = "currentLevel";
+
+// The stored settings live in the data folder for the whole run. A run started at a
+// chosen level plays on a store in memory, so the stored progress stays as it was,
+// unless --save-progress asks for the level to be stored.
 void InstallSettings(engine::Engine& engine, const Options& o) {
   auto file = engine::ResolveDataDirectory(o.dataDir) / engine::kSettingsFileName;
-  auto& store = engine.AddService<engine::SettingsStore>(file);
+  const bool chosen = o.levelStart.index >= 0;
+  auto& store = chosen && !o.saveProgress ? engine.AddService<engine::SettingsStore>()
+                                          : engine.AddService<engine::SettingsStore>(file);
   if (o.resetProgress) {
     store.DeleteAll();
     engine::log::Info("progress reset in {}", file.string());
@@ -104,10 +117,22 @@ void InstallSettings(engine::Engine& engine, const Options& o) {
   if (o.volume >= 0) store.SetFloat(Game::SoundCues::kVolumeKey, o.volume);
   if (o.mute || o.unmute) store.SetInt(Game::SoundCues::kMutedKey, o.mute ? 1 : 0);
   if (o.volume >= 0 || o.mute || o.unmute) store.Save();
+  if (chosen) {
+    store.SetInt(kLevelCounterKey, o.levelStart.index);
+    engine::log::Info("starting at level {} ({}){}", o.levelStart.index + 1, o.levelStart.scene,
+                      o.saveProgress ? ", stored as the progress" : "; the stored progress is left as it was");
+  }
 }
 
 // Sets up the game (or a single scene) on `engine`; false if there is nothing to run.
-bool Start(engine::Engine& engine, engine::AssetDatabase& db, const Options& o) {
+bool Start(engine::Engine& engine, engine::AssetDatabase& db, Options& o) {
+  if (!o.level.empty() && !o.levelStart.listed) {
+    std::string error;
+    if (!app::AddUnlistedLevel(db, db.ContentRoot(), o.levelStart, error)) {
+      std::fprintf(stderr, "--level: %s\n", error.c_str());
+      return false;
+    }
+  }
   InstallSettings(engine, o);
   Game::BootOptions boot;
   boot.trace = o.headless && !o.quiet;
@@ -185,7 +210,7 @@ void PrintProfile() {
   std::fputs(engine::profile::FormatBreakdown(engine::profile::Breakdown(), engine::profile::FramesCounted()).c_str(), stdout);
 }
 
-int RunHeadless(const Options& o, const fs::path& content) {
+int RunHeadless(Options& o, const fs::path& content) {
   engine::AssetDatabase db(content);  // before the engine: components point at assets
   engine::EngineDef def;
   def.seed = o.recording ? o.recording->seed : o.seed;
@@ -195,6 +220,14 @@ int RunHeadless(const Options& o, const fs::path& content) {
   app::Recorder recorder;
   if (!StartRecording(engine, o, recorder)) return 2;
   if (!Start(engine, db, o)) return 2;
+  // What the last run of a level came to, seen at the end of each frame.
+  auto outcome = std::make_shared<std::string>();
+  engine.AddPhaseHook(engine::Phase::FrameEnd, 2100, [outcome](float) {
+    const Game::GameManager* gm = Game::GameManager::Instance();
+    if (!gm) return;
+    if (gm->State() == Game::GameManager::GameState::Win) *outcome = "won";
+    if (gm->State() == Game::GameManager::GameState::Lose) *outcome = "lost";
+  });
   std::shared_ptr<const app::SoakReport> soak;
   if (o.soakLevels > 0) soak = app::InstallSoak(engine, size_t(o.soakLevels), !o.quiet);
   uint64_t frames = o.recording ? o.recording->frames
@@ -225,10 +258,21 @@ int RunHeadless(const Options& o, const fs::path& content) {
       stuck = fmt::format("soak: only {} of {} levels were played", soak->levelsDone, o.soakLevels);
   }
   if (!stuck.empty()) std::fprintf(stderr, "railstrike headless: %s\n", stuck.c_str());
-  return stuck.empty() ? 0 : 3;
+  if (!stuck.empty()) return 3;
+  // The last line says how the run ended; --expect turns a different end into a failure.
+  if (o.scene.empty()) {
+    const std::string& end = outcome->empty() ? std::string("neither won nor lost") : *outcome;
+    std::printf("railstrike headless: level %s\n", end.c_str());
+    const std::string wanted = o.expect == "win" ? "won" : o.expect == "lose" ? "lost" : "";
+    if (!wanted.empty() && end != wanted) {
+      std::fprintf(stderr, "railstrike headless: expected the level %s, it was %s\n", wanted.c_str(), end.c_str());
+      return 4;
+    }
+  }
+  return 0;
 }
 
-int RunWindow(const Options& o, const fs::path& content) {
+int RunWindow(Options& o, const fs::path& content) {
   engine::AssetDatabase db(content);
   engine::EngineDef def;
   def.seed = o.seed;
@@ -279,10 +323,15 @@ int main(int argc, char** argv) {
                         ->check(app::NumberIn(0.0001, 1, "seconds"));
   app.add_option("--data-dir", o.dataDir, "Folder of the stored settings (default $XDG_DATA_HOME/railstrike)");
   app.add_option("--content", o.contentDir, "Content folder (default: ./content or the one beside the build)");
-  app.add_option("--scene", o.scene, "Open this scene instead of the game (Demo shows the engine)");
+  app.add_option("--scene", o.scene, "Open this scene instead of the game (Demo shows the engine); a level scene plays under the main scene, as --level");
+  app.add_option("--level", o.level, "Start at this level: its number in the level list (from 1) or its scene name; stored progress is left as it was");
+  app.add_flag("--save-progress", o.saveProgress, "With --level: store the chosen level as the progress")->needs("--level");
+  app.add_option("--expect", o.expect, "Headless: exit 4 unless the level ends this way (win or lose)")
+      ->check(CLI::IsMember({"win", "lose"}));
   app.add_option("--stage", o.stage, "Drive the first level to a moment and stop there")
       ->check(CLI::IsMember(app::StageNames()));
-  app.add_option("--screenshot", o.screenshot, "Save the last frame to this PNG file (window only)");
+  app.add_option("--screenshot", o.screenshot, "Save the last frame to this PNG file (window only)")
+      ->excludes("--headless");
   auto* every = app.add_option("--screenshot-every", o.screenshotEvery, "Window: save a frame every SECONDS of game time (with --screenshot-dir)")
                     ->check(app::NumberIn(0.1, 3600, "seconds"));
   app.add_option("--screenshot-dir", o.screenshotDir, "The folder --screenshot-every saves into, one file per frame named after the level")
@@ -364,6 +413,7 @@ int main(int argc, char** argv) {
     Data::SaveData::SetStore(&scratch);
     int errors = engine::ValidateContent(dir, std::cout, &Game::RegisterGameTypes);
     errors += Game::CheckGameContent(dir, std::cout);
+    errors += Game::CheckLevels(dir, std::cout);
     Data::SaveData::SetStore(nullptr);
     return errors == 0 ? 0 : 1;
   }
@@ -389,6 +439,22 @@ int main(int argc, char** argv) {
   if (o.headless && o.screenshotEvery > 0) {
     std::fprintf(stderr, "--screenshot-every: a headless run draws nothing; run it in a window (xvfb-run where there is no display)\n");
     return 2;
+  }
+  // A level scene opened on its own would have no camera, player or flow: it plays as a level.
+  if (!o.scene.empty() && o.level.empty() && Game::IsLevelScene(content, o.scene)) {
+    o.level = o.scene;
+    o.scene.clear();
+  }
+  if (!o.level.empty()) {
+    if (!o.scene.empty() || !o.replay.empty()) {
+      std::fprintf(stderr, "--level: cannot be combined with %s\n", o.scene.empty() ? "--replay" : "--scene");
+      return 2;
+    }
+    std::string error;
+    if (!app::ResolveLevel(content, o.level, o.levelStart, error)) {
+      std::fprintf(stderr, "--level: %s\n", error.c_str());
+      return 2;
+    }
   }
   return o.headless ? RunHeadless(o, content) : RunWindow(o, content);
 }

@@ -156,5 +156,22 @@ if [[ $kills_ok -eq 1 ]]; then passed=$((passed + 1)); else failed=$((failed + 1
 
 expect good-run 0 "scenes loaded: Main" --headless --frames 130 --quiet --content "$content"
 
+# Starting at a chosen level leaves the stored progress as it was, unless asked.
+expect level-out-of-range 2 "--level: '9' is not a level of the list (1 to 3: 1 Level1, 2 Level2, 3 Level3)" \
+  --headless --level 9 --content "$content"
+expect level-unknown 2 "--level: 'Bogus' is neither a level of the list" --headless --level Bogus --content "$content"
+expect screenshot-headless 108 "--screenshot excludes --headless" --headless --screenshot "$work/x.png"
+expect level-by-number 0 "level Level3 loaded (index 2)" --headless --level 3 --frames 200 --content "$content"
+expect level-scene-plays-as-a-level 0 "level Level2 loaded (index 1)" --headless --scene Level2 --frames 200 --content "$content"
+expect level-progress-untouched 0 "level Level1 loaded (index 0)" --headless --frames 200 --content "$content"
+cp -r "$content" "$work/unlisted"
+cp "$content/scenes/Level1.scene.json" "$work/unlisted/scenes/Trial.scene.json"
+expect level-unlisted-scene 0 "level Trial loaded (index 3)" --headless --level Trial --frames 200 --content "$work/unlisted"
+expect level-expect-win 0 "railstrike headless: level won" --headless --level 1 --expect win --quiet --content "$content"
+expect level-expect-win-idle 4 "expected the level won, it was neither won nor lost" \
+  --headless --idle --frames 200 --expect win --quiet --content "$content"
+expect level-saved 0 "level Level2 loaded (index 1)" --headless --level 2 --save-progress --frames 200 --content "$content"
+expect level-saved-stays 0 "level Level2 loaded (index 1)" --headless --frames 200 --content "$content"
+
 echo "$passed passed, $failed failed"
 [[ $failed -eq 0 ]]
