@@ -157,10 +157,11 @@ if [[ $kills_ok -eq 1 ]]; then passed=$((passed + 1)); else failed=$((failed + 1
 expect good-run 0 "scenes loaded: Main" --headless --frames 130 --quiet --content "$content"
 
 # Starting at a chosen level leaves the stored progress as it was, unless asked.
+rm -rf "$work/data"
 expect level-out-of-range 2 "--level: '9' is not a level of the list (1 to 3: 1 Level1, 2 Level2, 3 Level3)" \
   --headless --level 9 --content "$content"
 expect level-unknown 2 "--level: 'Bogus' is neither a level of the list" --headless --level Bogus --content "$content"
-expect screenshot-headless 108 "--screenshot excludes --headless" --headless --screenshot "$work/x.png"
+expect screenshot-headless 108 "--headless excludes --screenshot" --headless --screenshot "$work/x.png"
 expect level-by-number 0 "level Level3 loaded (index 2)" --headless --level 3 --frames 200 --content "$content"
 expect level-scene-plays-as-a-level 0 "level Level2 loaded (index 1)" --headless --scene Level2 --frames 200 --content "$content"
 expect level-progress-untouched 0 "level Level1 loaded (index 0)" --headless --frames 200 --content "$content"
