@@ -34,7 +34,9 @@
 #include "engine/platform/platform.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screenshot.h"
+#include "engine/reflect/json_schema.h"
 #include "engine/reflect/type.h"
+#include "engine/reflect/type_listing.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene.h"
 #include "engine/storage/data_directory.h"
@@ -316,6 +318,9 @@ int main(int argc, char** argv) {
   Options o;
   std::string validateDir;
   std::string demo;
+  std::string typesOf;
+  bool markdown = false;
+  std::string schemaDir;
   app.add_flag("--headless", o.headless, "Run without a window, at a fixed frame time");
   app.add_option("--frames", o.frames, "Frames to run, then exit (headless default 1560; window: until closed)")
       ->check(app::NumberIn(0, 100000000, "frames", true));
@@ -352,6 +357,10 @@ int main(int argc, char** argv) {
   bool wiring = false, dot = false;
   app.add_flag("--wiring", wiring, "Print who writes, raises and listens to every shared value and event of the content, and exit");
   app.add_flag("--dot", dot, "With --wiring: print it as a Graphviz graph")->needs("--wiring");
+  auto* types = app.add_option("--types", typesOf, "List the registered types (or the one named) with their fields, kinds, defaults and ranges, and exit")
+                    ->expected(0, 1);
+  app.add_flag("--markdown", markdown, "With --types: write the list as Markdown (docs/types.md)")->needs(types);
+  app.add_option("--schema", schemaDir, "Write the JSON Schemas of the content files (asset, scene, template) into DIR and exit");
   app.add_option("--demo", demo, "Run an engine demo headless and print what happened: physics")
       ->check(CLI::IsMember({"physics"}));
   app.add_option("--seed", o.seed, "Seed of the run's random source")->check(app::Unsigned64());
@@ -402,6 +411,37 @@ int main(int argc, char** argv) {
 
   if (wiring) return app::PrintContentWiring(content, dot);
   if (balanceRuns > 0) return app::RunBalance(content, balanceRuns, balanceOut);
+  if (*types || !schemaDir.empty()) {
+    auto& registry = engine::reflect::Registry::Get();
+    if (std::string error; !registry.Finalize(&error)) std::fprintf(stderr, "type registry: %s\n", error.c_str());
+    if (!schemaDir.empty()) {
+      std::error_code ec;
+      fs::create_directories(schemaDir, ec);
+      for (const auto& file : engine::reflect::ContentSchemas(registry)) {
+        std::FILE* f = std::fopen((fs::path(schemaDir) / file.name).c_str(), "wb");
+        if (!f || std::fwrite(file.text.data(), 1, file.text.size(), f) != file.text.size()) {
+          std::fprintf(stderr, "--schema: cannot write %s\n", (fs::path(schemaDir) / file.name).c_str());
+          if (f) std::fclose(f);
+          return 2;
+        }
+        std::fclose(f);
+      }
+      return 0;
+    }
+    if (markdown) {
+      std::fputs(engine::reflect::TypesMarkdown(registry).c_str(), stdout);
+      return 0;
+    }
+    std::string text = engine::reflect::ListTypes(registry, typesOf);
+    if (text.empty()) {
+      std::fprintf(stderr, "--types: no type '%s'%s\n", typesOf.c_str(),
+                   engine::reflect::DidYouMean(typesOf, engine::reflect::TypeNames(registry)).c_str());
+      return 2;
+    }
+    std::fputs(text.c_str(), stdout);
+    return 0;
+  }
+
   if (*validate) {
     fs::path dir = validateDir.empty() ? content : fs::path(validateDir);
     if (!fs::is_directory(dir)) {

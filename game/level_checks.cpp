@@ -24,10 +24,11 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
-// How far off a collider's top an enemy may stand and still be put on the navigation
-// ground when its level starts: the agents' own search reaches about this far.
-constexpr float kGroundReachSide = 0.5f;
-constexpr float kGroundReachUp = 1.0f;
+// How far off a collider's top an enemy may stand and still have its agent put on the
+// navigation ground: the crowd places an agent within 4 m across and 3 m up or down, and
+// the mesh keeps half a metre off each edge. Further off, the enemy stands still.
+constexpr float kGroundReachSide = 3.5f;
+constexpr float kGroundReachUp = 3.0f;
 // The player's eyes over a waypoint and the half of the portrait view's width (90 degrees
 // high at 9:16): an enemy outside it is off screen when the battle begins.
 constexpr float kEyeHeight = 1.6f;
