@@ -201,6 +201,21 @@ std::vector<Box> SolidBoxes(const Scene& s) {
   return out;
 }
 
+// What hides an enemy from view: solid colliders, and drawn cubes (covers, crates) too.
+std::vector<Box> SightBlockers(const Scene& s, std::vector<Box> solid) {
+  for (const Comp& c : s.comps) {
+    if (c.type != "MeshRenderer" || Str(*c.j, "mesh") != "Cube") continue;
+    Box b;
+    b.world = s.nodes[size_t(c.node)].world;
+    b.inverse = glm::inverse(b.world);
+    b.center = glm::vec3(0);
+    b.half = glm::vec3(0.5f);
+    b.node = c.node;
+    solid.push_back(b);
+  }
+  return solid;
+}
+
 // Whether `p` stands on the top of a box: over its top face (within reach of its edge)
 // and near its height.
 bool StandsOn(const Box& b, glm::vec3 p) {
@@ -275,6 +290,7 @@ void CheckLevelScene(Report& r, const std::string& file, const Scene& s, const C
 
   // Battles have something to fight; enemies stand on the ground in view of their waypoint.
   const std::vector<Box> boxes = SolidBoxes(s);
+  const std::vector<Box> blockers = SightBlockers(s, boxes);
   for (const Comp* battle : s.All("WayPointBattle")) {
     const json& j = *battle->j;
     int enemies = j.contains("enemies") ? s.Resolve(j["enemies"]) : -1;
@@ -315,11 +331,12 @@ void CheckLevelScene(Report& r, const std::string& file, const Scene& s, const C
           continue;
         }
       }
-      for (const Box& b : boxes) {
+      for (const Box& b : blockers) {
         // Hidden when nothing of it shows: a platform's edge may cover the body and not the head.
-        if (Blocks(b, eye, chest) && std::any_of(boxes.begin(), boxes.end(), [&](const Box& o) { return Blocks(o, eye, head); })) {
+        if (Blocks(b, eye, chest) &&
+            std::any_of(blockers.begin(), blockers.end(), [&](const Box& o) { return Blocks(o, eye, head); })) {
           r.Add(file, enemy.pointer,
-                "the enemy " + Label(s, e) + " is hidden from its battle waypoint " + Label(s, wp) + " by the collider of " +
+                "the enemy " + Label(s, e) + " is hidden from its battle waypoint " + Label(s, wp) + " by " +
                     Label(s, b.node));
           break;
         }

@@ -71,7 +71,7 @@ TEST_F(LevelChecks, EachBrokenLevelGetsItsOneProblem) {
        "the battle waypoint 'A_Battle' is never reached by the chain from the start waypoint 'A_Start'"},
       {"EnemyOffGround", "Enemies)/children/0 (Rifle1): the enemy 'Rifle1' stands on no navigation ground"},
       {"EnemyOutOfView", "(Rifle1): the enemy 'Rifle1' is out of view from its battle waypoint 'A_Battle': 180 degrees off"},
-      {"EnemyBehindWall", "(Rifle1): the enemy 'Rifle1' is hidden from its battle waypoint 'A_Battle' by the collider of 'Wall'"},
+      {"EnemyBehindWall", "(Rifle1): the enemy 'Rifle1' is hidden from its battle waypoint 'A_Battle' by 'Wall'"},
   };
   for (const Broken& c : cases) {
     fs::remove_all(dir / "scenes");
