@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a component that only reads a value is no writer of it, listener or not",
              {{"scenes/A.scene.json", R"({"nodes": [{"components": [
                 {"type": "SniperControls", "isTouchingScreen": "data/bank.json#flag"}]}]})"}},
-             {"scenes/A.scene.json: /nodes/0/components/0/isTouchingScreen: the value 'flag' is listened to here, but "
+             {"scenes/A.scene.json: /nodes/0/components/0 (SniperControls)/isTouchingScreen: the value 'flag' is listened to here, but "
               "nothing writes it (no content refers to it otherwise, it has no initial value, and the game writes no "
               "value of that name)"}},
         Case{"a component that writes a value is its writer, listener or not",
