@@ -171,6 +171,10 @@ expect level-unlisted-scene 0 "level Trial loaded (index 4)" --headless --level 
 expect level-expect-win 0 "railstrike headless: level won" --headless --level 1 --expect win --quiet --content "$content"
 expect level-expect-win-idle 4 "expected the level won, it was neither won nor lost" \
   --headless --idle --frames 200 --expect win --quiet --content "$content"
+expect level4-from-the-guide 0 "railstrike headless: level won" --headless --level Level4 --frames 3000 --expect win --quiet \
+  --content "$content"
+expect types-one 0 "startWayPoint: component reference (WayPoint) = null" --types Level
+expect types-misspelt 2 "--types: no type 'Levle' (did you mean 'Level'?)" --types Levle
 expect level-saved 0 "level Level2 loaded (index 1)" --headless --level 2 --save-progress --frames 200 --content "$content"
 expect level-saved-stays 0 "level Level2 loaded (index 1)" --headless --frames 200 --content "$content"
 
