@@ -83,6 +83,8 @@ struct Options {
   bool profile = false;
   bool stats = false;
   int fpsCap = -1;  // -1: the game's own frame rate
+  bool inspector = false;  // window: open with the inspector shown (F1 toggles it)
+  std::string inspect;     // ... showing this node
   float renderScale = 1;
   std::string record;
   std::string replay;
@@ -290,6 +292,8 @@ int RunWindow(Options& o, const fs::path& content) {
   window.printStats = o.stats;
   window.frameRateCap = o.fpsCap;
   if (o.fpsCap == 0) window.vsync = false;  // uncapped means not held to the display either
+  window.inspector = o.inspector || !o.inspect.empty();
+  window.inspectorSelect = o.inspect;
   window.started = g_started;
   if (o.fixedFrameTime) window.fixedFrameTime = o.frameTime;
   engine::GetRenderSystem(engine).SetRenderScale(o.renderScale);
@@ -374,6 +378,8 @@ int main(int argc, char** argv) {
                "triangles and overdraw at the end");
   app.add_option("--fps-cap", o.fpsCap, "Window: frames a second to wait for (0 for none; the game's 65 by default)")
       ->check(app::NumberIn(0, 1000, "frames a second", true));
+  app.add_flag("--inspector", o.inspector, "Window: open with the inspector shown (scene tree, fields, profiler; F1 toggles it)");
+  app.add_option("--inspect", o.inspect, "Window: open the inspector on the node of this name");
   app.add_option("--render-scale", o.renderScale, "Window: draw the 3D pass at this share of the screen's resolution (0.25 to 1; the interface stays sharp)")
       ->check(app::NumberIn(0.25, 1, "of the screen's resolution"));
   app.add_option("--record", o.record, "Write the seed, frame times and every input event with its frame to FILE");
