@@ -16,6 +16,7 @@
 #include "game/bot/autoplay.h"
 #include "app/cli_checks.h"
 #include "app/level_start.h"
+#include "app/preview.h"
 #include "app/record_replay.h"
 #include "app/soak.h"
 #include "app/balance_command.h"
@@ -94,6 +95,7 @@ struct Options {
   app::LevelStart levelStart;
   bool saveProgress = false;  // --level writes the chosen level to the stored progress
   std::string expect;         // headless: "win" or "lose", checked at the end
+  std::string preview;        // window: this level under a free camera, its logic drawn
   std::shared_ptr<const app::Recording> recording;  // read from `replay`
   std::string skill = "expert";  // the bot's
   float screenshotEvery = 0;      // window: save a frame every so many game seconds ...
@@ -162,6 +164,8 @@ bool Start(engine::Engine& engine, engine::AssetDatabase& db, Options& o) {
   // Headless runs have no player but the bot, so it plays unless asked not to.
   if (!o.stage.empty()) {
     app::InstallStage(engine, o.stage);  // the name was checked with the flags
+  } else if (!o.preview.empty()) {
+    app::InstallPreview(engine);
   } else if (o.autoplay || (o.headless && !o.idle)) {
     Game::Bot::AutoplayOptions options;
     options.onlyWeapon = o.weapon;
@@ -333,6 +337,8 @@ int main(int argc, char** argv) {
   app.add_option("--data-dir", o.dataDir, "Folder of the stored settings (default $XDG_DATA_HOME/railstrike)");
   app.add_option("--content", o.contentDir, "Content folder (default: ./content or the one beside the build)");
   app.add_option("--scene", o.scene, "Open this scene instead of the game (Demo shows the engine); a level scene plays under the main scene, as --level");
+  app.add_option("--preview", o.preview, "Window: show this level (number or name) under a free camera, with its waypoints, jumps, battles, enemies' spots and navigation ground drawn")
+      ->excludes("--headless");
   app.add_option("--level", o.level, "Start at this level: its number in the level list (from 1) or its scene name; stored progress is left as it was");
   app.add_flag("--save-progress", o.saveProgress, "With --level: store the chosen level as the progress")->needs("--level");
   app.add_option("--expect", o.expect, "Headless: exit 4 unless the level ends this way (win or lose)")
@@ -490,6 +496,13 @@ int main(int argc, char** argv) {
   if (!o.scene.empty() && o.level.empty() && Game::IsLevelScene(content, o.scene)) {
     o.level = o.scene;
     o.scene.clear();
+  }
+  if (!o.preview.empty()) {
+    if (!o.level.empty()) {
+      std::fprintf(stderr, "--preview: names its level itself; drop --level\n");
+      return 2;
+    }
+    o.level = o.preview;
   }
   if (!o.level.empty()) {
     if (!o.scene.empty() || !o.replay.empty()) {
