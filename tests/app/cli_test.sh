@@ -173,6 +173,7 @@ expect level-expect-win-idle 4 "expected the level won, it was neither won nor l
   --headless --idle --frames 200 --expect win --quiet --content "$content"
 expect level4-from-the-guide 0 "railstrike headless: level won" --headless --level Level4 --frames 3000 --expect win --quiet \
   --content "$content"
+expect preview-headless 108 "--headless excludes --preview" --headless --preview Level4
 expect types-one 0 "startWayPoint: component reference (WayPoint) = null" --types Level
 expect types-misspelt 2 "--types: no type 'Levle' (did you mean 'Level'?)" --types Levle
 expect level-saved 0 "level Level2 loaded (index 1)" --headless --level 2 --save-progress --frames 200 --content "$content"
