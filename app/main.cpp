@@ -17,6 +17,7 @@
 #include "app/cli_checks.h"
 #include "app/level_start.h"
 #include "app/preview.h"
+#include "app/hot_reload.h"
 #include "app/record_replay.h"
 #include "app/soak.h"
 #include "app/balance_command.h"
@@ -302,6 +303,7 @@ int RunWindow(Options& o, const fs::path& content) {
   if (o.fixedFrameTime) window.fixedFrameTime = o.frameTime;
   engine::GetRenderSystem(engine).SetRenderScale(o.renderScale);
   engine::InstallProfilerOverlay(engine);  // F3
+  app::InstallHotReload(engine, db);       // content edited while the window runs
   if (o.profile) engine::profile::SetSamplePeriod(1);
   // The window lives in a module beside the executable, so headless runs never load SDL.
   std::error_code ec;
