@@ -15,6 +15,9 @@
 
 #include "game/bot/autoplay.h"
 #include "app/cli_checks.h"
+#include "app/level_start.h"
+#include "app/preview.h"
+#include "app/hot_reload.h"
 #include "app/record_replay.h"
 #include "app/soak.h"
 #include "app/balance_command.h"
@@ -27,12 +30,15 @@
 #include "engine/assets/scene_loader.h"
 #include "engine/assets/validate.h"
 #include "game/content_checks.h"
+#include "game/level_checks.h"
 #include "engine/core/log.h"
 #include "engine/core/profiler.h"
 #include "engine/platform/platform.h"
 #include "engine/render/render_system.h"
 #include "engine/render/screenshot.h"
+#include "engine/reflect/json_schema.h"
 #include "engine/reflect/type.h"
+#include "engine/reflect/type_listing.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene.h"
 #include "engine/storage/data_directory.h"
@@ -79,11 +85,18 @@ struct Options {
   bool profile = false;
   bool stats = false;
   int fpsCap = -1;  // -1: the game's own frame rate
+  bool inspector = false;  // window: open with the inspector shown (F1 toggles it)
+  std::string inspect;     // ... showing this node
   float renderScale = 1;
   std::string record;
   std::string replay;
   int soakLevels = 0;
   std::string weapon;  // the bot's one weapon; empty: each enemy's weakness
+  std::string level;   // --level (or --scene of a level scene): a number from 1 or a scene name
+  app::LevelStart levelStart;
+  bool saveProgress = false;  // --level writes the chosen level to the stored progress
+  std::string expect;         // headless: "win" or "lose", checked at the end
+  std::string preview;        // window: this level under a free camera, its logic drawn
   std::shared_ptr<const app::Recording> recording;  // read from `replay`
   std::string skill = "expert";  // the bot's
   float screenshotEvery = 0;      // window: save a frame every so many game seconds ...
@@ -92,10 +105,17 @@ struct Options {
   bool mute = false, unmute = false;
 };
 
-// The stored settings live in the data folder for the whole run.
+// The stored value of the level counter (content/data/bank.json#currentLevel).
+constexpr const char* kLevelCounterKey = "currentLevel";
+
+// The stored settings live in the data folder for the whole run. A run started at a
+// chosen level plays on a store in memory, so the stored progress stays as it was,
+// unless --save-progress asks for the level to be stored.
 void InstallSettings(engine::Engine& engine, const Options& o) {
   auto file = engine::ResolveDataDirectory(o.dataDir) / engine::kSettingsFileName;
-  auto& store = engine.AddService<engine::SettingsStore>(file);
+  const bool chosen = o.levelStart.index >= 0;
+  auto& store = chosen && !o.saveProgress ? engine.AddService<engine::SettingsStore>()
+                                          : engine.AddService<engine::SettingsStore>(file);
   if (o.resetProgress) {
     store.DeleteAll();
     engine::log::Info("progress reset in {}", file.string());
@@ -104,10 +124,22 @@ void InstallSettings(engine::Engine& engine, const Options& o) {
   if (o.volume >= 0) store.SetFloat(Game::SoundCues::kVolumeKey, o.volume);
   if (o.mute || o.unmute) store.SetInt(Game::SoundCues::kMutedKey, o.mute ? 1 : 0);
   if (o.volume >= 0 || o.mute || o.unmute) store.Save();
+  if (chosen) {
+    store.SetInt(kLevelCounterKey, o.levelStart.index);
+    engine::log::Info("starting at level {} ({}){}", o.levelStart.index + 1, o.levelStart.scene,
+                      o.saveProgress ? ", stored as the progress" : "; the stored progress is left as it was");
+  }
 }
 
 // Sets up the game (or a single scene) on `engine`; false if there is nothing to run.
-bool Start(engine::Engine& engine, engine::AssetDatabase& db, const Options& o) {
+bool Start(engine::Engine& engine, engine::AssetDatabase& db, Options& o) {
+  if (!o.level.empty() && !o.levelStart.listed) {
+    std::string error;
+    if (!app::AddUnlistedLevel(db, db.ContentRoot(), o.levelStart, error)) {
+      std::fprintf(stderr, "--level: %s\n", error.c_str());
+      return false;
+    }
+  }
   InstallSettings(engine, o);
   Game::BootOptions boot;
   boot.trace = o.headless && !o.quiet;
@@ -133,6 +165,8 @@ bool Start(engine::Engine& engine, engine::AssetDatabase& db, const Options& o) 
   // Headless runs have no player but the bot, so it plays unless asked not to.
   if (!o.stage.empty()) {
     app::InstallStage(engine, o.stage);  // the name was checked with the flags
+  } else if (!o.preview.empty()) {
+    app::InstallPreview(engine);
   } else if (o.autoplay || (o.headless && !o.idle)) {
     Game::Bot::AutoplayOptions options;
     options.onlyWeapon = o.weapon;
@@ -193,7 +227,7 @@ void PrintProfile() {
   std::fputs(engine::profile::FormatBreakdown(engine::profile::Breakdown(), engine::profile::FramesCounted()).c_str(), stdout);
 }
 
-int RunHeadless(const Options& o, const fs::path& content) {
+int RunHeadless(Options& o, const fs::path& content) {
   engine::AssetDatabase db(content);  // before the engine: components point at assets
   engine::EngineDef def;
   def.seed = o.recording ? o.recording->seed : o.seed;
@@ -203,6 +237,14 @@ int RunHeadless(const Options& o, const fs::path& content) {
   app::Recorder recorder;
   if (!StartRecording(engine, o, recorder)) return 2;
   if (!Start(engine, db, o)) return 2;
+  // What the last run of a level came to, seen at the end of each frame.
+  auto outcome = std::make_shared<std::string>();
+  engine.AddPhaseHook(engine::Phase::FrameEnd, 2100, [outcome](float) {
+    const Game::GameManager* gm = Game::GameManager::Instance();
+    if (!gm) return;
+    if (gm->State() == Game::GameManager::GameState::Win) *outcome = "won";
+    if (gm->State() == Game::GameManager::GameState::Lose) *outcome = "lost";
+  });
   std::shared_ptr<const app::SoakReport> soak;
   if (o.soakLevels > 0) soak = app::InstallSoak(engine, size_t(o.soakLevels), !o.quiet);
   uint64_t frames = o.recording ? o.recording->frames
@@ -234,10 +276,21 @@ int RunHeadless(const Options& o, const fs::path& content) {
   }
   if (!stuck.empty()) std::fprintf(stderr, "railstrike headless: %s\n", stuck.c_str());
   if (!recorded) return 4;
-  return stuck.empty() ? 0 : 3;
+  if (!stuck.empty()) return 3;
+  // The last line says how the run ended; --expect turns a different end into a failure.
+  if (o.scene.empty()) {
+    const std::string& end = outcome->empty() ? std::string("neither won nor lost") : *outcome;
+    std::printf("railstrike headless: level %s\n", end.c_str());
+    const std::string wanted = o.expect == "win" ? "won" : o.expect == "lose" ? "lost" : "";
+    if (!wanted.empty() && end != wanted) {
+      std::fprintf(stderr, "railstrike headless: expected the level %s, it was %s\n", wanted.c_str(), end.c_str());
+      return 4;
+    }
+  }
+  return 0;
 }
 
-int RunWindow(const Options& o, const fs::path& content) {
+int RunWindow(Options& o, const fs::path& content) {
   engine::AssetDatabase db(content);
   engine::EngineDef def;
   def.seed = o.seed;
@@ -253,10 +306,13 @@ int RunWindow(const Options& o, const fs::path& content) {
   window.printStats = o.stats;
   window.frameRateCap = o.fpsCap;
   if (o.fpsCap == 0) window.vsync = false;  // uncapped means not held to the display either
+  window.inspector = o.inspector || !o.inspect.empty();
+  window.inspectorSelect = o.inspect;
   window.started = g_started;
   if (o.fixedFrameTime) window.fixedFrameTime = o.frameTime;
   engine::GetRenderSystem(engine).SetRenderScale(o.renderScale);
   engine::InstallProfilerOverlay(engine);  // F3
+  app::InstallHotReload(engine, db);       // content edited while the window runs
   if (o.profile) engine::profile::SetSamplePeriod(1);
   // The window lives in a module beside the executable, so headless runs never load SDL.
   std::error_code ec;
@@ -281,6 +337,9 @@ int main(int argc, char** argv) {
   Options o;
   std::string validateDir;
   std::string demo;
+  std::string typesOf;
+  bool markdown = false;
+  std::string schemaDir;
   app.add_flag("--headless", o.headless, "Run without a window, at a fixed frame time");
   app.add_option("--frames", o.frames, "Frames to run, then exit (headless default 1560; window: until closed)")
       ->check(app::NumberIn(0, 100000000, "frames", true));
@@ -288,10 +347,17 @@ int main(int argc, char** argv) {
                         ->check(app::NumberIn(0.0001, 1, "seconds"));
   app.add_option("--data-dir", o.dataDir, "Folder of the stored settings (default $XDG_DATA_HOME/railstrike)");
   app.add_option("--content", o.contentDir, "Content folder (default: ./content or the one beside the build)");
-  app.add_option("--scene", o.scene, "Open this scene instead of the game (Demo shows the engine)");
+  app.add_option("--scene", o.scene, "Open this scene instead of the game (Demo shows the engine); a level scene plays under the main scene, as --level");
+  app.add_option("--preview", o.preview, "Window: show this level (number or name) under a free camera, with its waypoints, jumps, battles, enemies' spots and navigation ground drawn")
+      ->excludes("--headless");
+  app.add_option("--level", o.level, "Start at this level: its number in the level list (from 1) or its scene name; stored progress is left as it was");
+  app.add_flag("--save-progress", o.saveProgress, "With --level: store the chosen level as the progress")->needs("--level");
+  app.add_option("--expect", o.expect, "Headless: exit 4 unless the level ends this way (win or lose)")
+      ->check(CLI::IsMember({"win", "lose"}));
   app.add_option("--stage", o.stage, "Drive the first level to a moment and stop there")
       ->check(CLI::IsMember(app::StageNames()));
-  app.add_option("--screenshot", o.screenshot, "Save the last frame to this PNG file (window only)");
+  app.add_option("--screenshot", o.screenshot, "Save the last frame to this PNG file (window only)")
+      ->excludes("--headless");
   auto* every = app.add_option("--screenshot-every", o.screenshotEvery, "Window: save a frame every SECONDS of game time (with --screenshot-dir)")
                     ->check(app::NumberIn(0.1, 3600, "seconds"));
   app.add_option("--screenshot-dir", o.screenshotDir, "The folder --screenshot-every saves into, one file per frame named after the level")
@@ -312,6 +378,10 @@ int main(int argc, char** argv) {
   bool wiring = false, dot = false;
   app.add_flag("--wiring", wiring, "Print who writes, raises and listens to every shared value and event of the content, and exit");
   app.add_flag("--dot", dot, "With --wiring: print it as a Graphviz graph")->needs("--wiring");
+  auto* types = app.add_option("--types", typesOf, "List the registered types (or the one named) with their fields, kinds, defaults and ranges, and exit")
+                    ->expected(0, 1);
+  app.add_flag("--markdown", markdown, "With --types: write the list as Markdown (docs/types.md)")->needs(types);
+  app.add_option("--schema", schemaDir, "Write the JSON Schemas of the content files (asset, scene, template) into DIR and exit");
   app.add_option("--demo", demo, "Run an engine demo headless and print what happened: physics")
       ->check(CLI::IsMember({"physics"}));
   app.add_option("--seed", o.seed, "Seed of the run's random source")->check(app::Unsigned64());
@@ -325,6 +395,8 @@ int main(int argc, char** argv) {
                "triangles and overdraw at the end");
   app.add_option("--fps-cap", o.fpsCap, "Window: frames a second to wait for (0 for none; the game's 65 by default)")
       ->check(app::NumberIn(0, 1000, "frames a second", true));
+  app.add_flag("--inspector", o.inspector, "Window: open with the inspector shown (scene tree, fields, profiler; F1 toggles it)");
+  app.add_option("--inspect", o.inspect, "Window: open the inspector on the node of this name");
   app.add_option("--render-scale", o.renderScale, "Window: draw the 3D pass at this share of the screen's resolution (0.25 to 1; the interface stays sharp)")
       ->check(app::NumberIn(0.25, 1, "of the screen's resolution"));
   app.add_option("--record", o.record, "Write the seed, frame times and every input event with its frame to FILE");
@@ -362,6 +434,37 @@ int main(int argc, char** argv) {
 
   if (wiring) return app::PrintContentWiring(content, dot);
   if (balanceRuns > 0) return app::RunBalance(content, balanceRuns, balanceOut);
+  if (*types || !schemaDir.empty()) {
+    auto& registry = engine::reflect::Registry::Get();
+    if (std::string error; !registry.Finalize(&error)) std::fprintf(stderr, "type registry: %s\n", error.c_str());
+    if (!schemaDir.empty()) {
+      std::error_code ec;
+      fs::create_directories(schemaDir, ec);
+      for (const auto& file : engine::reflect::ContentSchemas(registry)) {
+        std::FILE* f = std::fopen((fs::path(schemaDir) / file.name).c_str(), "wb");
+        if (!f || std::fwrite(file.text.data(), 1, file.text.size(), f) != file.text.size()) {
+          std::fprintf(stderr, "--schema: cannot write %s\n", (fs::path(schemaDir) / file.name).c_str());
+          if (f) std::fclose(f);
+          return 2;
+        }
+        std::fclose(f);
+      }
+      return 0;
+    }
+    if (markdown) {
+      std::fputs(engine::reflect::TypesMarkdown(registry).c_str(), stdout);
+      return 0;
+    }
+    std::string text = engine::reflect::ListTypes(registry, typesOf);
+    if (text.empty()) {
+      std::fprintf(stderr, "--types: no type '%s'%s\n", typesOf.c_str(),
+                   engine::reflect::DidYouMean(typesOf, engine::reflect::TypeNames(registry)).c_str());
+      return 2;
+    }
+    std::fputs(text.c_str(), stdout);
+    return 0;
+  }
+
   if (*validate) {
     fs::path dir = validateDir.empty() ? content : fs::path(validateDir);
     if (!fs::is_directory(dir)) {
@@ -373,6 +476,7 @@ int main(int argc, char** argv) {
     Data::SaveData::SetStore(&scratch);
     int errors = engine::ValidateContent(dir, std::cout, &Game::RegisterGameTypes);
     errors += Game::CheckGameContent(dir, std::cout);
+    errors += Game::CheckLevels(dir, std::cout);
     Data::SaveData::SetStore(nullptr);
     return errors == 0 ? 0 : 1;
   }
@@ -398,6 +502,29 @@ int main(int argc, char** argv) {
   if (o.headless && o.screenshotEvery > 0) {
     std::fprintf(stderr, "--screenshot-every: a headless run draws nothing; run it in a window (xvfb-run where there is no display)\n");
     return 2;
+  }
+  // A level scene opened on its own would have no camera, player or flow: it plays as a level.
+  if (!o.scene.empty() && o.level.empty() && Game::IsLevelScene(content, o.scene)) {
+    o.level = o.scene;
+    o.scene.clear();
+  }
+  if (!o.preview.empty()) {
+    if (!o.level.empty()) {
+      std::fprintf(stderr, "--preview: names its level itself; drop --level\n");
+      return 2;
+    }
+    o.level = o.preview;
+  }
+  if (!o.level.empty()) {
+    if (!o.scene.empty() || !o.replay.empty()) {
+      std::fprintf(stderr, "--level: cannot be combined with %s\n", o.scene.empty() ? "--replay" : "--scene");
+      return 2;
+    }
+    std::string error;
+    if (!app::ResolveLevel(content, o.level, o.levelStart, error)) {
+      std::fprintf(stderr, "--level: %s\n", error.c_str());
+      return 2;
+    }
   }
   return o.headless ? RunHeadless(o, content) : RunWindow(o, content);
 }

@@ -6,9 +6,9 @@ packages=(
   g++ cmake ninja-build pkg-config git
   libsdl2-dev libgl-dev libegl-dev libbullet-dev librecast-dev libglm-dev nlohmann-json3-dev
   libspdlog-dev libfmt-dev libcli11-dev libsqlite3-dev libstb-dev libtweeny-dev
-  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
+  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core libimgui-dev
   libgl1-mesa-dri libegl-mesa0 xvfb
-  python3
+  python3 python3-jsonschema
 )
 
 missing=()

@@ -5,7 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
-cmake --preset release -DRS_BUILD_TESTS=OFF -DRS_BUILD_BENCH=OFF >/dev/null
+# Only the game is built, but the shared build's options are left as they are: turning the
+# tests off there would leave old test binaries for ctest to report as passing.
+cmake --preset release >/dev/null
 cmake --build --preset release --target railstrike
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec build/release/app/railstrike "$@"

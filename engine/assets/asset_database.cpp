@@ -239,6 +239,14 @@ Template* AssetDatabase::LoadSceneFile(std::string_view sceneName, std::vector<L
   return static_cast<Template*>(a);
 }
 
+bool AssetDatabase::ForgetScene(std::string_view sceneName) {
+  auto it = files_.find(ScenePath(sceneName));
+  if (it == files_.end() || it->second->kind != FileKind::Scene) return false;
+  for (const auto& owned : it->second->owned) std::erase(order_, owned.get());
+  files_.erase(it);
+  return true;
+}
+
 bool AssetDatabase::LoadFile(std::string_view path, std::vector<LoadError>* errors) {
   Asset* a = nullptr;
   return LoadImpl(path, FileKind::Asset, true, errors, &a);

@@ -88,6 +88,10 @@ class AssetDatabase {
   Template* LoadSceneFile(std::string_view sceneName, std::vector<LoadError>* errors = nullptr);
   // Content path of the scene file of a scene name.
   static std::string ScenePath(std::string_view sceneName);
+  // Drops a loaded scene file, so its next load reads it again (a changed level, reloaded
+  // while the game runs). Safe for scene files only: no other file can refer to one, and a
+  // loaded scene holds copies of its nodes, never the file's own. False if it was not loaded.
+  bool ForgetScene(std::string_view sceneName);
   // Loads every asset of a file (all its sub-assets); false with errors on failure.
   bool LoadFile(std::string_view path, std::vector<LoadError>* errors = nullptr);
 

@@ -5,6 +5,7 @@
 #include <fmt/core.h>
 
 #include "engine/assets/template.h"
+#include "engine/reflect/type_listing.h"
 #include "engine/scene/component.h"
 #include "engine/scene/node.h"
 
@@ -26,7 +27,10 @@ void CreateAsset(Ctx& c, FileEntry& e, const json& j, std::string name, std::str
   if (!t->is_string()) return Reader::Expect(c, "a type name", *t);
   const std::string& typeName = t->get_ref<const std::string&>();
   const TypeInfo* type = reflect::Registry::Get().Find(typeName);
-  if (!type) return c.loader.AddError(c, fmt::format("unknown type '{}'", typeName));
+  if (!type)
+    return c.loader.AddError(c, fmt::format("unknown type '{}'{}", typeName,
+                                            reflect::DidYouMean(typeName, reflect::TypeNames(reflect::Registry::Get(),
+                                                                                             int(reflect::Category::Asset)))));
   if (type->category != reflect::Category::Asset)
     return c.loader.AddError(c, fmt::format("'{}' is not an asset type", typeName));
   std::unique_ptr<Object> made = type->createObject ? type->createObject() : nullptr;
@@ -122,7 +126,11 @@ void BuildComponent(Ctx& c, FileEntry& e, const json& j, Node* n) {
     if (!t->is_string()) return Reader::Expect(c, "a type name", *t);
     const std::string& typeName = t->get_ref<const std::string&>();
     type = reflect::Registry::Get().Find(typeName);
-    if (!type) return c.loader.AddError(c, fmt::format("unknown type '{}'", typeName));
+    if (!type)
+      return c.loader.AddError(
+          c, fmt::format("unknown type '{}'{}", typeName,
+                         reflect::DidYouMean(typeName, reflect::TypeNames(reflect::Registry::Get(),
+                                                                          int(reflect::Category::Component)))));
     if (type->category != reflect::Category::Component)
       return c.loader.AddError(c, fmt::format("'{}' is not a component type", typeName));
     if (!type->createObject)

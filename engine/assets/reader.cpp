@@ -2,12 +2,14 @@
 // polymorphic records and inspector-bound events.
 #include "engine/assets/reader.h"
 
+#include <algorithm>
 #include <fmt/core.h>
 
 #include <cmath>
 #include <limits>
 
 #include "engine/assets/template.h"
+#include "engine/reflect/type_listing.h"
 #include "engine/core/curve.h"
 #include "engine/scene/component.h"
 #include "engine/scene/node.h"
@@ -172,7 +174,10 @@ void Reader::Fields(Ctx& c, const TypeInfo& type, void* self, const json& j, uns
     Scope s(c.ptr, key);
     auto f = table.byName.find(key);
     if (f == table.byName.end()) {
-      c.loader.AddError(c, fmt::format("'{}' has no field '{}'", type.name, key));
+      std::vector<std::string> names;
+      for (const auto& [name, entry] : table.byName) names.emplace_back(name);
+      std::sort(names.begin(), names.end());
+      c.loader.AddError(c, fmt::format("'{}' has no field '{}'{}", type.name, key, reflect::DidYouMean(key, names)));
       continue;
     }
     void* owner = type.AddressAs(self, f->second.declaring);
@@ -317,8 +322,10 @@ void Reader::Enum(Ctx& c, const FieldInfo& f, const json& j, void* slot) {
   }
   if (!e) {
     std::string names;
-    for (auto& en : f.type->enumerators) names += (names.empty() ? "" : ", ") + en.name;
-    c.loader.AddError(c, fmt::format("'{}' has no value {} (expected one of: {})", f.type->name, j.dump(), names));
+    std::vector<std::string> list;
+    for (auto& en : f.type->enumerators) names += (names.empty() ? "" : ", ") + en.name, list.push_back(en.name);
+    const std::string near = j.is_string() ? reflect::DidYouMean(j.get_ref<const std::string&>(), list) : "";
+    c.loader.AddError(c, fmt::format("'{}' has no value {}{} (expected one of: {})", f.type->name, j.dump(), near, names));
     return;
   }
   reflect::WriteEnum(slot, f.enumSize, e->value);
@@ -357,7 +364,8 @@ void Reader::RecordPtr(Ctx& c, const FieldInfo& f, const json& j, void* slot) {
   const std::string& name = t->get_ref<const std::string&>();
   const TypeInfo* type = reflect::Registry::Get().Find(name);
   if (!type) {
-    c.loader.AddError(c, fmt::format("unknown type '{}'", name));
+    c.loader.AddError(c, fmt::format("unknown type '{}'{}", name,
+                                     reflect::DidYouMean(name, reflect::TypeNames(reflect::Registry::Get(), int(reflect::Category::Record)))));
     return;
   }
   if (type->category != reflect::Category::Record || (f.type && !type->IsA(f.type))) {
@@ -395,7 +403,9 @@ Object* Reader::AssetRef(Ctx& c, std::string_view ref) {
   }
   auto it = e->byName.find(std::string(name));
   if (it == e->byName.end()) {
-    c.loader.AddError(c, fmt::format("'{}' has no asset named '{}'", e->path, name));
+    std::vector<std::string> names;
+    for (const auto& [n, asset] : e->byName) names.push_back(n);
+    c.loader.AddError(c, fmt::format("'{}' has no asset named '{}'{}", e->path, name, reflect::DidYouMean(name, names)));
     return nullptr;
   }
   return it->second;
@@ -412,7 +422,9 @@ Object* Reader::ObjectRef(Ctx& c, std::string_view ref) {
       return nullptr;
     }
     Object* o = c.tpl->FindById(id);
-    if (!o) c.loader.AddError(c, fmt::format("no node or component with id '{}' in this file", id));
+    if (!o)
+      c.loader.AddError(c, fmt::format("no node or component with id '{}' in this file{}", id,
+                                       reflect::DidYouMean(id, c.tpl->Ids())));
     return o;
   }
   FileEntry* e = c.loader.Require(file, &c);

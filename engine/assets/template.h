@@ -35,6 +35,12 @@ class Template final : public Asset {
   Object* FindById(std::string_view id) const;
   // The local id of a prototype object, or "" if it has none.
   std::string_view IdOf(const Object* object) const;
+  // Every local id, for suggesting one near a misspelt reference.
+  std::vector<std::string> Ids() const {
+    std::vector<std::string> out;
+    for (const auto& [id, object] : ids_) out.push_back(id);
+    return out;
+  }
 
  private:
   friend struct assets_detail::TemplateAccess;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/assets/asset_database.h"
+#include "engine/assets/named_pointer.h"
 #include "engine/assets/validate_wiring.h"
 #include "engine/core/log.h"
 #include "engine/reflect/engine_types.h"
@@ -105,7 +106,9 @@ int ValidateContent(const std::filesystem::path& dir, std::ostream& out, const T
   // A file with errors is tried again by every file that refers to it: report each error once.
   std::unordered_set<std::string> seen;
   int count = 0;
-  for (const LoadError& e : errors) {
+  PointerNamer namer(dir);
+  for (LoadError e : errors) {
+    if (!e.file.empty()) e.pointer = namer.Name(e.file, e.pointer);
     std::string line = e.file.empty() ? e.message : e.ToString();
     if (!seen.insert(line).second) continue;
     out << line << '\n';

@@ -9,6 +9,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -21,6 +22,9 @@
 #include "engine/render/render_system.h"
 #include "engine/render/screenshot.h"
 #include "engine/scene/engine.h"
+#ifdef RS_WITH_INSPECTOR
+#include "engine/inspector/inspector.h"
+#endif
 
 namespace engine {
 namespace {
@@ -58,6 +62,9 @@ struct Window::Impl {
   std::vector<std::pair<SDL_FingerID, int>> fingers;
   int mouseFinger = -1;
   Vec2 mousePos{0};
+#ifdef RS_WITH_INSPECTOR
+  std::unique_ptr<Inspector> inspector;  // the window module's only (F1)
+#endif
 
   void UpdateScreen() {
     int w = 0, h = 0;
@@ -140,6 +147,9 @@ bool Window::Open(Engine& engine, const WindowDef& def, std::string* error) {
     return false;
   }
   OpenAudioDevice(engine);
+#ifdef RS_WITH_INSPECTOR
+  m.inspector = std::make_unique<Inspector>(m.window, m.context, def.inspector, def.inspectorSelect);
+#endif
   log::Info("window {}x{} px, GL {} on {}", PixelWidth(), PixelHeight(),
             reinterpret_cast<const char*>(glGetString(GL_VERSION)), RendererName());
   return true;
@@ -148,6 +158,9 @@ bool Window::Open(Engine& engine, const WindowDef& def, std::string* error) {
 void Window::Close() {
   Impl& m = *impl_;
   if (m.engine) CloseAudioDevice(*m.engine);
+#ifdef RS_WITH_INSPECTOR
+  m.inspector.reset();
+#endif
   if (m.engine && m.context) {
     if (RenderSystem* r = FindRenderSystem(*m.engine)) r->ShutdownGraphics();
   }
@@ -184,6 +197,9 @@ void Window::PumpEvents() {
   Input& input = GetInput(*m.engine);
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+#ifdef RS_WITH_INSPECTOR
+    if (m.inspector && m.inspector->OnEvent(e)) continue;
+#endif
     switch (e.type) {
       case SDL_QUIT: m.engine->RequestQuit(); break;
       case SDL_WINDOWEVENT:
@@ -234,6 +250,12 @@ void Window::PumpEvents() {
       default: break;
     }
   }
+}
+
+void Window::DrawOverlays() {
+#ifdef RS_WITH_INSPECTOR
+  if (impl_->inspector) impl_->inspector->Draw(*impl_->engine);
+#endif
 }
 
 void Window::Present() {
@@ -351,6 +373,7 @@ int RunWindowed(Engine& engine, const WindowDef& def, int maxFrames, const std::
       }
       if (engine.QuitRequested()) break;
       engine.Step(dt);  // draws in Phase::Draw
+      window.DrawOverlays();
       lastFrame = (maxFrames > 0 && frame + 1 == maxFrames) || engine.QuitRequested();
       if (lastFrame && !screenshotPath.empty()) {
         if (SaveScreenshot(engine, screenshotPath, &error)) {

@@ -26,6 +26,8 @@ struct WindowDef {
   float fixedFrameTime = 0;   // above zero: every frame steps this much, whatever it took (reproducible pictures)
   bool printStats = false;    // print frame rate and frame-time percentiles when the run ends
   int frameRateCap = -1;      // frames a second the loop waits for: -1 the game's Time::targetFrameRate, 0 none
+  bool inspector = false;     // open with the inspector shown (where the window module has one)
+  std::string inspectorSelect;  // the node it shows at first, by name
   // When the process started, for the time to the first drawn frame; unset: when the loop started.
   std::chrono::steady_clock::time_point started{};
 };
@@ -64,6 +66,8 @@ class Window {
   // first free finger) to the input service, resizes to the Screen, a close to
   // Engine::RequestQuit. Screen positions are flipped to a bottom-left origin.
   void PumpEvents();
+  // Draws what the window module adds over the engine's frame (the inspector, F1).
+  void DrawOverlays();
   // Shows the drawn frame.
   void Present();
   // Drawable size in pixels (the Screen's size while open).

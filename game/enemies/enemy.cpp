@@ -13,6 +13,7 @@
 #include "engine/navigation/nav_mesh_agent.h"
 #include "engine/physics/collider.h"
 #include "engine/reflect/builder.h"
+#include "engine/reflect/copy.h"
 #include "engine/scene/engine.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
@@ -158,6 +159,22 @@ void Enemy::Awake() {
   if (const auto& source = SkinOverride()) skinAsset = source(startBehaviour);
   auto* skinTemplate = dynamic_cast<engine::Template*>(skinAsset);
   if (skinTemplate && skinTemplate->Root()) {
+    // Behaviours of the placed skin go with it; the ones of a type the new skin lacks are
+    // copied onto the enemy first, so a level's theme never takes a behaviour away.
+    std::vector<EnemyBehaviour*> placed;
+    if (existing) placed = existing->GetNode()->GetComponentsInChildren<EnemyBehaviour>(true);
+    std::vector<EnemyBehaviour*> kept;
+    for (EnemyBehaviour* b : placed) {
+      const auto& registry = engine::reflect::Registry::Get();
+      const engine::reflect::TypeInfo* type = registry.TypeOf(*b);
+      auto made = type && type->createObject ? type->createObject() : nullptr;
+      auto* copy = dynamic_cast<EnemyBehaviour*>(made.get());
+      if (!copy || !engine::reflect::CopyObjectFields(*copy, *b)) continue;
+      made.release();
+      copy->SetEnabled(false);
+      n->Attach(std::unique_ptr<engine::Component>(copy));
+      kept.push_back(copy);
+    }
     if (existing) GetEngine().Destroy(existing->GetNode());
     engine::InstantiateDef def;
     def.parent = n;
@@ -168,6 +185,19 @@ void Enemy::Awake() {
       _skin = copy->GetComponentInChildren<EnemySkin>(true);
       // The characters' skins are looks only: the enemy's seam joins them on their root.
       if (!_skin) _skin = copy->AddComponent<EnemySkin>();
+    }
+    std::vector<EnemyBehaviour*> own = copy ? copy->GetComponentsInChildren<EnemyBehaviour>(true) : std::vector<EnemyBehaviour*>{};
+    for (EnemyBehaviour* b : kept) {
+      const bool covered = std::any_of(own.begin(), own.end(), [b](EnemyBehaviour* o) { return o->Type() == b->Type(); });
+      if (covered) {
+        GetEngine().Destroy(b);
+        continue;
+      }
+      // What it drove in the old skin, it drives in the new one.
+      if (EnemySkin* skin = _skin.Get()) {
+        b->animator = skin->animator;
+        b->animatorEvents = skin->GetNode()->GetComponentInChildren<EnemyAnimatorEvents>(true);
+      }
     }
   } else {
     _skin = existing;
@@ -269,7 +299,10 @@ void Enemy::TriggerHit() {
 void Enemy::SetBehaviour(EnemyBehaviourType type) {
   EnemySkin* skin = _skin.Get();
   if (!skin) return;
+  // The skin's behaviours first, then those on the enemy's own node (kept from a swapped skin).
   std::vector<EnemyBehaviour*> all = skin->GetNode()->GetComponentsInChildren<EnemyBehaviour>(true);
+  for (auto& c : GetNode()->Components())
+    if (auto* b = dynamic_cast<EnemyBehaviour*>(c.get()); b && b->IsAlive()) all.push_back(b);
   EnemyBehaviour* picked = nullptr;
   for (EnemyBehaviour* b : all)
     if (b->Type() == type) {

@@ -124,7 +124,7 @@ expect nested-state-nests-itself-validate 1 \
   --validate "$work/nests"
 expect nested-state-nests-itself-runs 0 "state Game entered" --headless --frames 300 --content "$work/nests"
 cp -r "$content" "$work/mainlevel"
-sed -i 's|"m_levels": \["#Level1", "#Level2", "#Level3"\]|"m_levels": ["#Main", "#Level2"]|' "$work/mainlevel/data/levels.json"
+sed -i 's|"m_levels": \["#Level1", "#Level2", "#Level3", "#Level4"\]|"m_levels": ["#Main", "#Level2"]|' "$work/mainlevel/data/levels.json"
 expect level-list-names-the-main-scene 0 "names the scene 'Main', which is already loaded" \
   --headless --frames 300 --content "$work/mainlevel"
 
@@ -162,6 +162,29 @@ done
 if [[ $kills_ok -eq 1 ]]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
 
 expect good-run 0 "scenes loaded: Main" --headless --frames 130 --quiet --content "$content"
+
+# Starting at a chosen level leaves the stored progress as it was, unless asked.
+rm -rf "$work/data"
+expect level-out-of-range 2 "--level: '9' is not a level of the list (1 to 4: 1 Level1, 2 Level2, 3 Level3, 4 Level4)" \
+  --headless --level 9 --content "$content"
+expect level-unknown 2 "--level: 'Bogus' is neither a level of the list" --headless --level Bogus --content "$content"
+expect screenshot-headless 108 "--headless excludes --screenshot" --headless --screenshot "$work/x.png"
+expect level-by-number 0 "level Level3 loaded (index 2)" --headless --level 3 --frames 200 --content "$content"
+expect level-scene-plays-as-a-level 0 "level Level2 loaded (index 1)" --headless --scene Level2 --frames 200 --content "$content"
+expect level-progress-untouched 0 "level Level1 loaded (index 0)" --headless --frames 200 --content "$content"
+cp -r "$content" "$work/unlisted"
+cp "$content/scenes/Level1.scene.json" "$work/unlisted/scenes/Trial.scene.json"
+expect level-unlisted-scene 0 "level Trial loaded (index 4)" --headless --level Trial --frames 200 --content "$work/unlisted"
+expect level-expect-win 0 "railstrike headless: level won" --headless --level 1 --expect win --quiet --content "$content"
+expect level-expect-win-idle 4 "expected the level won, it was neither won nor lost" \
+  --headless --idle --frames 200 --expect win --quiet --content "$content"
+expect level4-from-the-guide 0 "railstrike headless: level won" --headless --level Level4 --frames 3000 --expect win --quiet \
+  --content "$content"
+expect preview-headless 108 "--headless excludes --preview" --headless --preview Level4
+expect types-one 0 "startWayPoint: component reference (WayPoint) = null" --types Level
+expect types-misspelt 2 "--types: no type 'Levle' (did you mean 'Level'?)" --types Levle
+expect level-saved 0 "level Level2 loaded (index 1)" --headless --level 2 --save-progress --frames 200 --content "$content"
+expect level-saved-stays 0 "level Level2 loaded (index 1)" --headless --frames 200 --content "$content"
 
 echo "$passed passed, $failed failed"
 [[ $failed -eq 0 ]]

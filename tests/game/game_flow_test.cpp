@@ -190,8 +190,9 @@ TEST_F(GameFlow, StartsThroughTheSplashIntoTheFirstLevelThenChangesLevelsAndResu
   Start();  // a new process over the same settings file
   ASSERT_TRUE(StepUntilTraced("level Level3 loaded (index 2)"));
   EXPECT_EQ(Trace(), (std::vector<std::string>{"state Menu entered", "level Level3 loaded (index 2)"}));
+  WinAndGoOn("level Level4 loaded (index 3)");
   WinAndGoOn("level Level1 loaded (index 0)");  // the levels repeat after the last
-  EXPECT_EQ(Asset<Data::IntScriptableData>("data/bank.json#currentLevel")->Value(), 3);
+  EXPECT_EQ(Asset<Data::IntScriptableData>("data/bank.json#currentLevel")->Value(), 4);
 }
 
 // A tap in the main scene goes through the input layer, the screen input surface and the

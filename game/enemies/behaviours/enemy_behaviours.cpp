@@ -155,16 +155,29 @@ void RifleEnemyBehaviour::Update() {
   if (!e) return;
   if (engine::Node* t = aimTarget.Get()) t->SetPosition(PlayerPositionOf(*this) + PlayerUpOf(*this));
   engine::Animator* a = animator.Get();
-  if (EnemyBehaviours::IsInState(a, "Idle")) {
+  // Walking or strafing, the wait goes on and the rifle fires too: those states have no
+  // way into the firing clip, so the shot goes at once, at the rifle's rate.
+  const bool idle = EnemyBehaviours::IsInState(a, "Idle");
+  const bool moving = !idle && (EnemyBehaviours::IsInState(a, "Walk") || EnemyBehaviours::IsInState(a, "Strafe"));
+  if (idle || moving) {
     if (!_isShooting) {
       if (WaitWithGauge(*this, *e, _currentDelay, fireDelay)) {
         _isShooting = true;
+        if (idle) {
+          a->SetTrigger("Fire");
+        } else {
+          e->ShowRemainingActionTime(false);
+          OnFire();
+        }
+      }
+    } else if (RangedWeapon* w = rifleWeapon.Get(); w && w->CanFire()) {
+      if (moving) {
+        OnFire();
+      } else if (!a->IsInTransition(0)) {
+        // Not while already blending into the shot: the shot comes at the clip's moment,
+        // so the rifle's rate still allows it and a second trigger would queue a double shot.
         a->SetTrigger("Fire");
       }
-    } else if (RangedWeapon* w = rifleWeapon.Get(); w && w->CanFire() && !a->IsInTransition(0)) {
-      // Not while already blending into the shot: the shot comes at the clip's moment,
-      // so the rifle's rate still allows it and a second trigger would queue a double shot.
-      a->SetTrigger("Fire");
     }
   } else {
     e->ShowRemainingActionTime(false);

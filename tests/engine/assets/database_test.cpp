@@ -179,7 +179,7 @@ TEST_F(AssetFilesTest, ReadIntoFillsAnExistingObjectAndReportsItsErrors) {
   EXPECT_EQ(b.other, db.Find("data/a.json"));
   EXPECT_FALSE(db.ReadInto(b, R"({"valu": 3})", &errors, "inline"));
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0].ToString(), "inline: /valu: 'Bank' has no field 'valu'");
+  EXPECT_EQ(errors[0].ToString(), "inline: /valu: 'Bank' has no field 'valu' (did you mean 'value'?)");
 }
 
 TEST_F(AssetFilesTest, ContentRootComesFromTheEnvironmentForTests) {

@@ -108,7 +108,7 @@ std::vector<BadInput> Cases() {
        {"scenes/S.scene.json: /nodes/0/components/0/type: unknown type 'Nope'"}},
       {"AssetTypeAsAComponent", {{kScene, R"({"nodes": [{"components": [{"type": "Bank"}]}]})"}}, kScene,
        {"scenes/S.scene.json: /nodes/0/components/0/type: 'Bank' is not a component type"}},
-      {"UnknownField", {{kScene, ProbeScene(R"("sped": 1)")}}, kScene, {kAt + "sped: 'Probe' has no field 'sped'"}},
+      {"UnknownField", {{kScene, ProbeScene(R"("sped": 1)")}}, kScene, {kAt + "sped: 'Probe' has no field 'sped' (did you mean 'speed'?)"}},
       {"WrongKindForAFloat", {{kScene, ProbeScene(R"("speed": "fast")")}}, kScene,
        {kAt + "speed: expected a number, got a string"}},
       {"FractionForAnInt", {{kScene, ProbeScene(R"("count": 1.5)")}}, kScene,
@@ -142,7 +142,7 @@ std::vector<BadInput> Cases() {
       {"WrongKindInAList", {{kScene, ProbeScene(R"("numbers": [1, "two", 3])")}}, kScene,
        {kAt + "numbers/1: expected an integer, got a string"}},
       {"UnknownFieldInARecord", {{kScene, ProbeScene(R"("shakes": [{"strength": 1}, {"strenght": 2}])")}}, kScene,
-       {kAt + "shakes/1/strenght: 'Shake' has no field 'strenght'"}},
+       {kAt + "shakes/1/strenght: 'Shake' has no field 'strenght' (did you mean 'strength'?)"}},
       {"DanglingLocalReference", {{kScene, ProbeScene(R"("peer": "@nobody")")}}, kScene,
        {kAt + "peer: no node or component with id 'nobody' in this file"}},
       {"NodeWithoutAComponentOfTheType",
@@ -170,7 +170,7 @@ std::vector<BadInput> Cases() {
       {"ErrorInAReferencedFileIsNamedWithThatFile",
        {{kScene, ProbeScene(R"("bank": "data/a.json")")}, {"data/a.json", R"({"type": "Bank", "valu": 1})"}},
        kScene,
-       {"data/a.json: /valu: 'Bank' has no field 'valu'"}},
+       {"data/a.json: /valu: 'Bank' has no field 'valu' (did you mean 'value'?)"}},
       {"MethodNotFound", {{kScene, ProbeScene(R"("onPing": [{"target": "@p", "method": "Pong"}])")}}, kScene,
        {kAt + "onPing/0/method: Probe has no method 'Pong'"}},
       {"MethodTakesAnotherArgument", {{kScene, ProbeScene(R"("onCount": [{"target": "@p", "method": "SetText"}])")}},
@@ -304,7 +304,7 @@ TEST(BadInputFileTest, EveryErrorOfAFileIsReportedNotJustTheFirst) {
   EXPECT_FALSE(db.LoadFile(kScene, &errors));
   EXPECT_EQ(FormatErrors(errors),
             "scenes/S.scene.json: /nodes/1/components/0/type: unknown type 'Nope'\n" + kAt +
-                "count: expected an integer, got a string\n" + kAt + "sped: 'Probe' has no field 'sped'\n" + kAt +
+                "count: expected an integer, got a string\n" + kAt + "sped: 'Probe' has no field 'sped' (did you mean 'speed'?)\n" + kAt +
                 "speed: expected a number, got a string");
 }
 

@@ -28,8 +28,8 @@ TEST(ValidateContentTest, PrintsEveryDistinctErrorOfEveryFileAndCountsThem) {
   EXPECT_TRUE(registered);
   EXPECT_EQ(errors, 2);
   EXPECT_EQ(out.str(),
-            "data/bad.json: /valu: 'Bank' has no field 'valu'\n"
-            "scenes/Main.scene.json: /nodes/1/components/0/speed: expected a number, got a string\n"
+            "data/bad.json: /valu: 'Bank' has no field 'valu' (did you mean 'value'?)\n"
+            "scenes/Main.scene.json: /nodes/1/components/0 (Probe)/speed: expected a number, got a string\n"
             "4 content file(s) checked, 2 error(s)\n");
 }
 

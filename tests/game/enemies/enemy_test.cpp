@@ -11,6 +11,8 @@
 #include "engine/navigation/nav_mesh_agent.h"
 #include "engine/physics/collider.h"
 #include "engine/reflect/builder.h"
+#include "engine/animation/animator.h"
+#include "game/enemies/behaviours/enemy_behaviours.h"
 #include "game/enemies/enemy.h"
 #include "game/foundation/ragdoll/ragdoll.h"
 #include "game/flow/game_params.h"
@@ -26,6 +28,9 @@ class TestBehaviour : public EnemyBehaviour {
   EnemyBehaviourType type = EnemyBehaviourType::CloseCombat;
   std::vector<std::string> heard;
   EnemyBehaviourType Type() const override { return type; }
+  static void Reflect(engine::reflect::TypeBuilder<TestBehaviour>& t) {
+    t.Base<EnemyBehaviour>().Field<&TestBehaviour::type>("behaviourType");
+  }
 
  protected:
   void OnCurrent() override { heard.push_back("current"); }
@@ -140,6 +145,33 @@ TEST_F(EnemyTest, AnOverrideForTheStartBehaviourReplacesThePlacedSkinWithACentre
   EXPECT_EQ(replaced->Skin()->GetNode()->LocalPosition(), engine::Vec3(0));
   Step();
   EXPECT_EQ(replaced->GetNode()->GetComponentsInChildren<EnemySkin>(true).size(), 1u) << "the placed skin is gone";
+}
+
+TEST_F(EnemyTest, ABehaviourOnThePlacedSkinSurvivesTheThemesSkinSwap) {
+  // Copied through the registry, as every content behaviour is.
+  auto& registry = engine::reflect::Registry::Get();
+  if (!registry.Find("TestBehaviour")) engine::reflect::Add<TestBehaviour>(registry, "TestBehaviour");
+  ASSERT_TRUE(registry.Finalize());
+  engine::AssetDatabase db(engine::AssetDatabase::ContentRootFromEnvironment());
+  auto* skin = db.LoadTemplate("templates/skins/RifleSkin_Snow.template.json");
+  ASSERT_NE(skin, nullptr);
+  auto* params = MakeAsset<GameParams>("GameParams");
+  params->overrideEnemies = true;
+  params->enemyOverrides.push_back({EnemyBehaviourType::Rifle, skin});
+  params->Init();
+  // The placed skin holds a rifle behaviour (the new skin has its own) and a knife thrower's.
+  Enemy* e = MakeEnemy({EnemyBehaviourType::Rifle, EnemyBehaviourType::ThrowKnife}, EnemyBehaviourType::Rifle);
+  GameParams::SetInstance(nullptr);
+  Step();
+  ASSERT_EQ(e->Skin()->GetNode()->Name(), "RifleSkin_Snow");
+  EXPECT_EQ(e->CurrentBehaviour()->Type(), EnemyBehaviourType::Rifle);
+  EXPECT_NE(dynamic_cast<RifleEnemyBehaviour*>(e->CurrentBehaviour()), nullptr) << "the new skin's own rifle behaviour";
+  e->SetBehaviour(EnemyBehaviourType::ThrowKnife);
+  auto* kept = dynamic_cast<TestBehaviour*>(e->CurrentBehaviour());
+  ASSERT_NE(kept, nullptr) << "the thrower's behaviour was lost with the placed skin";
+  EXPECT_EQ(kept->GetNode(), e->GetNode());
+  EXPECT_EQ(kept->animator.Get(), e->Skin()->animator.Get()) << "it drives the new skin's animator";
+  EXPECT_EQ(e->GetNode()->GetComponentsInChildren<TestBehaviour>(true).size(), 1u) << "the covered rifle one is not kept";
 }
 
 TEST_F(EnemyTest, CountFollowsEnemyObjectsDeadOrAlive) {

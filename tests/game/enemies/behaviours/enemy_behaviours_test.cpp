@@ -84,6 +84,25 @@ TEST_F(EnemyBehaviours, TheRiflemanWaitsItsDelayWithTheGaugeFillingThenFiresAtTh
   for (size_t i = 1; i < at.size(); ++i) EXPECT_GE(at[i] - at[i - 1], 1.5f - 1e-3f) << "one shot per pass, at the rate";
 }
 
+TEST_F(EnemyBehaviours, AMovingRiflemanWaitsAndFiresToo) {
+  player->SetValue({0, 0, 8});
+  Enemy* e = Spawn("templates/enemies/RifleEnemy.template.json", {0, 0, 0});
+  auto* rifle = Behaviour<RifleEnemyBehaviour>(e);
+  ASSERT_NE(rifle, nullptr);
+  int shots = 0;
+  rifle->rifleWeapon->onFire.AddListener([&] { ++shots; });
+  e->BeginBehaviour();
+  // Carried sideways at its walking speed all along: its animator walks or strafes.
+  bool moved = false;
+  for (int i = 0; i < static_cast<int>(11.f / kDt); ++i) {
+    e->GetNode()->SetPosition(e->GetNode()->Position() + engine::Vec3(0.6f * kDt, 0, 0));
+    engine->Step(kDt);
+    moved = moved || InState(e, "Walk") || InState(e, "Strafe");
+  }
+  EXPECT_TRUE(moved) << "the fixture never got the rifleman walking";
+  EXPECT_GE(shots, 2) << "the wait counts down while it moves, and the rifle fires at its rate";
+}
+
 TEST_F(EnemyBehaviours, AFlinchDuringTheWaitEmptiesTheGaugeAndRestartsTheFullDelay) {
   player->SetValue({0, 0, 8});
   Enemy* e = Spawn("templates/enemies/RifleEnemy.template.json", {0, 0, 0});

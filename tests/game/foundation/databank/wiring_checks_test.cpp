@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a value listened to that nothing writes",
              {{"scenes/A.scene.json", R"({"nodes": [{"components": [
                 {"type": "BoolScriptableDataListener", "m_data": "data/bank.json#flag"}]}]})"}},
-             {"scenes/A.scene.json: /nodes/0/components/0/m_data: the value 'flag' is listened to here, but nothing "
+             {"scenes/A.scene.json: /nodes/0/components/0 (BoolScriptableDataListener)/m_data: the value 'flag' is listened to here, but nothing "
               "writes it (no content refers to it otherwise, it has no initial value, and the game writes no value of "
               "that name)"}},
         Case{"the same value written by a component's field, in another file, through another asset of its name",
@@ -74,13 +74,13 @@ INSTANTIATE_TEST_SUITE_P(
               {"scenes/A.scene.json", R"({"nodes": [{"components": [
                 {"type": "BoolScriptableDataListener", "m_data": "data/bank.json#flag"},
                 {"type": "UIScreenInput", "isTouchingScreen": "data/more.json#flagg"}]}]})"}},
-             {"scenes/A.scene.json: /nodes/0/components/0/m_data: the value 'flag' is listened to here, but nothing "
+             {"scenes/A.scene.json: /nodes/0/components/0 (BoolScriptableDataListener)/m_data: the value 'flag' is listened to here, but nothing "
               "writes it (no content refers to it otherwise, it has no initial value, and the game writes no value of "
               "that name)"}},
         Case{"a component that only reads a value is no writer of it, listener or not",
              {{"scenes/A.scene.json", R"({"nodes": [{"components": [
                 {"type": "SniperControls", "isTouchingScreen": "data/bank.json#flag"}]}]})"}},
-             {"scenes/A.scene.json: /nodes/0/components/0/isTouchingScreen: the value 'flag' is listened to here, but "
+             {"scenes/A.scene.json: /nodes/0/components/0 (SniperControls)/isTouchingScreen: the value 'flag' is listened to here, but "
               "nothing writes it (no content refers to it otherwise, it has no initial value, and the game writes no "
               "value of that name)"}},
         Case{"a component that writes a value is its writer, listener or not",
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"an event listened to that nothing raises",
              {{"scenes/A.scene.json", R"({"nodes": [{"components": [
                 {"type": "ScriptableEventListener", "m_event": "data/bank.json#ping"}]}]})"}},
-             {"scenes/A.scene.json: /nodes/0/components/0/m_event: the event 'ping' is listened to here, but nothing "
+             {"scenes/A.scene.json: /nodes/0/components/0 (ScriptableEventListener)/m_event: the event 'ping' is listened to here, but nothing "
               "raises it (no content refers to it otherwise, and the game raises no event of that name)"}},
         Case{"an event raised by an inspector-bound call",
              {{"scenes/A.scene.json", R"({"nodes": [{"components": [
@@ -129,10 +129,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a bound method the target does not have",
              {{"scenes/A.scene.json", R"({"nodes": [{"components": [
                 {"type": "Button", "onClick": [{"target": "data/bank.json#ping", "method": "Invok", "mode": "none"}]}]}]})"}},
-             {"scenes/A.scene.json: /nodes/0/components/0/onClick/0/method: ScriptableEvent has no method 'Invok'"}},
+             {"scenes/A.scene.json: /nodes/0/components/0 (Button)/onClick/0/method: ScriptableEvent has no method 'Invok'"}},
         Case{"an asset path that names nothing",
              {{"scenes/A.scene.json", R"({"nodes": [{"components": [
                 {"type": "UIScreenInput", "isTouchingScreen": "data/bank.json#flg"}]}]})"}},
-             {"scenes/A.scene.json: /nodes/0/components/0/isTouchingScreen: 'data/bank.json' has no asset named 'flg'"}}));
+             {"scenes/A.scene.json: /nodes/0/components/0 (UIScreenInput)/isTouchingScreen: 'data/bank.json' has no asset named 'flg' (did you mean 'flag' or 'Flow'?)"}}));
 
 }  // namespace

@@ -1,0 +1,240 @@
+#include "engine/reflect/type_listing.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "engine/reflect/type.h"
+
+namespace engine::reflect {
+
+namespace {
+
+const char* CategoryName(Category c) {
+  switch (c) {
+    case Category::Component: return "component";
+    case Category::Asset: return "asset";
+    case Category::Record: return "record";
+    case Category::Enum: return "enum";
+    case Category::Object: return "object";
+  }
+  return "?";
+}
+
+std::string Number(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.6g", v);
+  return buf;
+}
+
+std::string Floats(const float* v, int n) {
+  std::string s = "[";
+  for (int i = 0; i < n; ++i) s += (i ? ", " : "") + Number(double(v[i]));
+  return s + "]";
+}
+
+// The declaring type of each field, bases first.
+std::vector<std::pair<const TypeInfo*, const FieldInfo*>> FieldsWithOwners(const TypeInfo& type) {
+  std::vector<const TypeInfo*> chain;
+  for (const TypeInfo* t = &type; t; t = t->base) chain.push_back(t);
+  std::vector<std::pair<const TypeInfo*, const FieldInfo*>> out;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    for (const FieldInfo& f : (*it)->fields) out.emplace_back(*it, &f);
+  return out;
+}
+
+// A new object of the type, for reading its defaults; none for what cannot be made alone.
+struct Sample {
+  std::unique_ptr<Object> object;
+  std::unique_ptr<Record> record;
+  void* self = nullptr;
+  explicit Sample(const TypeInfo& type) {
+    if (type.category == Category::Enum) return;
+    if (type.createObject && type.mostDerived) {
+      object = type.createObject();
+      if (object) self = type.mostDerived(object.get());
+    } else if (type.createRecord && type.asRecordAddress) {
+      record.reset(type.createRecord());
+      if (record) self = type.asRecordAddress(record.get());
+    }
+  }
+};
+
+std::string ValueText(const FieldInfo& f, const void* slot) {
+  switch (f.kind) {
+    case FieldKind::Bool: return *static_cast<const bool*>(slot) ? "true" : "false";
+    case FieldKind::Int: return std::to_string(*static_cast<const int32_t*>(slot));
+    case FieldKind::Float: return Number(double(*static_cast<const float*>(slot)));
+    case FieldKind::String: return "\"" + *static_cast<const std::string*>(slot) + "\"";
+    case FieldKind::Enum: {
+      int64_t v = ReadEnum(slot, f.enumSize);
+      const Enumerator* e = f.type ? f.type->FindEnumerator(v) : nullptr;
+      return e ? e->name : std::to_string(v);
+    }
+    case FieldKind::Vec2: return Floats(&static_cast<const Vec2*>(slot)->x, 2);
+    case FieldKind::Vec3: return Floats(&static_cast<const Vec3*>(slot)->x, 3);
+    case FieldKind::Quat: {
+      Vec3 e = ToEulerDegrees(*static_cast<const Quat*>(slot));
+      for (int i = 0; i < 3; ++i)
+        if (std::abs(e[i]) < 1e-3f || std::abs(e[i] - 360) < 1e-3f) e[i] = 0;
+      return Floats(&e.x, 3);
+    }
+    case FieldKind::Color: return Floats(&static_cast<const Color*>(slot)->r, 4);
+    case FieldKind::Rect: return Floats(&static_cast<const Rect*>(slot)->x, 4);
+    case FieldKind::List: return f.listSize(slot) == 0 ? "[]" : "";
+    case FieldKind::AssetRef:
+    case FieldKind::NodeRef:
+    case FieldKind::ComponentRef: return f.refGet(slot) ? "" : "null";
+    case FieldKind::RecordPtr: return f.ptrGet(slot) ? "" : "null";
+    default: return "";
+  }
+}
+
+size_t Distance(std::string_view a, std::string_view b) {
+  std::vector<size_t> prev(b.size() + 1), cur(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) prev[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    cur[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) == std::tolower(static_cast<unsigned char>(b[j - 1]));
+      cur[j] = std::min({prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + (same ? 0 : 1)});
+    }
+    std::swap(prev, cur);
+  }
+  return prev[b.size()];
+}
+
+std::string TypeBlock(const TypeInfo& t, bool markdown) {
+  std::string out;
+  if (markdown) {
+    out += "### " + t.name + "\n\n";
+    out += std::string("A ") + CategoryName(t.category) + (t.base ? ", derived from " + t.base->name : "") + ".\n\n";
+  } else {
+    out += t.name + " (" + CategoryName(t.category) + (t.base ? ", derived from " + t.base->name : "") + ")\n";
+  }
+  if (t.category == Category::Enum) {
+    std::string names;
+    for (const Enumerator& e : t.enumerators) names += (names.empty() ? "" : ", ") + e.name;
+    out += (markdown ? "Values: " : "  values: ") + names + "\n" + (markdown ? "\n" : "");
+    return out;
+  }
+  auto fields = FieldsWithOwners(t);
+  if (!fields.empty() && markdown) out += "| field | kind | default | range | from |\n| --- | --- | --- | --- | --- |\n";
+  for (auto& [owner, f] : fields) {
+    const std::string def = DefaultText(t, *owner, *f), range = RangeText(*f);
+    if (markdown) {
+      auto cell = [](std::string s) {
+        std::string r;
+        for (char ch : s) r += ch == '|' ? std::string("\\|") : std::string(1, ch);
+        return r.empty() ? std::string(" ") : "`" + r + "`";
+      };
+      out += "| `" + f->name + "` | " + FieldKindText(*f) + " | " + cell(def) + " | " + (range.empty() ? " " : range) +
+             " | " + (owner == &t ? "" : owner->name) + " |\n";
+    } else {
+      out += "  " + f->name + ": " + FieldKindText(*f);
+      if (!def.empty()) out += " = " + def;
+      if (!range.empty()) out += ", " + range;
+      if (owner != &t) out += "  (from " + owner->name + ")";
+      out += "\n";
+    }
+  }
+  if (markdown && !fields.empty()) out += "\n";
+  std::string methods;
+  for (const TypeInfo* o = &t; o; o = o->base)
+    for (const MethodInfo& m : o->methods)
+      methods += (methods.empty() ? "" : ", ") + m.name + (m.arg == ArgKind::None ? "()" : std::string("(") + ArgKindName(m.arg) + ")");
+  if (!methods.empty()) out += (markdown ? "Methods (for events): " : "  methods: ") + methods + "\n" + (markdown ? "\n" : "");
+  return out;
+}
+
+}  // namespace
+
+std::string FieldKindText(const FieldInfo& f) {
+  std::string s = KindName(f.kind);
+  if (f.kind == FieldKind::List && f.element) return "list of " + FieldKindText(*f.element);
+  if (f.type) s += " (" + f.type->name + ")";
+  if (f.kind == FieldKind::Event && f.eventArg != ArgKind::None) s += std::string(" of ") + ArgKindName(f.eventArg);
+  return s;
+}
+
+std::string DefaultText(const TypeInfo& type, const TypeInfo& declaring, const FieldInfo& field) {
+  Sample sample(type);
+  if (!sample.self) return "";
+  void* owner = type.AddressAs(sample.self, &declaring);
+  return owner ? ValueText(field, field.address(owner)) : "";
+}
+
+std::string RangeText(const FieldInfo& f) {
+  const bool lo = std::isfinite(f.min), hi = std::isfinite(f.max);
+  if (lo && hi) return Number(f.min) + " to " + Number(f.max);
+  if (lo) return "from " + Number(f.min);
+  if (hi) return "up to " + Number(f.max);
+  if (f.kind == FieldKind::List && f.element) return RangeText(*f.element);
+  return "";
+}
+
+std::string ListTypes(const Registry& registry, std::string_view only) {
+  std::string out;
+  for (const TypeInfo* t : registry.All())
+    if (only.empty() || t->name == only) out += TypeBlock(*t, false) + (only.empty() ? "\n" : "");
+  return out;
+}
+
+std::string TypesMarkdown(const Registry& registry) {
+  std::string out =
+      "# Registered types\n\n"
+      "Every type content files may name, with its fields: their kind, the value a new object holds\n"
+      "(blank where it cannot be made alone or holds an object), the values the loader accepts, and\n"
+      "the base that declares an inherited field. Generated by `railstrike --types --markdown`; do not\n"
+      "edit by hand (a test checks it is current).\n\n";
+  const std::pair<Category, const char*> groups[] = {{Category::Component, "Components"},
+                                                     {Category::Asset, "Assets"},
+                                                     {Category::Record, "Records"},
+                                                     {Category::Enum, "Enumerations"},
+                                                     {Category::Object, "Other objects"}};
+  for (auto [category, title] : groups) {
+    std::vector<const TypeInfo*> types;
+    for (const TypeInfo* t : registry.All())
+      if (t->category == category) types.push_back(t);
+    if (types.empty()) continue;
+    std::sort(types.begin(), types.end(), [](const TypeInfo* a, const TypeInfo* b) { return a->name < b->name; });
+    out += "## " + std::string(title) + "\n\n";
+    for (const TypeInfo* t : types) out += TypeBlock(*t, true);
+  }
+  return out;
+}
+
+std::vector<std::string> Suggest(std::string_view name, const std::vector<std::string>& names, size_t max) {
+  // A third of the name may be wrong (two letters of a short one), never all of it.
+  const size_t limit = std::min(std::max<size_t>(2, name.size() / 3), name.empty() ? 0 : name.size() - 1);
+  std::vector<std::pair<size_t, std::string>> near;
+  for (const std::string& n : names) {
+    if (n == name) continue;
+    size_t d = Distance(name, n);
+    if (d <= limit) near.emplace_back(d, n);
+  }
+  std::sort(near.begin(), near.end());
+  std::vector<std::string> out;
+  for (size_t i = 0; i < near.size() && i < max; ++i) out.push_back(near[i].second);
+  return out;
+}
+
+std::string DidYouMean(std::string_view name, const std::vector<std::string>& names) {
+  std::vector<std::string> near = Suggest(name, names);
+  if (near.empty()) return "";
+  std::string s = " (did you mean ";
+  for (size_t i = 0; i < near.size(); ++i)
+    s += (i == 0 ? "" : i + 1 == near.size() ? " or " : ", ") + ("'" + near[i] + "'");
+  return s + "?)";
+}
+
+std::vector<std::string> TypeNames(const Registry& registry, int category) {
+  std::vector<std::string> out;
+  for (const TypeInfo* t : registry.All())
+    if (category < 0 || int(t->category) == category) out.push_back(t->name);
+  return out;
+}
+
+}  // namespace engine::reflect
