@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/reflect/type.h"
@@ -74,7 +75,11 @@ json ValueSchema(const Registry& r, const FieldInfo& f) {
       s = {{"type", "array"},
            {"items", {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", 2}, {"maxItems", 4}}}};
       break;
-    case FieldKind::List: s = {{"type", "array"}, {"items", f.element ? ValueSchema(r, *f.element) : json::object()}}; break;
+    case FieldKind::List:
+      s = {{"type", "array"}, {"items", f.element ? ValueSchema(r, *f.element) : json::object()}};
+      if (f.minCount > 0) s["minItems"] = f.minCount;
+      if (f.maxCount != std::numeric_limits<size_t>::max()) s["maxItems"] = f.maxCount;
+      break;
     case FieldKind::AssetRef: s = {{"type", json::array({"string", "null"})}, {"description", "an asset path: \"dir/file.json\" or \"dir/file.json#name\""}}; break;
     case FieldKind::NodeRef:
     case FieldKind::ComponentRef:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <cstdio>
 #include <memory>
 
@@ -123,7 +124,10 @@ std::string TypeBlock(const TypeInfo& t, bool markdown) {
   auto fields = FieldsWithOwners(t);
   if (!fields.empty() && markdown) out += "| field | kind | default | range | from |\n| --- | --- | --- | --- | --- |\n";
   for (auto& [owner, f] : fields) {
-    const std::string def = DefaultText(t, *owner, *f), range = RangeText(*f);
+    const std::string def = DefaultText(t, *owner, *f);
+    std::string range = RangeText(*f);
+    // A shared value or event the field names: what its holder does with it (the wiring map's word).
+    if (f->access != Access::Unstated) range += std::string(range.empty() ? "" : "; ") + AccessName(f->access);
     if (markdown) {
       auto cell = [](std::string s) {
         std::string r;
@@ -167,12 +171,24 @@ std::string DefaultText(const TypeInfo& type, const TypeInfo& declaring, const F
 }
 
 std::string RangeText(const FieldInfo& f) {
+  std::string out;
   const bool lo = std::isfinite(f.min), hi = std::isfinite(f.max);
-  if (lo && hi) return Number(f.min) + " to " + Number(f.max);
-  if (lo) return "from " + Number(f.min);
-  if (hi) return "up to " + Number(f.max);
-  if (f.kind == FieldKind::List && f.element) return RangeText(*f.element);
-  return "";
+  if (lo && hi) out = Number(f.min) + " to " + Number(f.max);
+  else if (lo) out = "from " + Number(f.min);
+  else if (hi) out = "up to " + Number(f.max);
+  else if (f.ranged) out = "any finite";
+  if (f.kind == FieldKind::List) {
+    // How many items a list may hold, then what each must be.
+    if (f.minCount > 0 || f.maxCount != std::numeric_limits<size_t>::max())
+      out = std::to_string(f.minCount) + " to " +
+            (f.maxCount == std::numeric_limits<size_t>::max() ? std::string("any") : std::to_string(f.maxCount)) + " items";
+    if (f.element) {
+      const std::string each = RangeText(*f.element);
+      if (!each.empty()) out += (out.empty() ? "" : ", each ") + each;
+    }
+  }
+  if (f.holds) out += std::string(out.empty() ? "" : "; ") + "holds a " + f.holds->name;
+  return out;
 }
 
 std::string ListTypes(const Registry& registry, std::string_view only) {

@@ -49,8 +49,8 @@ void UIDamageResistanceText::OnReleased() {
 
 void UIDamageResistanceText::Reflect(engine::reflect::TypeBuilder<UIDamageResistanceText>& t) {
   t.Base<Pooling::PoolableComponent>()
-      .Field<&UIDamageResistanceText::showDuration>("showDuration")
-      .Field<&UIDamageResistanceText::hideDuration>("hideDuration")
+      .Field<&UIDamageResistanceText::showDuration>("showDuration").Range(0, 10)
+      .Field<&UIDamageResistanceText::hideDuration>("hideDuration").Range(0, 10)
       .Field<&UIDamageResistanceText::showEase>("showEase")
       .Field<&UIDamageResistanceText::hideEase>("hideEase")
       .Method<&UIDamageResistanceText::Hide>("Hide");
@@ -125,8 +125,8 @@ void UIDamageIndicator::Reflect(engine::reflect::TypeBuilder<UIDamageIndicator>&
   t.Base<engine::Component>()
       .Field<&UIDamageIndicator::resistDamageRoot>("resistDamageRoot")
       .Field<&UIDamageIndicator::resistDamageTextTemplate>("resistDamageTextTemplate")
-      .Field<&UIDamageIndicator::resistTextScreenRadius>("resistTextScreenRadius")
-      .Field<&UIDamageIndicator::resistTextScreenMoveDuration>("resistTextScreenMoveDuration")
+      .Field<&UIDamageIndicator::resistTextScreenRadius>("resistTextScreenRadius").Range(0, 2000)
+      .Field<&UIDamageIndicator::resistTextScreenMoveDuration>("resistTextScreenMoveDuration").Range(0, 10)
       .Method<&UIDamageIndicator::OnDamageResistance>("OnDamageResistance");
 }
 

@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"data/w.json", R"({"type": "WeaponType"})"},
                    {"templates/G.template.json", R"({"nodes": [{"components": [
                       {"type": "SniperWeapon", "data": {"power": -3, "fireRate": 1}}]}]})"}},
-                  {"templates/G.template.json: /nodes/0/components/0/data/power: -3 is outside 0..1000000"}}),
+                  {"templates/G.template.json: /nodes/0/components/0 (SniperWeapon)/data/power: -3 is outside 0..1000000"}}),
     [](const testing::TestParamInfo<AssetCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -139,13 +139,13 @@ void ProjectileEffectOnObstacle::Reflect(engine::reflect::TypeBuilder<Projectile
 }
 void CloseCombatEffectOnObstacle::Reflect(engine::reflect::TypeBuilder<CloseCombatEffectOnObstacle>& t) {
   t.Base<engine::Component>()
-      .Field<&CloseCombatEffectOnObstacle::impulseMagnitude>("impulseMagnitude")
+      .Field<&CloseCombatEffectOnObstacle::impulseMagnitude>("impulseMagnitude").Range(0, 1e4)
       .Field<&CloseCombatEffectOnObstacle::useFracture>("useFracture");
 }
 void ExplosionDamageOnObstacle::Reflect(engine::reflect::TypeBuilder<ExplosionDamageOnObstacle>& t) {
   t.Base<engine::Component>()
-      .Field<&ExplosionDamageOnObstacle::maxImpulse>("maxImpulse")
-      .Field<&ExplosionDamageOnObstacle::upImpulse>("upImpulse")
+      .Field<&ExplosionDamageOnObstacle::maxImpulse>("maxImpulse").Range(0, 1e4)
+      .Field<&ExplosionDamageOnObstacle::upImpulse>("upImpulse").Range(0, 1e4)
       .Field<&ExplosionDamageOnObstacle::useFracture>("useFracture")
       .Field<&ExplosionDamageOnObstacle::impulseFactorByDistance>("impulseFactorByDistance");
 }
