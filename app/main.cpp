@@ -44,6 +44,7 @@
 #include "engine/storage/data_directory.h"
 #include "engine/storage/settings_store.h"
 #include "engine/ui/demo_scene.h"
+#include "game/kit/adverts.h"
 #include "engine/ui/profiler_overlay.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/state_machine.h"
@@ -97,6 +98,7 @@ struct Options {
   bool saveProgress = false;  // --level writes the chosen level to the stored progress
   std::string expect;         // headless: "win" or "lose", checked at the end
   std::string preview;        // window: this level under a free camera, its logic drawn
+  bool debugAds = false;  // adverts show a placeholder instead of answering "not available"
   std::shared_ptr<const app::Recording> recording;  // read from `replay`
   std::string skill = "expert";  // the bot's
   float screenshotEvery = 0;      // window: save a frame every so many game seconds ...
@@ -156,6 +158,7 @@ bool Start(engine::Engine& engine, engine::AssetDatabase& db, Options& o) {
     boot.firstScene = o.scene;
   }
   Game::Boot(engine, db, boot);
+  Kit::Adverts::Of(engine).SetDebugMode(o.debugAds);
   if (o.trace || (o.headless && !o.quiet)) Game::EnableRunTrace(engine);
   if (o.recording) {
     app::AttachReplay(engine, o.recording);  // the recorded hands play, the bot's included
@@ -386,6 +389,7 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"physics"}));
   app.add_option("--seed", o.seed, "Seed of the run's random source")->check(app::Unsigned64());
   app.add_flag("--reset-progress", o.resetProgress, "Forget the stored progress before starting");
+  app.add_flag("--debug-ads", o.debugAds, "Adverts are always available and show a placeholder for 3 s of real time, freezing the game under it");
   app.add_flag("--autoplay", o.autoplay, "Let the bot play, through injected touches only (always on headless)");
   app.add_flag("--idle", o.idle, "Headless: keep the bot's hands off (the game waits in the menu)");
   app.add_flag("--trace", o.trace, "Print the level run (waypoints, states, times); on by default headless");

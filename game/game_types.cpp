@@ -18,8 +18,10 @@
 #include "game/game.h"
 #include "game/hud/hud_screens.h"
 #include "game/kit/kit_types.h"
+#include "game/monetisation/monetisation_types.h"
 #include "game/player/player_types.h"
 #include "game/sound/sound_cues.h"
+#include "game/tutorials/tutorials_types.h"
 #include "game/waypoints/waypoint_types.h"
 #include "game/weapons/ui/ui_weapon_chooser.h"
 #include "game/weapons/weapon_types.h"
@@ -46,6 +48,8 @@ void RegisterGameTypes(engine::reflect::Registry& r) {
   RegisterEnemyTypes(r);
   UI::RegisterWeaponUiTypes(r);
   RegisterHudTypes(r);
+  RegisterTutorialTypes(r);
+  RegisterMonetisationTypes(r);
   RegisterFlowTypes(r);
   RegisterSoundTypes(r);
 

@@ -12,6 +12,7 @@
 #include "game/flow/state_machine.h"
 #include "game/flow/ui_flow_buttons.h"
 #include "game/enemies/enemy.h"
+#include "game/monetisation/creatives_set_level_theme_per_weapon.h"
 #include "game/weapons/weapon_manager.h"
 
 namespace Game {
@@ -31,6 +32,12 @@ engine::Asset* EnemySkinOverride(EnemyBehaviourType type) {
   LevelManager* levels = LevelManager::Instance();
   return params->GetEnemySkin(type, levels ? levels->CurrentTheme() : nullptr);
 }
+// The creatives' switch: the game parameters' theme for the weapon, into the level manager.
+void SetLevelThemeByWeapon(const WeaponType* weaponType) {
+  GameParams* params = GameParams::Instance();
+  LevelManager* levels = LevelManager::Instance();
+  if (params && levels) levels->SetLevelTheme(params->GetLevelThemeByWeapon(weaponType));
+}
 }  // namespace
 
 void RegisterFlowTypes(engine::reflect::Registry& r) {
@@ -38,6 +45,7 @@ void RegisterFlowTypes(engine::reflect::Registry& r) {
   // The folders below ask the flow through these: the offered weapons and the enemy skins.
   WeaponManager::SetReferenceTypesSource(&ReferenceWeaponTypes);
   Enemy::SetSkinOverrideSource(&EnemySkinOverride);
+  Creatives::CreativesSetLevelThemePerWeapon::SetThemeSwitch(&SetLevelThemeByWeapon);
   RegisterStateMachineTypes(r);
   RegisterGameManagerTypes(r);
   Add<Level>(r, "Level");

@@ -1,9 +1,11 @@
 #include "game/kit/kit_types.h"
 
 #include "engine/reflect/builder.h"
+#include "game/kit/adverts.h"
 #include "game/kit/curtain_animation.h"
 #include "game/kit/level_info.h"
 #include "game/kit/loading.h"
+#include "game/kit/tween_animation.h"
 #include "game/kit/virtual_joystick.h"
 #include "game/kit/wallet.h"
 
@@ -15,6 +17,8 @@ void RegisterKitTypes(engine::reflect::Registry& r) {
   RegisterLoadingTypes(r);
   Game::RegisterLevelInfoTypes(r);
   RegisterWalletTypes(r);
+  RegisterAdvertTypes(r);
+  RegisterTweenAnimationTypes(r);
 }
 
 }  // namespace Kit

@@ -6,6 +6,7 @@
 #include "game/player/fpv_controller_state.h"
 #include "game/player/node_velocity.h"
 #include "game/player/player.h"
+#include "game/player/player_controller.h"
 #include "game/player/states/idle_state.h"
 #include "game/player/states/jump_state.h"
 #include "game/player/states/land_state.h"
@@ -26,6 +27,7 @@ void RegisterPlayerTypes(engine::reflect::Registry& r) {
   Add<FPVController>(r, "FPVController");
   Add<Player>(r, "Player");
   RegisterCameraShakeTypes(r);
+  RegisterFreeRoamTypes(r);
 }
 
 }  // namespace Game

@@ -1,0 +1,83 @@
+#pragma once
+// What the three level tutorials share: the stored flag that says the tutorial's level has
+// been won once (a finished tutorial removes itself at creation and so leaves the run),
+// the guard that makes every phase a no-op once it is finished, the start 0.1 s of game
+// time after the game state is entered, and the overlay and analytics they talk to.
+
+#include <string>
+#include <string_view>
+
+#include "engine/reflect/event.h"
+#include "engine/reflect/fwd.h"
+#include "game/foundation/listeners/game_listener.h"
+
+namespace Data {
+class BoolScriptableData;
+}
+namespace Kit {
+class DefaultAnalytics;
+}
+
+namespace Game::Tutorials {
+
+class UITutorial;
+
+// An engine event listener that ends with its owner (or on Reset).
+class EventConnection {
+ public:
+  EventConnection() = default;
+  EventConnection(engine::EventBase& event, engine::EventBase::ListenerId id) : _event(&event), _id(id) {}
+  EventConnection(EventConnection&& o) noexcept { *this = std::move(o); }
+  EventConnection& operator=(EventConnection&& o) noexcept {
+    if (this != &o) {
+      Reset();
+      _event = o._event;
+      _id = o._id;
+      o._event = nullptr;
+    }
+    return *this;
+  }
+  ~EventConnection() { Reset(); }
+  void Reset() {
+    if (_event) _event->RemoveListener(_id);
+    _event = nullptr;
+  }
+  bool Active() const { return _event != nullptr; }
+
+ private:
+  engine::EventBase* _event = nullptr;
+  engine::EventBase::ListenerId _id = 0;
+};
+
+class LevelTutorial : public GameListener {
+ public:
+  Data::BoolScriptableData* canControlWeapons = nullptr;
+
+  // The stored-settings key, which is also the analytics step name ("Level1_Tutorial").
+  virtual std::string_view Key() const = 0;
+  // The stored integer under Key() is 1.
+  bool IsTutorialFinished() const;
+  void SetIsTutorialFinished(bool finished);
+  // Whether InitTutorial has run in this attempt.
+  bool HasStarted() const { return _started; }
+
+  virtual void InitTutorial();
+
+  void Awake() override;
+  void OnGameEnter() override;
+  static void Reflect(engine::reflect::TypeBuilder<LevelTutorial>& t);
+
+ protected:
+  void SetCanControlWeapons(bool can);
+  // The overlay's instance; null (and an error, once) when the main scene has none.
+  UITutorial* Overlay();
+  // Hides the overlay's message and highlight.
+  void HideOverlay();
+  Kit::DefaultAnalytics& Analytics() const;
+
+ private:
+  bool _started = false;
+  bool _warnedNoOverlay = false;
+};
+
+}  // namespace Game::Tutorials
