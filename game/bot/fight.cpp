@@ -191,7 +191,9 @@ void Fight(engine::Engine& engine, Finger& f, const FightOptions& options) {
     f.readyAt = now + options.skill.reactionSeconds;
   }
   f.target = enemy;
-  if (!enemy) {
+  // No enemy, or one a tutorial holds invincible: hands off, so the weapon can change
+  // to the one the lesson asks for.
+  if (!enemy || enemy->IsInvincible()) {
     f.Lift(input);
     return;
   }

@@ -113,18 +113,22 @@ void Level2Tutorial::KillStep(Enemy* enemy) {
 
 void Level2Tutorial::SelectRifleStep() {
   _currentStep = TutorialStep::SelectRifle;
+  engine::log::Info("[tutorial] {} step SelectRifle", Key());
   SelectStep(rifleEnemy.Get(), "This enemy is weak to the rifle", "Select the\nrifle");
 }
 void Level2Tutorial::KillRifleEnemyStep() {
   _currentStep = TutorialStep::KillRifleEnemy;
+  engine::log::Info("[tutorial] {} step KillRifleEnemy", Key());
   KillStep(rifleEnemy.Get());
 }
 void Level2Tutorial::SelectKnifeStep() {
   _currentStep = TutorialStep::SelectKnife;
+  engine::log::Info("[tutorial] {} step SelectKnife", Key());
   SelectStep(knifeEnemy.Get(), "This enemy is weak to the knife", "Select the\nknife");
 }
 void Level2Tutorial::KillKnifeEnemyStep() {
   _currentStep = TutorialStep::KillKnifeEnemy;
+  engine::log::Info("[tutorial] {} step KillKnifeEnemy", Key());
   KillStep(knifeEnemy.Get());
 }
 

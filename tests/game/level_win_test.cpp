@@ -104,7 +104,9 @@ TEST_F(LevelWin, SniperShotsKillEveryEnemyTheWinPaysTheKillsAndTheNextButtonLoad
   std::vector<Enemy*> enemies = level->GetNode()->GetComponentsInChildren<Enemy>(true);
   ASSERT_EQ(enemies.size(), 5u);
   Play();
-  engine->StepFrames(3, 1.f / 65.f);  // the colliders of the activated enemies join the world
+  // The colliders of the activated enemies join the world, and 0.1 s in the Level 1 tutorial
+  // makes its enemy vulnerable.
+  engine->StepFrames(8, 1.f / 65.f);
 
   std::vector<Enemy*> killed;
   auto id = Enemy::Killed().AddListener([&](Enemy* const& e) { killed.push_back(e); });
