@@ -22,12 +22,16 @@
 #include "game/weapons/throwable_weapon.h"
 #include "game/weapons/weapon_events.h"
 #include "game/weapons/weapon_manager.h"
+#include "game/monetisation/ads_manager.h"
+#include "game/tutorials/ui_tutorial.h"
+#include "engine/input/input.h"
+#include "engine/screen/screen.h"
 
 namespace app {
 
 namespace {
 
-enum class Stage { Menu, Battle, Win, Lose, Sniper, Grenade, Ragdoll, Hint, Badges, Obstacle, Barrel };
+enum class Stage { Menu, Battle, Win, Lose, Sniper, Grenade, Ragdoll, Hint, Badges, Obstacle, Barrel, Tutorial, Advert, FreeRoam };
 
 struct NamedStage {
   const char* name;
@@ -36,13 +40,15 @@ struct NamedStage {
 constexpr NamedStage kStages[] = {{"menu", Stage::Menu},       {"battle", Stage::Battle}, {"sniper", Stage::Sniper},
                                   {"win", Stage::Win},         {"lose", Stage::Lose},     {"grenade", Stage::Grenade},
                                   {"ragdoll", Stage::Ragdoll}, {"hint", Stage::Hint},
-                                  {"badges", Stage::Badges},   {"obstacle", Stage::Obstacle}, {"barrel", Stage::Barrel}};
+                                  {"badges", Stage::Badges},   {"obstacle", Stage::Obstacle}, {"barrel", Stage::Barrel},
+                                  {"tutorial", Stage::Tutorial}, {"advert", Stage::Advert}, {"freeroam", Stage::FreeRoam}};
 
 struct StageRun {
   Stage stage = Stage::Menu;
   float since = -1;        // when the moment being waited for began
   float lastShot = -1;
   bool acted = false;      // the grenade thrown, the shot fired
+  bool fingerDown = false; // the stage's own tap to play, lifted the next frame
   engine::Handle<Game::Enemy> target;
   engine::Handle<Game::Projectile> grenade;
   int hits = 0;
@@ -136,7 +142,7 @@ bool InstallStage(engine::Engine& engine, const std::string& name) {
     options.onlyWeapon = "Grenade";
     Game::Bot::InstallAutoplay(engine, options);
   } else if (stage != Stage::Menu && stage != Stage::Hint && stage != Stage::Badges && stage != Stage::Obstacle &&
-             stage != Stage::Barrel) {
+             stage != Stage::Barrel && stage != Stage::Tutorial && stage != Stage::Advert && stage != Stage::FreeRoam) {
     Game::Bot::InstallAutoplay(engine);
   }
   auto run = std::make_shared<StageRun>();
@@ -146,9 +152,37 @@ bool InstallStage(engine::Engine& engine, const std::string& name) {
   const bool early = stage == Stage::Hint || stage == Stage::Badges || stage == Stage::Obstacle || stage == Stage::Barrel;
   engine.AddPhaseHook(early ? engine::Phase::Input : engine::Phase::FrameEnd, 2000, [&engine, run](float) {
     const float now = engine.GetTime().time;
+    auto& input = engine::GetInput(engine);
+    const engine::Vec2 screen = engine::GetScreen(engine).Size();
+    if (run->stage == Stage::FreeRoam) {
+      // A finger low on the screen pushes the stick up and to the right, and holds it there.
+      const engine::Vec2 base(screen.x * 0.5f, screen.y * 0.2f);
+      if (!run->acted && now > 0.3f) {
+        input.InjectTouch(7, engine::TouchPhase::Began, base);
+        run->acted = true;
+      } else if (run->acted) {
+        input.InjectTouch(7, engine::TouchPhase::Moved, base + engine::Vec2(screen.x * 0.08f, screen.y * 0.06f));
+        if (now > 1.9f) engine.RequestQuit();
+      }
+      return;
+    }
     Game::GameManager* gm = Game::GameManager::Instance();
     Game::Level* level = Game::Level::Current();
     if (!gm || !level) return;
+    using GS = Game::GameManager::GameState;
+    if ((run->stage == Stage::Tutorial || run->stage == Stage::Advert) && gm->State() == GS::Menu) {
+      // Tap to play, as a person would, once the curtain has opened.
+      if (run->lastShot < 0) run->lastShot = now;
+      if (run->fingerDown) {
+        input.InjectTouch(7, engine::TouchPhase::Ended, screen * 0.5f);
+        run->fingerDown = false;
+      } else if (now - run->lastShot >= 1.8f) {
+        input.InjectTouch(7, engine::TouchPhase::Began, screen * 0.5f);
+        run->fingerDown = true;
+        run->lastShot = now;
+      }
+      return;
+    }
     using S = Game::GameManager::GameState;
     auto holdFor = [&](bool condition, float seconds) {
       if (!condition) {
@@ -252,6 +286,30 @@ bool InstallStage(engine::Engine& engine, const std::string& name) {
         if (gm->State() == S::Game && AnyBattling(level) && zoomed) engine.RequestQuit();
         break;
       }
+      case Stage::Tutorial: {
+        // The overlay has said its piece: Level 2's second message comes 2 s after its first.
+        Game::Tutorials::UITutorial* overlay = Game::Tutorials::UITutorial::Instance();
+        if (holdFor(gm->State() == S::Game && overlay && overlay->IsMessageShown(), 2.6f)) engine.RequestQuit();
+        break;
+      }
+      case Stage::Advert: {
+        // A rewarded video asked of the ads manager a second into play; caught a second in,
+        // by real time, since the game stands still under it.
+        const float real = engine.GetTime().unscaledTime;
+        if (!run->acted) {
+          if (!holdFor(gm->State() == S::Game, 1.f)) break;
+          Game::AdsManager* ads = Game::AdsManager::Instance();
+          if (!ads || !ads->TryShowRewardVideo("stage_advert", "stage_advert"))
+            engine::log::Error("--stage advert: no advert was shown (run with --debug-ads)");
+          run->acted = true;
+          run->lastShot = real;
+        } else if (real - run->lastShot >= 1.f) {
+          engine.RequestQuit();
+        }
+        break;
+      }
+      case Stage::FreeRoam:
+        break;
       case Stage::Lose:
         if (gm->State() == S::Game && AnyBattling(level)) gm->Lose();
         if (holdFor(gm->State() == S::Lose, 0.6f)) engine.RequestQuit();

@@ -41,17 +41,21 @@ void UITutorial::ShowMessage(const std::string& text) {
 
 void UITutorial::ShowMessage(const std::string& text, engine::Vec2 screenPosition) {
   ShowMessage(text);
+  _messageTarget = {};
   if (engine::Text* m = message.Get()) PlaceOnCanvas(m->GetNode(), screenPosition);
 }
 
 void UITutorial::ShowMessage(const std::string& text, engine::Node* target, engine::Vec3 worldOffset) {
   ShowMessage(text, GetScreenPosition(target, worldOffset));
+  _messageTarget = target;
+  _messageOffset = worldOffset;
 }
 
 void UITutorial::MoveMessageUnder(engine::RectTransform* place) {
   engine::Text* m = message.Get();
   if (!m || !place) return;
   engine::Node* n = m->GetNode();
+  _messageTarget = {};
   n->SetParent(place->GetNode(), false);
   n->SetLocalPosition({0, 0, 0});
 }
@@ -60,6 +64,7 @@ void UITutorial::SetMessageAboveHighlight() { MoveMessageUnder(aboveMaskPosition
 void UITutorial::SetMessageOnTop() { MoveMessageUnder(topMessagePosition.Get()); }
 
 void UITutorial::HideMessage() {
+  _messageTarget = {};
   if (engine::Text* m = message.Get()) m->GetNode()->SetActive(false);
 }
 
@@ -76,11 +81,25 @@ engine::Vec2 UITutorial::GetScreenPosition(engine::Node* target, engine::Vec3 wo
 void UITutorial::Highlight(engine::Vec2 screenPosition) {
   if (engine::Node* b = highlightBackground.Get()) b->SetActive(true);
   engine::Node* c = highlightCircle.Get();
-  PlaceOnCanvas(c, screenPosition);
+  // Shown before it is placed: coming back into the layout must not move it again.
   if (c) c->SetActive(true);
+  PlaceOnCanvas(c, screenPosition);
+  _highlightTarget = {};
 }
 
-void UITutorial::Highlight(engine::Node* target, engine::Vec3 worldOffset) { Highlight(GetScreenPosition(target, worldOffset)); }
+void UITutorial::Highlight(engine::Node* target, engine::Vec3 worldOffset) {
+  Highlight(GetScreenPosition(target, worldOffset));
+  _highlightTarget = target;
+  _highlightOffset = worldOffset;
+}
+
+void UITutorial::LateUpdate() {
+  if (!followWorldTargets) return;
+  if (engine::Node* t = _highlightTarget.Get(); t && highlightCircle && highlightCircle->ActiveSelf())
+    PlaceOnCanvas(highlightCircle.Get(), GetScreenPosition(t, _highlightOffset));
+  if (engine::Node* t = _messageTarget.Get(); t && IsMessageShown())
+    PlaceOnCanvas(message->GetNode(), GetScreenPosition(t, _messageOffset));
+}
 
 void UITutorial::HighlightUI(engine::RectTransform* rt) {
   if (!rt) {
@@ -91,6 +110,7 @@ void UITutorial::HighlightUI(engine::RectTransform* rt) {
 }
 
 void UITutorial::HideHighlight() {
+  _highlightTarget = {};
   if (engine::Node* b = highlightBackground.Get()) b->SetActive(false);
   if (engine::Node* c = highlightCircle.Get()) c->SetActive(false);
 }
@@ -112,6 +132,7 @@ void UITutorial::Reflect(engine::reflect::TypeBuilder<UITutorial>& t) {
       .Field<&UITutorial::message>("message")
       .Field<&UITutorial::aboveMaskPosition>("aboveMaskPosition")
       .Field<&UITutorial::topMessagePosition>("topMessagePosition")
+      .Field<&UITutorial::followWorldTargets>("followWorldTargets")
       .Method<&UITutorial::HideMessage>("HideMessage")
       .Method<&UITutorial::HideHighlight>("HideHighlight");
 }

@@ -29,6 +29,9 @@ class UITutorial : public Utils::MonoSingleton<UITutorial> {
   // place above the highlight sits on the circle, so it follows the next highlight).
   engine::Handle<engine::RectTransform> aboveMaskPosition;
   engine::Handle<engine::RectTransform> topMessagePosition;
+  // Off: a highlight or message placed over a world point stays where it was put. On: it
+  // stays over the point while the camera (or the point) moves, until the next placement.
+  bool followWorldTargets = false;
 
   void ShowMessage(const std::string& text);
   void ShowMessage(const std::string& text, engine::Vec2 screenPosition);
@@ -51,6 +54,7 @@ class UITutorial : public Utils::MonoSingleton<UITutorial> {
   engine::Vec2 HighlightScreenPosition() const;
 
   void Awake() override;
+  void LateUpdate() override;
   static void Reflect(engine::reflect::TypeBuilder<UITutorial>& t);
 
  private:
@@ -58,6 +62,8 @@ class UITutorial : public Utils::MonoSingleton<UITutorial> {
   void PlaceOnCanvas(engine::Node* node, engine::Vec2 screenPosition) const;
   void MoveMessageUnder(engine::RectTransform* place);
   engine::Handle<engine::Camera> _cam;
+  engine::Handle<engine::Node> _highlightTarget, _messageTarget;
+  engine::Vec3 _highlightOffset{0}, _messageOffset{0};
 };
 
 }  // namespace Game::Tutorials
