@@ -287,9 +287,9 @@ bool InstallStage(engine::Engine& engine, const std::string& name) {
         break;
       }
       case Stage::Tutorial: {
-        // The overlay has said its piece: Level 2's second message comes 2 s after its first.
+        // The overlay has shown its first step and the circle has pulsed a while.
         Game::Tutorials::UITutorial* overlay = Game::Tutorials::UITutorial::Instance();
-        if (holdFor(gm->State() == S::Game && overlay && overlay->IsMessageShown(), 2.6f)) engine.RequestQuit();
+        if (holdFor(gm->State() == S::Game && overlay && overlay->IsMessageShown(), 1.5f)) engine.RequestQuit();
         break;
       }
       case Stage::Advert: {
