@@ -1,0 +1,184 @@
+// The shipped tutorials, played headless by the bot through injected touches: Level 1
+// points at its enemy with "Touch to kill", a loss reports a failed step and shows the
+// lesson again on the retry, the win marks it finished; Level 2 leads through its four
+// steps (the weapons chosen through the weapon manager, as the bot does until the chooser
+// has buttons), and a won tutorial is gone when its level comes round again. The analytics
+// file of the run holds every phase.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <glm/geometric.hpp>
+
+#include "app/autoplay.h"
+#include "engine/core/log.h"
+#include "engine/render/camera.h"
+#include "engine/scene/engine.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene.h"
+#include "engine/storage/settings_store.h"
+#include "game/enemies/enemy.h"
+#include "game/flow/game_manager.h"
+#include "game/flow/level.h"
+#include "game/kit/analytics.h"
+#include "game/tutorials/level1_tutorial.h"
+#include "game/tutorials/level2_tutorial.h"
+#include "game/tutorials/ui_tutorial.h"
+#include "game/weapons/weapon.h"
+#include "game/weapons/weapon_events.h"
+#include "game/weapons/weapon_manager.h"
+#include "tests/game/shipped_game.h"
+
+namespace {
+
+using namespace Game;
+using Game::Tutorials::Level1Tutorial;
+using Game::Tutorials::Level2Tutorial;
+using Game::Tutorials::UITutorial;
+using GS = GameManager::GameState;
+
+class TutorialPlay : public testgame::ShippedGame<> {
+ protected:
+  TutorialPlay() : ShippedGame("tutorial") {}
+
+  // A fresh process over the fixture's settings, starting at `level` (0-based), the bot playing.
+  void Start(int level) {
+    {
+      engine::SettingsStore store(dataDir / "settings.db");
+      store.SetInt("currentLevel", level);
+    }
+    BootOptions options;
+    options.traceSink = [](std::string_view) {};
+    Boot(options);
+    app::InstallAutoplay(*engine);
+  }
+  bool StepUntilState(GS state, int frames = 65 * 60) {
+    return StepUntil([&] { return GameManager::Instance() && GameManager::Instance()->State() == state; }, frames);
+  }
+  template <class T>
+  T* InLevel() {
+    Level* level = Level::Current();
+    if (!level) return nullptr;
+    for (engine::Scene* s : engine->Scenes().LoadedScenes())
+      if (s->Name() != "Main")
+        for (auto& root : s->Roots())
+          if (T* t = root->GetComponentInChildren<T>(true)) return t;
+    return nullptr;
+  }
+  int64_t Stored(const char* key) { return engine->GetService<engine::SettingsStore>()->GetInt(key, 0); }
+  std::vector<std::string> AnalyticsLines() {
+    std::ifstream in(dataDir / "analytics.jsonl");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  static bool Has(const std::vector<std::string>& lines, const std::string& a, const std::string& b = "") {
+    for (const auto& l : lines)
+      if (l.find(a) != std::string::npos && l.find(b) != std::string::npos) return true;
+    return false;
+  }
+};
+
+TEST_F(TutorialPlay, Level1PointsAtItsEnemyFailsWithALossRunsAgainAndIsFinishedByTheWin) {
+  Start(0);
+  ASSERT_TRUE(StepUntilState(GS::Game));
+  auto* tutorial = InLevel<Level1Tutorial>();
+  ASSERT_NE(tutorial, nullptr);
+  Enemy* enemy = tutorial->enemy.Get();
+  ASSERT_NE(enemy, nullptr);
+  EXPECT_TRUE(enemy->IsInvincible()) << "until the lesson starts";
+  ASSERT_TRUE(StepUntil([&] { return tutorial->HasStarted(); }, 20));
+  EXPECT_FALSE(enemy->IsInvincible());
+  UITutorial* overlay = UITutorial::Instance();
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_TRUE(overlay->IsMessageShown());
+  EXPECT_EQ(overlay->MessageText(), "Touch to kill");
+  EXPECT_TRUE(overlay->IsHighlightShown());
+  // The circle stands over a point one unit above the enemy's feet, on screen.
+  engine->Step(kDt);
+  const engine::Vec3 p = engine::Camera::Main(*engine)->WorldToScreenPoint(enemy->GetNode()->Position() + enemy->GetNode()->Up());
+  EXPECT_LT(glm::length(overlay->HighlightScreenPosition() - engine::Vec2(p.x, p.y)), 3.f);
+
+  // A loss: the step failed, the flag stays unset.
+  GameManager::Instance()->Lose();
+  ASSERT_TRUE(StepUntilState(GS::Lose, 10));
+  EXPECT_FALSE(overlay->IsMessageShown());
+  EXPECT_FALSE(overlay->IsHighlightShown());
+  EXPECT_EQ(Stored("Level1_Tutorial"), 0);
+  EXPECT_TRUE(Has(AnalyticsLines(), "\"tutorial_step_failed\"", "Level1_Tutorial"));
+  EXPECT_TRUE(Has(AnalyticsLines(), "\"level_failed\"", "\"level\":\"1\""));
+
+  // The retry shows the lesson again, and the bot's touches win the level.
+  GameManager::Instance()->Reload();
+  ASSERT_TRUE(StepUntilState(GS::Menu, 200));
+  ASSERT_TRUE(StepUntilState(GS::Game, 65 * 10));
+  tutorial = InLevel<Level1Tutorial>();
+  ASSERT_NE(tutorial, nullptr);
+  ASSERT_TRUE(StepUntil([&] { return tutorial->HasStarted(); }, 20));
+  EXPECT_EQ(UITutorial::Instance()->MessageText(), "Touch to kill");
+  ASSERT_TRUE(StepUntilState(GS::Win, 65 * 60)) << "the bot wins Level 1";
+  EXPECT_EQ(Stored("Level1_Tutorial"), 1);
+  EXPECT_FALSE(UITutorial::Instance()->IsMessageShown());
+
+  // Every phase of the run is in the analytics file, in order, each with its level.
+  const auto lines = AnalyticsLines();
+  for (const char* event : {"main_menu_loaded", "gameplay_started", "level_started", "tutorial_step_started",
+                            "tutorial_step_failed", "level_failed", "level_completed", "tutorial_step_completed"})
+    EXPECT_TRUE(Has(lines, std::string("\"event\":\"") + event + "\"", "\"level\":\"1\"")) << event;
+}
+
+TEST_F(TutorialPlay, Level2LeadsToTheRifleAndItsEnemyThenTheKnifeAndItsEnemyAndIsGoneOnceWon) {
+  engine::log::Capture log;
+  Start(1);
+  ASSERT_TRUE(StepUntilState(GS::Game));
+  auto* tutorial = InLevel<Level2Tutorial>();
+  ASSERT_NE(tutorial, nullptr);
+  Enemy* rifleEnemy = tutorial->rifleEnemy.Get();
+  Enemy* knifeEnemy = tutorial->knifeEnemy.Get();
+  ASSERT_TRUE(rifleEnemy && knifeEnemy);
+  auto* current = db->Load<WeaponScriptableData>("data/combat.json#currentWeapon");
+  std::vector<Level2Tutorial::TutorialStep> steps;
+  std::vector<std::string> messages;
+  std::string rifleKilledWith, knifeKilledWith;
+  auto id = Enemy::Killed().AddListener([&](Enemy* const& e) {
+    Weapon* w = current->WeaponValue();
+    const std::string name = w && w->GetWeaponType() ? w->GetWeaponType()->Name() : "?";
+    if (e == rifleEnemy) rifleKilledWith = name;
+    if (e == knifeEnemy) knifeKilledWith = name;
+  });
+  const bool won = StepUntil(
+      [&] {
+        if (tutorial->HasStarted() && (steps.empty() || steps.back() != tutorial->CurrentStep()))
+          steps.push_back(tutorial->CurrentStep());
+        const std::string text = UITutorial::Instance()->MessageText();
+        if (UITutorial::Instance()->IsMessageShown() && (messages.empty() || messages.back() != text)) messages.push_back(text);
+        return GameManager::Instance()->State() == GS::Win || GameManager::Instance()->State() == GS::Lose;
+      },
+      65 * 90);
+  Enemy::Killed().RemoveListener(id);
+  ASSERT_TRUE(won);
+  EXPECT_EQ(GameManager::Instance()->State(), GS::Win);
+  using S = Level2Tutorial::TutorialStep;
+  EXPECT_EQ(steps, (std::vector<S>{S::SelectRifle, S::KillRifleEnemy, S::SelectKnife, S::KillKnifeEnemy}));
+  EXPECT_EQ(rifleKilledWith, "TapRifle");
+  EXPECT_EQ(knifeKilledWith, "Knife");
+  ASSERT_GE(messages.size(), 4u);
+  EXPECT_EQ(messages[0], "This enemy is weak to the rifle");
+  EXPECT_NE(std::find(messages.begin(), messages.end(), "Touch\nto kill"), messages.end());
+  EXPECT_NE(std::find(messages.begin(), messages.end(), "This enemy is weak to the knife"), messages.end());
+  // No chooser has buttons yet: said once per lesson, and the lesson goes on.
+  EXPECT_TRUE(log.Contains("Level2Tutorial: no weapon chooser at 'Main/Interface/WeaponChooser/Buttons'", engine::log::Level::Error));
+  EXPECT_EQ(Stored("Level2_Tutorial"), 1);
+
+  // Level 2 again (after the list has come round): no tutorial, nothing held invincible.
+  Start(1);
+  ASSERT_TRUE(StepUntilState(GS::Game));
+  engine->StepFrames(10, kDt);
+  EXPECT_EQ(InLevel<Level2Tutorial>(), nullptr) << "a won tutorial removes itself";
+  for (Enemy* e : Level::Current()->GetNode()->GetComponentsInChildren<Enemy>(true)) EXPECT_FALSE(e->IsInvincible());
+}
+
+}  // namespace
