@@ -42,7 +42,7 @@ void AnalyticsManager::OnWinEnter() { Facade(*this).LevelCompleted(); }
 void AnalyticsManager::OnLoseEnter() { Facade(*this).LevelFailed(); }
 
 void AnalyticsManager::Reflect(engine::reflect::TypeBuilder<AnalyticsManager>& t) {
-  t.Base<GameListener>().Field<&AnalyticsManager::currentLevel>("currentLevel");
+  t.Base<GameListener>().Field<&AnalyticsManager::currentLevel>("currentLevel").Reads();
 }
 
 }  // namespace Game::Analysis

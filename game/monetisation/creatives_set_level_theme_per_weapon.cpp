@@ -34,7 +34,7 @@ void CreativesSetLevelThemePerWeapon::OnWeaponChanged(Weapon* weapon) {
 
 void CreativesSetLevelThemePerWeapon::Reflect(engine::reflect::TypeBuilder<CreativesSetLevelThemePerWeapon>& t) {
   t.Base<engine::Component>()
-      .Field<&CreativesSetLevelThemePerWeapon::currentWeapon>("currentWeapon")
+      .Field<&CreativesSetLevelThemePerWeapon::currentWeapon>("currentWeapon").Reads()
       .Method<&CreativesSetLevelThemePerWeapon::OnWeaponChanged>("OnWeaponChanged");
 }
 

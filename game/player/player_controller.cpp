@@ -64,9 +64,9 @@ void PlayerController::FixedUpdate() {
 
 void PlayerController::Reflect(engine::reflect::TypeBuilder<PlayerController>& t) {
   t.Base<engine::Component>()
-      .Field<&PlayerController::joystickData>("joystickData")
-      .Field<&PlayerController::playerPosition>("playerPosition")
-      .Field<&PlayerController::playerTransform>("playerTransform")
+      .Field<&PlayerController::joystickData>("joystickData").Reads()
+      .Field<&PlayerController::playerPosition>("playerPosition").Writes()
+      .Field<&PlayerController::playerTransform>("playerTransform").Writes()
       .Field<&PlayerController::animator>("animator")
       .Field<&PlayerController::normalized>("normalized")
       .Field<&PlayerController::speed>("speed")

@@ -177,7 +177,7 @@ void Level2Tutorial::OnLoseEnter() {
 
 void Level2Tutorial::Reflect(engine::reflect::TypeBuilder<Level2Tutorial>& t) {
   t.Base<LevelTutorial>()
-      .Field<&Level2Tutorial::currentWeapon>("currentWeapon")
+      .Field<&Level2Tutorial::currentWeapon>("currentWeapon").Reads()
       .Field<&Level2Tutorial::knifeEnemy>("knifeEnemy")
       .Field<&Level2Tutorial::rifleEnemy>("rifleEnemy");
 }

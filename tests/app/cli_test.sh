@@ -36,7 +36,7 @@ expect seed-negative 105 "--seed: '-1' is not a whole number (expected a whole n
 expect seed-too-big 105 "'18446744073709551616' is out of range" --headless --seed 18446744073709551616
 expect weapon-unknown 105 "--weapon: Bogus not in {SniperRifle,TapRifle,Knife,Grenade,Sword}" --headless --weapon Bogus
 expect weapon-with-record 108 "--record excludes --weapon" --headless --weapon Knife --record "$work/r.rec"
-expect stage-unknown 105 "--stage: bogus not in {menu,battle,sniper,win,lose,grenade,ragdoll,hint,badges,obstacle,barrel}" --headless --stage bogus
+expect stage-unknown 105 "--stage: bogus not in {menu,battle,sniper,win,lose,grenade,ragdoll,hint,badges,obstacle,barrel,tutorial,advert,freeroam}" --headless --stage bogus
 expect screenshot-every-headless 2 "--screenshot-every: a headless run draws nothing" \
   --headless --screenshot-every 5 --screenshot-dir "$work/shots"
 expect screenshot-every-without-dir 107 "--screenshot-every requires --screenshot-dir" --screenshot-every 5

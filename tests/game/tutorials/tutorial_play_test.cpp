@@ -13,7 +13,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "app/autoplay.h"
+#include "game/bot/autoplay.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/scene/engine.h"
@@ -53,7 +53,7 @@ class TutorialPlay : public testgame::ShippedGame<> {
     BootOptions options;
     options.traceSink = [](std::string_view) {};
     Boot(options);
-    app::InstallAutoplay(*engine);
+    Game::Bot::InstallAutoplay(*engine);
   }
   bool StepUntilState(GS state, int frames = 65 * 60) {
     return StepUntil([&] { return GameManager::Instance() && GameManager::Instance()->State() == state; }, frames);
