@@ -26,4 +26,12 @@ for expected in "state Menu entered" "level Level1 loaded (index 0)" "state Game
     exit 1
   fi
 done
+# Every phase of the run reached the analytics file in the data folder, with its level.
+for event in main_menu_loaded gameplay_started level_started tutorial_step_started level_completed tutorial_step_completed; do
+  if ! grep -q "\"event\":\"$event\",\"level\":\"1\"" "$data_dir/analytics.jsonl"; then
+    echo "smoke run: no $event line for level 1 in $data_dir/analytics.jsonl:" >&2
+    cat "$data_dir/analytics.jsonl" >&2 || true
+    exit 1
+  fi
+done
 echo "smoke run: Level1 played to its win"

@@ -1,6 +1,7 @@
 #include "game/flow/flow_types.h"
 
 #include "engine/reflect/builder.h"
+#include "game/flow/creatives_showcase.h"
 #include "game/flow/default_frame_rate.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/game_params.h"
@@ -55,6 +56,7 @@ void RegisterFlowTypes(engine::reflect::Registry& r) {
   Add<SplashScreenController>(r, "SplashScreenController");
   Add<LevelHelper>(r, "LevelHelper");
   RegisterFlowButtonTypes(r);
+  Add<CreativesShowcase>(r, "CreativesShowcase");
 }
 
 }  // namespace Game

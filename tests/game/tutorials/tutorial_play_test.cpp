@@ -19,7 +19,9 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
+#include "engine/render/render_settings.h"
 #include "engine/storage/settings_store.h"
+#include "game/flow/game_params.h"
 #include "game/enemies/enemy.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/level.h"
@@ -179,6 +181,31 @@ TEST_F(TutorialPlay, Level2LeadsToTheRifleAndItsEnemyThenTheKnifeAndItsEnemyAndI
   engine->StepFrames(10, kDt);
   EXPECT_EQ(InLevel<Level2Tutorial>(), nullptr) << "a won tutorial removes itself";
   for (Enemy* e : Level::Current()->GetNode()->GetComponentsInChildren<Enemy>(true)) EXPECT_FALSE(e->IsInvincible());
+}
+
+// The creatives' scene: the view takes the theme of the weapon in hand, and no weapon keeps it.
+TEST_F(TutorialPlay, TheCreativesSceneThemesTheViewByTheWeaponInHand) {
+  BootOptions options;
+  options.firstScene = "Creatives";
+  Boot(options);
+  engine->StepFrames(5, kDt);
+  auto* current = db->Load<WeaponScriptableData>("data/combat.json#currentWeapon");
+  auto sky = [&] {
+    engine::SkyMaterial* s = engine::GetRenderSettings(*engine).Skybox();
+    return s ? s->topColor : engine::Color{};
+  };
+  auto themeSky = [&](const char* theme) { return db->Load<LevelTheme>(std::string("data/themes.json#") + theme)->skybox->topColor; };
+  ASSERT_NE(current->WeaponValue(), nullptr);
+  EXPECT_EQ(current->WeaponValue()->GetWeaponType()->Name(), "SniperRifle");
+  EXPECT_EQ(sky(), themeSky("Desert"));
+  Weapon* knife = nullptr;
+  for (Weapon* w : WeaponManager::Instance()->Weapons())
+    if (w->GetWeaponType()->Name() == "Knife") knife = w;
+  ASSERT_NE(knife, nullptr);
+  current->SetWeapon(knife);
+  EXPECT_EQ(sky(), themeSky("Night"));
+  current->SetWeapon(nullptr);
+  EXPECT_EQ(sky(), themeSky("Night")) << "no weapon: the theme stays";
 }
 
 }  // namespace
