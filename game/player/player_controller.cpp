@@ -3,8 +3,6 @@
 #include <cmath>
 
 #include "engine/animation/animator.h"
-#include "engine/physics/collider.h"
-#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/reflect/builder.h"
 #include "engine/render/camera.h"
@@ -12,6 +10,7 @@
 #include "engine/scene/node.h"
 #include "game/foundation/databank/scriptable_data.h"
 #include "game/kit/virtual_joystick.h"
+#include "game/player/ground_checker.h"
 
 namespace Game {
 
@@ -74,27 +73,6 @@ void PlayerController::Reflect(engine::reflect::TypeBuilder<PlayerController>& t
       .Field<&PlayerController::rb>("rb")
       .Field<&PlayerController::mainCam>("mainCam")
       .Method<&PlayerController::SetActive>("SetActive");
-}
-
-bool GroundChecker::IsGrounded() const {
-  engine::Node* point = groundCheckPoint ? groundCheckPoint.Get() : GetNode();
-  const engine::Vec3 up = point->Up();
-  engine::RaycastHit hit;
-  auto& world = engine::GetPhysicsWorld(GetEngine());
-  if (!world.Raycast(point->Position() + up * groundCheckFootHeight, -up, hit, groundCheckDistance, groundCheckMask,
-                     engine::QueryTriggers::Ignore))
-    return false;
-  engine::Collider* c = hit.collider.Get();
-  return c && c->GetNode()->CompareTag(groundTag);
-}
-
-void GroundChecker::Reflect(engine::reflect::TypeBuilder<GroundChecker>& t) {
-  t.Base<engine::Component>()
-      .Field<&GroundChecker::groundCheckPoint>("groundCheckPoint")
-      .Field<&GroundChecker::groundTag>("groundTag")
-      .Field<&GroundChecker::groundCheckMask>("groundCheckMask")
-      .Field<&GroundChecker::groundCheckFootHeight>("groundCheckFootHeight")
-      .Field<&GroundChecker::groundCheckDistance>("groundCheckDistance");
 }
 
 void RegisterFreeRoamTypes(engine::reflect::Registry& r) {

@@ -4,8 +4,6 @@
 // and a heading for a rigid body. It publishes the node at creation and its position
 // every frame. Not part of the waypoint run.
 
-#include <string>
-
 #include "engine/core/math.h"
 #include "engine/reflect/fwd.h"
 #include "engine/scene/component.h"
@@ -56,19 +54,6 @@ class PlayerController : public engine::Component {
   bool _active = true;
   bool _hasHeading = false;
   Data::Subscription _joystickSubscription;
-};
-
-// Whether a node stands on tagged ground: a short ray down from just above its check point.
-class GroundChecker : public engine::Component {
- public:
-  engine::Handle<engine::Node> groundCheckPoint;  // none: this node
-  std::string groundTag = "Ground";
-  int32_t groundCheckMask = -1;
-  float groundCheckFootHeight = 0.1f;
-  float groundCheckDistance = 0.5f;
-
-  bool IsGrounded() const;
-  static void Reflect(engine::reflect::TypeBuilder<GroundChecker>& t);
 };
 
 void RegisterFreeRoamTypes(engine::reflect::Registry& registry);

@@ -11,6 +11,7 @@
 #include "engine/render/camera.h"
 #include "game/foundation/databank/scriptable_data.h"
 #include "game/kit/virtual_joystick.h"
+#include "game/player/ground_checker.h"
 #include "game/player/player_controller.h"
 #include "tests/game/support/game_test.h"
 

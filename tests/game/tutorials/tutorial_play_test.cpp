@@ -20,6 +20,7 @@
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/renderer.h"
 #include "engine/storage/settings_store.h"
 #include "game/flow/game_params.h"
 #include "game/enemies/enemy.h"
@@ -28,6 +29,7 @@
 #include "game/kit/analytics.h"
 #include "game/tutorials/level1_tutorial.h"
 #include "game/tutorials/level2_tutorial.h"
+#include "game/tutorials/level3_tutorial.h"
 #include "game/tutorials/ui_tutorial.h"
 #include "game/weapons/weapon.h"
 #include "game/weapons/weapon_events.h"
@@ -181,6 +183,27 @@ TEST_F(TutorialPlay, Level2LeadsToTheRifleAndItsEnemyThenTheKnifeAndItsEnemyAndI
   engine->StepFrames(10, kDt);
   EXPECT_EQ(InLevel<Level2Tutorial>(), nullptr) << "a won tutorial removes itself";
   for (Enemy* e : Level::Current()->GetNode()->GetComponentsInChildren<Enemy>(true)) EXPECT_FALSE(e->IsInvincible());
+}
+
+TEST_F(TutorialPlay, Level3PointsAtTheBarrelTopAndFreesItsEnemiesOnlyWhenItStarts) {
+  Start(2);
+  ASSERT_TRUE(StepUntilState(GS::Game));
+  auto* tutorial = InLevel<Game::Tutorials::Level3Tutorial>();
+  ASSERT_NE(tutorial, nullptr);
+  ASSERT_EQ(tutorial->enemies.size(), 2u);
+  for (auto& e : tutorial->enemies) EXPECT_TRUE(e->IsInvincible()) << "from the level's load";
+  ASSERT_TRUE(StepUntil([&] { return tutorial->HasStarted(); }, 20));
+  for (auto& e : tutorial->enemies) EXPECT_FALSE(e->IsInvincible()) << "the blast must be able to kill it";
+  UITutorial* overlay = UITutorial::Instance();
+  EXPECT_EQ(overlay->MessageText(), "Touch to destroy");
+  engine->Step(kDt);
+  engine::Node* barrel = tutorial->barrel.Get();
+  ASSERT_NE(barrel, nullptr);
+  const float half = barrel->GetComponentInChildren<engine::MeshRenderer>()->GetBounds().extents.y;
+  const engine::Vec3 p = engine::Camera::Main(*engine)->WorldToScreenPoint(barrel->Position() + barrel->Up() * half);
+  EXPECT_LT(glm::length(overlay->HighlightScreenPosition() - engine::Vec2(p.x, p.y)), 3.f) << "over the barrel's top";
+  ASSERT_TRUE(StepUntilState(GS::Win, 65 * 90)) << "the bot wins Level 3";
+  EXPECT_EQ(Stored("Level3_Tutorial"), 1);
 }
 
 // The creatives' scene: the view takes the theme of the weapon in hand, and no weapon keeps it.
