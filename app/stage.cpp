@@ -287,9 +287,12 @@ bool InstallStage(engine::Engine& engine, const std::string& name) {
         break;
       }
       case Stage::Tutorial: {
-        // The overlay has shown its first step and the circle has pulsed a while.
+        // The player faces the battle with the lesson on; Level 2's first step is caught
+        // before its button step comes, 2 s in.
         Game::Tutorials::UITutorial* overlay = Game::Tutorials::UITutorial::Instance();
-        if (holdFor(gm->State() == S::Game && overlay && overlay->IsMessageShown(), 1.5f)) engine.RequestQuit();
+        const bool shown = gm->State() == S::Game && overlay && overlay->IsMessageShown();
+        const bool firstOfTwo = shown && overlay->MessageText().rfind("This enemy", 0) == 0;
+        if (holdFor(shown, firstOfTwo ? 1.9f : 2.6f)) engine.RequestQuit();
         break;
       }
       case Stage::Advert: {
