@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include <csignal>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "engine/core/log.h"
@@ -206,6 +208,30 @@ TEST_F(Analytics, AnUnwritableFileIsWarnedAboutOnceAndTheEventsStillReachTheLog)
   b.SetFile(dir);
   b.MainMenuLoaded();
   EXPECT_TRUE(b.HasWriteFailed());
+}
+
+TEST_F(Analytics, AProcessKilledWhileItWritesLeavesOnlyWholeLines) {
+  const auto file = dir / "killed.jsonl";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    engine::log::SetLevel(engine::log::Level::Off);
+    Kit::DefaultAnalytics a(nullptr);
+    a.SetFile(file);
+    a.SetLevel(std::string(300, 'x'));  // long lines, so a kill is likely to land inside one
+    for (;;) a.TutorialStepStarted("Level1_Tutorial");
+  }
+  while (!std::filesystem::exists(file) || std::filesystem::file_size(file) < 200000) ::usleep(1000);
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  std::ifstream in(file, std::ios::binary);
+  const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(all.empty());
+  EXPECT_EQ(all.back(), '\n') << "the last line is whole";
+  const auto lines = Lines(file);
+  ASSERT_GT(lines.size(), 100u);
+  for (const auto& l : lines) ASSERT_TRUE(l.rfind("{\"time\":", 0) == 0 && l.back() == '}') << l.substr(0, 80);
 }
 
 TEST(AnalyticsManager, SanitizeAndTheOneBasedLevelId) {
