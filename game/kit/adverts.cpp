@@ -89,6 +89,8 @@ bool Adverts::ShowPlaceholder(std::string_view title, std::string_view placement
     return false;
   }
   engine::Node* root = scene->CreateNode("DebugAdvert");
+  // Scene loads must not take it away while the game is frozen under it.
+  _engine->Scenes().DontDestroyOnLoad(root);
   root->AddComponent<engine::Canvas>()->sortingOrder = 1000;  // over every other interface
   root->AddComponent<engine::RectTransform>();
   auto fill = [](engine::Node* n) {
@@ -135,6 +137,13 @@ void DebugAdvertScreen::Update() {
     ads->CloseAdvert();
   else
     GetEngine().Destroy(GetNode());
+}
+
+void DebugAdvertScreen::OnDestroy() {
+  // Taken away before its time (its scene went, say): the advert still closes, or the game
+  // would stay frozen.
+  if (GetEngine().IsShuttingDown()) return;
+  if (Adverts* ads = GetEngine().GetService<Adverts>(); ads && ads->IsShowing() && ads->ShowsOn(GetNode())) ads->CloseAdvert();
 }
 
 void DebugAdvertScreen::Reflect(engine::reflect::TypeBuilder<DebugAdvertScreen>& t) {

@@ -49,6 +49,8 @@ class Adverts : public engine::EngineService {
   bool IsShowing() const { return _showing != Kind::None; }
   // Closes the advert on screen now, with its closed event (the placeholder's timer does it).
   void CloseAdvert();
+  // Whether this node is the placeholder of the advert on screen.
+  bool ShowsOn(const engine::Node* node) const { return node && _screen.Get() == node; }
   // Shows that were refused because another advert was up.
   int RefusedCount() const { return _refused; }
 
@@ -87,6 +89,7 @@ class DebugAdvertScreen : public engine::Component {
   engine::Handle<engine::Node> countdownText;
   float remaining = 3.f;
   void Update() override;
+  void OnDestroy() override;
   static void Reflect(engine::reflect::TypeBuilder<DebugAdvertScreen>& t);
 };
 

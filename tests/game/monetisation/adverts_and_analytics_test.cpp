@@ -64,7 +64,7 @@ TEST_F(Adverts, ADebugAdvertFreezesGameTimeForItsRealSecondsAndGivesItBackWhenIt
   Step(65 * 2);  // two seconds of real time
   EXPECT_EQ(engine->GetTime().time, gameTime) << "game time stands still";
   EXPECT_TRUE(Kit::Adverts::Of(*engine).IsShowing());
-  EXPECT_NE(scene->Find("DebugAdvert"), nullptr) << "the placeholder is on screen";
+  EXPECT_NE(engine->Scenes().PersistentSceneIfAny()->Find("DebugAdvert"), nullptr) << "the placeholder is on screen";
 
   // A second advert while one is up: nothing to show, the saved scale untouched.
   EXPECT_FALSE(ads->TryShowRewardVideo("second", "second"));
@@ -79,7 +79,7 @@ TEST_F(Adverts, ADebugAdvertFreezesGameTimeForItsRealSecondsAndGivesItBackWhenIt
   EXPECT_EQ(TimeScale(), 1.f) << "restored from before the advert";
   Step(2);
   EXPECT_GT(engine->GetTime().time, gameTime);
-  EXPECT_EQ(scene->Find("DebugAdvert"), nullptr);
+  EXPECT_EQ(engine->Scenes().PersistentSceneIfAny()->Find("DebugAdvert"), nullptr);
   // The close starts the spacing again: 10 s of real time, and exactly 10 is not enough.
   EXPECT_FALSE(ads->CanDisplayInterstitial());
   const float closed = ads->LastInterstitialTime();
@@ -89,6 +89,22 @@ TEST_F(Adverts, ADebugAdvertFreezesGameTimeForItsRealSecondsAndGivesItBackWhenIt
   }
   Step();
   EXPECT_TRUE(ads->CanDisplayInterstitial());
+}
+
+TEST_F(Adverts, APlaceholderTakenAwayBeforeItsTimeStillClosesItsAdvertAndThawsTheGame) {
+  Kit::Adverts::Of(*engine).SetDebugMode(true);
+  AdsManager* ads = MakeManager(0);
+  ASSERT_TRUE(ads->TryShowRewardVideo("gone", "gone"));
+  Step();
+  EXPECT_EQ(TimeScale(), 0.f);
+  engine::Scene* persistent = engine->Scenes().PersistentSceneIfAny();
+  ASSERT_NE(persistent, nullptr) << "the placeholder outlives scene loads";
+  engine::Node* placeholder = persistent->Find("DebugAdvert");
+  ASSERT_NE(placeholder, nullptr);
+  engine->Destroy(placeholder);
+  Step();
+  EXPECT_FALSE(Kit::Adverts::Of(*engine).IsShowing());
+  EXPECT_EQ(TimeScale(), 1.f);
 }
 
 TEST_F(Adverts, TheGracePeriodAfterCreationHoldsTheFirstInterstitialBackExactlySoLong) {
