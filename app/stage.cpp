@@ -48,7 +48,6 @@ struct StageRun {
   float since = -1;        // when the moment being waited for began
   float lastShot = -1;
   bool acted = false;      // the grenade thrown, the shot fired
-  bool fingerDown = false; // the stage's own tap to play, lifted the next frame
   engine::Handle<Game::Enemy> target;
   engine::Handle<Game::Projectile> grenade;
   int hits = 0;

@@ -36,7 +36,7 @@ void CreativesShowcase::Reflect(engine::reflect::TypeBuilder<CreativesShowcase>&
   t.Base<engine::Component>()
       .Field<&CreativesShowcase::gameParams>("gameParams")
       .Field<&CreativesShowcase::currentWeapon>("currentWeapon").Writes()
-      .Field<&CreativesShowcase::interval>("interval");
+      .Field<&CreativesShowcase::interval>("interval").Range(0.1, 3600);
 }
 
 }  // namespace Game

@@ -147,7 +147,7 @@ void DebugAdvertScreen::OnDestroy() {
 }
 
 void DebugAdvertScreen::Reflect(engine::reflect::TypeBuilder<DebugAdvertScreen>& t) {
-  t.Base<engine::Component>().Field<&DebugAdvertScreen::countdownText>("countdownText").Field<&DebugAdvertScreen::remaining>("remaining");
+  t.Base<engine::Component>().Field<&DebugAdvertScreen::countdownText>("countdownText").Field<&DebugAdvertScreen::remaining>("remaining").Range(0, 3600);
 }
 
 void RegisterAdvertTypes(engine::reflect::Registry& r) { engine::reflect::Add<DebugAdvertScreen>(r, "DebugAdvertScreen"); }

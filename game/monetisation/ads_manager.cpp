@@ -111,9 +111,9 @@ void AdsManager::Reflect(engine::reflect::TypeBuilder<AdsManager>& t) {
       .Field<&AdsManager::RewardedEnabled>("RewardedEnabled")
       .Field<&AdsManager::BannersEnabled>("BannersEnabled")
       .Field<&AdsManager::AdsEnabled>("AdsEnabled")
-      .Field<&AdsManager::minTimeBetweenInterstitials>("minTimeBetweenInterstitials")
-      .Field<&AdsManager::minTimeBetweenRewarded>("minTimeBetweenRewarded")
-      .Field<&AdsManager::interstitialAdsDelayFromAwake>("interstitialAdsDelayFromAwake")
+      .Field<&AdsManager::minTimeBetweenInterstitials>("minTimeBetweenInterstitials").Range(0, 86400)
+      .Field<&AdsManager::minTimeBetweenRewarded>("minTimeBetweenRewarded").Range(0, 86400)
+      .Field<&AdsManager::interstitialAdsDelayFromAwake>("interstitialAdsDelayFromAwake").Range(0, 86400)
       .Method<&AdsManager::ShowInterstitial>("TryShowInterstitial")
       .Method<&AdsManager::ShowRewardVideo>("TryShowRewardVideo")
       .Method<&AdsManager::LoadBanner>("LoadBanner");

@@ -68,8 +68,8 @@ void PlayerController::Reflect(engine::reflect::TypeBuilder<PlayerController>& t
       .Field<&PlayerController::playerTransform>("playerTransform").Writes()
       .Field<&PlayerController::animator>("animator")
       .Field<&PlayerController::normalized>("normalized")
-      .Field<&PlayerController::speed>("speed")
-      .Field<&PlayerController::animationVelocityFactor>("animationVelocityFactor")
+      .Field<&PlayerController::speed>("speed").Range(0, 10000)
+      .Field<&PlayerController::animationVelocityFactor>("animationVelocityFactor").Range(0, 1000)
       .Field<&PlayerController::rb>("rb")
       .Field<&PlayerController::mainCam>("mainCam")
       .Method<&PlayerController::SetActive>("SetActive");

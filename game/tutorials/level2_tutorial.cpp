@@ -5,6 +5,7 @@
 #include "engine/routines/coro.h"
 #include "engine/scene/node.h"
 #include "game/enemies/enemy.h"
+#include "game/hud/ui_level_hud.h"
 #include "game/kit/analytics.h"
 #include "game/tutorials/ui_tutorial.h"
 #include "game/weapons/weapon.h"
@@ -52,7 +53,11 @@ void Level2Tutorial::InitTutorial() {
   SelectRifleStep();
 }
 
-engine::Node* Level2Tutorial::GetEnemyWeaknessIndicator(Enemy*) const { return nullptr; }
+engine::Node* Level2Tutorial::GetEnemyWeaknessIndicator(Enemy* enemy) const {
+  if (!enemy) return nullptr;
+  auto* badge = enemy->GetNode()->GetComponentInChildren<UI::UIDamageableWeakness>(false);
+  return badge ? badge->GetNode() : nullptr;
+}
 
 void Level2Tutorial::SelectStep(Enemy* enemy, const char* weakText, const char* selectText) {
   UITutorial* overlay = Overlay();

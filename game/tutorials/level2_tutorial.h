@@ -38,7 +38,7 @@ class Level2Tutorial : public LevelTutorial {
   void KillRifleEnemyStep();
   void SelectKnifeStep();
   void KillKnifeEnemyStep();
-  // The node of the enemy's weakness badge, on the enemy or below; none until the badges come.
+  // The node of the enemy's weakness badge (`UIDamageableWeakness`), on the enemy or below.
   engine::Node* GetEnemyWeaknessIndicator(Enemy* enemy) const;
   void OnEnemyKilled(Enemy* e);
   void OnCurrentWeaponChanged(Weapon* weapon);

@@ -8,6 +8,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "game/damage/damage_type.h"
+#include "game/weapons/ui/ui_weapon_button.h"
 
 namespace Game::Tutorials {
 
@@ -29,6 +30,12 @@ void TutorialWeaponButtons::Find(engine::Engine& engine, const std::string& who)
                        kButtonPrefix);
 }
 
+size_t TutorialWeaponButtons::LockedCount() const {
+  size_t n = 0;
+  for (auto& b : _buttons) n += IsLocked(b.Get());
+  return n;
+}
+
 void TutorialWeaponButtons::LockAll(bool locked) {
   for (auto& b : _buttons) SetLocked(b.Get(), locked);
 }
@@ -36,18 +43,31 @@ void TutorialWeaponButtons::LockAll(bool locked) {
 engine::Node* TutorialWeaponButtons::FirstOfType(const DamageType* type) const {
   if (!type) return nullptr;
   const std::string name = std::string(kButtonPrefix) + type->Name();
-  for (auto& b : _buttons)
-    if (engine::Node* n = b.Get(); n && n->Name() == name) return n;
+  for (auto& b : _buttons) {
+    engine::Node* n = b.Get();
+    if (!n) continue;
+    if (auto* button = n->GetComponent<UI::UIWeaponButton>()) {
+      if (button->IsWeaponType(type)) return n;
+    } else if (n->Name() == name) {
+      return n;
+    }
+  }
   return nullptr;
 }
 
 void TutorialWeaponButtons::SetLocked(engine::Node* button, bool locked) {
   if (!button) return;
-  if (auto* b = button->GetComponent<engine::Button>()) b->SetInteractable(!locked);
+  // The chooser's buttons hold the lock themselves (their own refresh would undo the engine button's flag).
+  if (auto* w = button->GetComponent<UI::UIWeaponButton>())
+    w->SetForceDisable(locked);
+  else if (auto* b = button->GetComponent<engine::Button>())
+    b->SetInteractable(!locked);
 }
 
 bool TutorialWeaponButtons::IsLocked(const engine::Node* button) {
-  auto* b = button ? button->GetComponent<engine::Button>() : nullptr;
+  if (!button) return false;
+  if (auto* w = button->GetComponent<UI::UIWeaponButton>()) return w->ForceDisable();
+  auto* b = button->GetComponent<engine::Button>();
   return b && !b->interactable;
 }
 

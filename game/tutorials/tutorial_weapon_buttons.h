@@ -31,6 +31,9 @@ class TutorialWeaponButtons {
   void Find(engine::Engine& engine, const std::string& who);
   bool Empty() const { return _buttons.empty(); }
   size_t Size() const { return _buttons.size(); }
+  engine::Node* At(size_t i) const { return _buttons[i].Get(); }
+  // Buttons locked now.
+  size_t LockedCount() const;
   void LockAll(bool locked);
   // The first button for a weapon of this type, or none.
   engine::Node* FirstOfType(const DamageType* type) const;

@@ -4,6 +4,8 @@
 // level, and the faults found in combat and flow (each case would fail on the code before).
 #include <gtest/gtest.h>
 
+#include "engine/storage/settings_store.h"
+
 #include "engine/animation/animator.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
@@ -241,6 +243,11 @@ TEST_F(Play, ARetryAfterALossInLevel1StartsWithFullLife) {
 }
 
 TEST_F(Play, AReplayOfLevel2AfterItWasFinishedOnceCanBeWonAgain) {
+  {
+    // The level's own replay, past its lesson (the tutorials are played in tests of their own).
+    engine::SettingsStore store(dataDir / "settings.db");
+    store.SetInt("Level2_Tutorial", 1);
+  }
   StartOn(1);
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round == 0 ? "first play" : "replay");

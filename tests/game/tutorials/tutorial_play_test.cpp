@@ -147,6 +147,7 @@ TEST_F(TutorialPlay, Level2LeadsToTheRifleAndItsEnemyThenTheKnifeAndItsEnemyAndI
   std::vector<Level2Tutorial::TutorialStep> steps;
   std::vector<std::string> messages;
   std::string rifleKilledWith, knifeKilledWith;
+  size_t lockedAtStart = 0, lockedWhenAsked = 0;
   auto id = Enemy::Killed().AddListener([&](Enemy* const& e) {
     Weapon* w = current->WeaponValue();
     const std::string name = w && w->GetWeaponType() ? w->GetWeaponType()->Name() : "?";
@@ -155,8 +156,12 @@ TEST_F(TutorialPlay, Level2LeadsToTheRifleAndItsEnemyThenTheKnifeAndItsEnemyAndI
   });
   const bool won = StepUntil(
       [&] {
-        if (tutorial->HasStarted() && (steps.empty() || steps.back() != tutorial->CurrentStep()))
+        if (tutorial->HasStarted() && (steps.empty() || steps.back() != tutorial->CurrentStep())) {
           steps.push_back(tutorial->CurrentStep());
+          if (steps.size() == 1) lockedAtStart = tutorial->WeaponButtons().LockedCount();
+        }
+        if (UITutorial::Instance()->MessageText() == "Select the\nrifle" && !lockedWhenAsked)
+          lockedWhenAsked = tutorial->WeaponButtons().LockedCount();
         const std::string text = UITutorial::Instance()->MessageText();
         if (UITutorial::Instance()->IsMessageShown() && (messages.empty() || messages.back() != text)) messages.push_back(text);
         return GameManager::Instance()->State() == GS::Win || GameManager::Instance()->State() == GS::Lose;
@@ -173,8 +178,13 @@ TEST_F(TutorialPlay, Level2LeadsToTheRifleAndItsEnemyThenTheKnifeAndItsEnemyAndI
   EXPECT_EQ(messages[0], "This enemy is weak to the rifle");
   EXPECT_NE(std::find(messages.begin(), messages.end(), "Touch\nto kill"), messages.end());
   EXPECT_NE(std::find(messages.begin(), messages.end(), "This enemy is weak to the knife"), messages.end());
-  // No chooser has buttons yet: said once per lesson, and the lesson goes on.
-  EXPECT_TRUE(log.Contains("Level2Tutorial: no weapon chooser at 'Main/Interface/WeaponChooser/Buttons'", engine::log::Level::Error));
+  // The chooser's buttons: all locked when the lesson starts, all but the rifle's when it
+  // asks for the rifle, all free once the level is won.
+  ASSERT_EQ(tutorial->WeaponButtons().Size(), 5u);
+  EXPECT_EQ(lockedAtStart, 5u);
+  if (lockedWhenAsked) EXPECT_EQ(lockedWhenAsked, 4u);
+  EXPECT_EQ(tutorial->WeaponButtons().LockedCount(), 0u);
+  EXPECT_FALSE(log.Contains("no weapon chooser", engine::log::Level::Error));
   EXPECT_EQ(Stored("Level2_Tutorial"), 1);
 
   // Level 2 again (after the list has come round): no tutorial, nothing held invincible.
