@@ -19,7 +19,9 @@ Game::Enemy* FindTarget(engine::Engine& engine) {
         if (group->IsBattling())
           for (const auto& e : group->Elements()) {
             if (!e || !e->IsActive() || e->IsDead()) continue;
-            const float d = cam ? glm::distance(cam->GetNode()->Position(), e->GetNode()->Position()) : 0;
+            // One a lesson holds invincible comes after every enemy that can be hurt.
+            const float d = (cam ? glm::distance(cam->GetNode()->Position(), e->GetNode()->Position()) : 0) +
+                            (e->IsInvincible() ? 1e6f : 0.f);
             if (!best || d < bestDistance) best = e.Get(), bestDistance = d;
           }
   return best;

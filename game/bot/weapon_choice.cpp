@@ -55,6 +55,12 @@ bool ChooseWeapon(engine::Engine& engine, ButtonTap& tap, std::string_view onlyW
     for (const auto& root : scene->Roots())
       if (!chooser) chooser = root->GetComponentInChildren<Game::UI::UIWeaponChooser>(false);
   Game::UI::UIWeaponButton* button = chooser ? chooser->ButtonFor(pick->GetWeaponType()->Name()) : nullptr;
+  if (button && button->ForceDisable() && chooser) {
+    // A lesson holds that button: take the one it has freed instead, as its circle asks.
+    button = nullptr;
+    for (Game::UI::UIWeaponButton* b : chooser->Buttons())
+      if (!b->ForceDisable() && b->IsInteractable() && b->GetWeapon() != manager->currentWeapon->WeaponValue()) button = b;
+  }
   if (!button || !button->IsInteractable() || !button->GetNode()->ActiveInHierarchy()) return false;
   auto* rect = button->GetNode()->GetComponent<engine::RectTransform>();
   if (!rect) return false;

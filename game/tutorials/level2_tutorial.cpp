@@ -19,6 +19,13 @@ void SetInvincible(const engine::Handle<Enemy>& e, bool invincible) {
 }
 }  // namespace
 
+void Level2Tutorial::Update() {
+  if (!HasStarted() || IsTutorialFinished()) return;
+  for (const auto& h : {rifleEnemy, knifeEnemy})
+    if (Enemy* e = h.Get(); e && !e->IsDead() && e->IsInvincible())
+      if (EnemyBehaviour* b = e->CurrentBehaviour(); b && b->IsPlaying()) e->StopBehaviour();
+}
+
 void Level2Tutorial::OnLevelLoaded() {
   if (IsTutorialFinished()) return;
   SetInvincible(knifeEnemy, true);
@@ -147,9 +154,16 @@ void Level2Tutorial::OnCurrentWeaponChanged(Weapon*) {
 
 void Level2Tutorial::WeaponChanged(const engine::Handle<Weapon>& weapon) { OnCurrentWeaponChanged(weapon.Get()); }
 
-void Level2Tutorial::OnEnemyKilled(Enemy*) {
+void Level2Tutorial::OnEnemyKilled(Enemy* e) {
   if (IsTutorialFinished()) return;
-  if (_currentStep == TutorialStep::KillRifleEnemy) SelectKnifeStep();
+  if (_currentStep == TutorialStep::KillRifleEnemy) {
+    SelectKnifeStep();
+  } else if (_currentStep == TutorialStep::KillKnifeEnemy && e && e == knifeEnemy.Get()) {
+    // The lesson is over while the level goes on: every weapon is free again for the battles
+    // after it (a brute weak to the sniper follows), and the overlay clears.
+    HideOverlay();
+    _weaponButtons.LockAll(false);
+  }
 }
 
 void Level2Tutorial::Unsubscribe() {

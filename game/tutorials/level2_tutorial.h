@@ -43,6 +43,9 @@ class Level2Tutorial : public LevelTutorial {
   void OnEnemyKilled(Enemy* e);
   void OnCurrentWeaponChanged(Weapon* weapon);
 
+  // An enemy the lesson holds invincible does not fight either: the battle's start would
+  // set it on the player while nothing can hurt it.
+  void Update() override;
   void OnLevelLoaded() override;
   void OnGameEnter() override;
   void OnWinEnter() override;

@@ -6,6 +6,7 @@
 // file of the run holds every phase.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -25,6 +26,7 @@
 #include "game/flow/game_params.h"
 #include "game/enemies/enemy.h"
 #include "game/flow/game_manager.h"
+#include "game/foundation/helpers/run_trace.h"
 #include "game/flow/level.h"
 #include "game/kit/analytics.h"
 #include "game/tutorials/level1_tutorial.h"
@@ -57,6 +59,7 @@ class TutorialPlay : public testgame::ShippedGame<> {
     BootOptions options;
     options.traceSink = [](std::string_view) {};
     Boot(options);
+    if (std::getenv("TUTORIAL_TRACE")) Game::EnableRunTrace(*engine);
     Game::Bot::InstallAutoplay(*engine);
   }
   bool StepUntilState(GS state, int frames = 65 * 60) {
