@@ -17,11 +17,14 @@
 #include "engine/platform/web_platform.h"
 #include "engine/reflect/type.h"
 #include "engine/render/render_system.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/scene/engine.h"
 #include "engine/screen/screen.h"
 #include "engine/storage/settings_store.h"
 #include "game/damage/damageable.h"
 #include "game/flow/game_manager.h"
+#include "game/flow/ui_flow_buttons.h"
 #include "game/foundation/helpers/run_trace.h"
 #include "game/game.h"
 #include "game/player/player.h"
@@ -85,9 +88,23 @@ EMSCRIPTEN_KEEPALIVE int rs_stored_level() {
   return manager && manager->currentLevel ? int(manager->currentLevel->Value()) : -1;
 }
 
-// What the Win screen's button does: on to the next level, whose number is stored.
-EMSCRIPTEN_KEEPALIVE void rs_next_level() {
-  if (auto* manager = Game::GameManager::Instance()) manager->GoToNextLevel();
+// Where the Win screen's next-level button is, as "x,y" shares of the canvas from its top
+// left, or "" while none shows: the test taps it as a player would.
+EMSCRIPTEN_KEEPALIVE const char* rs_next_button() {
+  g_taken.clear();
+  const engine::Screen& screen = engine::GetScreen(*g_engine);
+  for (engine::Scene* scene : g_engine->Scenes().LoadedScenes())
+    for (const auto& root : scene->Roots())
+      for (Game::UI::UIGoToNextLevelButton* b : root->GetComponentsInChildren<Game::UI::UIGoToNextLevelButton>(false)) {
+        auto* rect = b->IsActiveAndEnabled() ? b->GetComponent<engine::RectTransform>() : nullptr;
+        if (!rect) continue;
+        engine::Vec3 c[4];
+        rect->GetWorldCorners(c);
+        const engine::Vec3 mid = (c[0] + c[2]) * 0.5f;
+        g_taken = fmt::format("{:.5f},{:.5f}", mid.x / float(screen.Width()), 1 - mid.y / float(screen.Height()));
+        return g_taken.c_str();
+      }
+  return g_taken.c_str();
 }
 
 }  // extern "C"
@@ -124,7 +141,7 @@ int main() {
   engine::WebRunDef run;
   run.window.resizable = true;  // the page's CSS sizes the canvas: the whole screen
   run.stepOnDemand = test;
-  if (test) run.fixedFrameTime = 1.0f / 65.0f;
+  if (test || Option("fixed", 0)) run.fixedFrameTime = 1.0f / 65.0f;
   run.afterFrame = &WatchPlayerHurt;
   return engine::RunInBrowser(engine, run);
 }

@@ -1,8 +1,11 @@
 #include "engine/platform/web_platform.h"
 
+#include <SDL.h>
 #include <emscripten.h>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/profiler.h"
@@ -21,6 +24,7 @@ struct Loop {
   bool paused = false;
   int allowed = 0;      // frames the page allows, in step-on-demand mode
   int frames = 0;
+  std::vector<std::pair<int, int>> fingers;  // the browser's touch ids to ours, while down
 };
 Loop* g_loop = nullptr;
 
@@ -59,6 +63,11 @@ int RunInBrowser(Engine& engine, const WebRunDef& def) {
     EM_ASM({ if (Module.onFailed) Module.onFailed(UTF8ToString($0)); }, error.c_str());
     return 1;
   }
+  // Touches come from the page's own listeners (rs_touch), at the browser's sub-pixel
+  // precision; SDL's would round them to whole CSS pixels, a few screen pixels on a phone.
+  SDL_EventState(SDL_FINGERDOWN, SDL_IGNORE);
+  SDL_EventState(SDL_FINGERMOTION, SDL_IGNORE);
+  SDL_EventState(SDL_FINGERUP, SDL_IGNORE);
   l.last = emscripten_get_now();
   emscripten_set_main_loop_arg(&Frame, nullptr, 0, 0);
   return 0;
@@ -74,9 +83,32 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void rs_set_paused(int paused) {
   if (!engine::g_loop) return;
   engine::Loop& l = *engine::g_loop;
-  if (paused && !l.paused) engine::GetInput(*l.engine).CancelAllTouches();
+  if (paused && !l.paused) {
+    engine::GetInput(*l.engine).CancelAllTouches();
+    l.fingers.clear();
+  }
   l.paused = paused != 0;
   l.last = emscripten_get_now();
+}
+
+// A touch from the page: the browser's touch id, its phase (TouchPhase: 0 began, 1 moved,
+// 3 ended, 4 cancelled), screen pixels from the bottom left.
+EMSCRIPTEN_KEEPALIVE void rs_touch(int id, int phase, float x, float y) {
+  if (!engine::g_loop || phase < 0 || phase > 4) return;
+  engine::Loop& l = *engine::g_loop;
+  engine::Input& input = engine::GetInput(*l.engine);
+  const auto p = engine::TouchPhase(phase);
+  auto it = std::find_if(l.fingers.begin(), l.fingers.end(), [&](auto& f) { return f.first == id; });
+  if (p == engine::TouchPhase::Began) {
+    if (it != l.fingers.end()) return;  // already down
+    const int ours = input.FreeFingerId();
+    l.fingers.emplace_back(id, ours);
+    input.InjectTouch(ours, p, {x, y});
+    return;
+  }
+  if (it == l.fingers.end()) return;
+  input.InjectTouch(it->second, p, {x, y});
+  if (p == engine::TouchPhase::Ended || p == engine::TouchPhase::Canceled) l.fingers.erase(it);
 }
 
 EMSCRIPTEN_KEEPALIVE void rs_allow_frames(int n) {
