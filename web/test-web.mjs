@@ -193,6 +193,14 @@ try {
     return (Module._rs_frames() - f0) / ((performance.now() - t0) / 1000);
   });
   console.log(`fps: ${fps.toFixed(1)} playing Level 2, ${phone.viewport.width}x${phone.viewport.height} at ${phone.deviceScaleFactor}x`);
+
+  // 7. The frame cost without drawing (the same run as the desktop's --headless).
+  lines.length = 0;
+  await page.goto(url + '?headless', { waitUntil: 'load' });
+  await page.waitForFunction(() => window.railstrikePage && window.railstrikePage.headless, null, { timeout: 120000 });
+  const h = await page.evaluate(() => window.railstrikePage.headless);
+  console.log(`headless: Level 1's 1560 frames in ${h.ms.toFixed(0)} ms, ${(h.ms / 1560).toFixed(3)} ms a frame`);
+  check(h.state === State.Win && saw('run stopped (win)'), 'headless in the page, the bot wins Level 1 too');
 } catch (e) {
   check(false, String(e && e.stack || e));
   console.log(lines.slice(-30).join('\n'));

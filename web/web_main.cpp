@@ -113,12 +113,14 @@ int main() {
   engine::log::SetLevel(engine::log::Level::Info);
   Game::RegisterGameTypes(engine::reflect::Registry::Get());
   const bool test = Option("test", 0) != 0;
-  const bool autoplay = test || Option("autoplay", 0) != 0;
+  const bool headless = Option("headless", 0) != 0;
+  const bool autoplay = test || headless || Option("autoplay", 0) != 0;
 
   auto* db = new engine::AssetDatabase("/content");  // lives with the page, as the engine does
   engine::EngineDef def;
   g_engine = new engine::Engine(def);
   engine::Engine& engine = *g_engine;
+  if (headless) engine::SetupHeadless(engine);
   auto& store = engine.AddService<engine::SettingsStore>("/data/settings.db");
   if (!store.IsPersistent()) engine::log::Warn("settings: the browser's storage is not available; progress lasts this visit");
   Game::BootOptions boot;
@@ -135,6 +137,16 @@ int main() {
       };
     }
     app::InstallAutoplay(engine, options);
+  }
+  if (headless) {
+    // The frame cost without drawing, against the desktop's headless run of the same level:
+    // the bot plays Level 1's 1,560 frames of 1/65 s in one go.
+    const double t0 = emscripten_get_now();
+    for (int i = 0; i < 1560; ++i) engine.Step(1.0f / 65.0f);
+    const double ms = emscripten_get_now() - t0;
+    std::printf("railstrike headless: 1560 frames in %.0f ms (%.3f ms a frame), state %d\n", ms, ms / 1560, rs_game_state());
+    EM_ASM({ if (Module.onHeadless) Module.onHeadless($0, $1); }, ms, rs_game_state());
+    return 0;
   }
   engine::GetRenderSystem(engine).SetRenderScale(float(NumberOption("renderScale", 1.0)));
 
