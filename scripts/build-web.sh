@@ -31,25 +31,26 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# The libraries' sources come from Debian's source packages: an entry for them, if none is set.
 src_list=/etc/apt/sources.list.d/railstrike-web-src.sources
-need_src=0
-[ -f "$deps/src/.fetched" ] || need_src=1
-if [ $need_src -eq 1 ] && ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+update=0
+if [ ! -f "$deps/src/.fetched" ] && ! grep -rqs -e '^Types:.*deb-src' -e '^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
   echo "build-web: adding a deb-src entry for bookworm ($src_list)"
-  "${as_root[@]}" tee "$src_list" >/dev/null <<'EOF'
+  "${as_root[@]}" tee "$src_list" >/dev/null <<'EOF2'
 Types: deb-src
 URIs: http://deb.debian.org/debian
 Suites: bookworm
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
-  missing+=(__update__)
+EOF2
+  update=1
+fi
+if [ ${#missing[@]} -gt 0 ] || [ $update -eq 1 ]; then
+  "${as_root[@]}" apt-get update -qq
 fi
 if [ ${#missing[@]} -gt 0 ]; then
-  "${as_root[@]}" apt-get update -qq
-  real=("${missing[@]/__update__/}")
-  real=(${real[@]})
-  [ ${#real[@]} -gt 0 ] && DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${real[@]}"
+  echo "build-web: installing ${missing[*]}"
+  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 # --- emscripten: Debian's prebuilt system libraries, and never a download ---
