@@ -2,7 +2,8 @@
 // the device's pixel ratio): the page loads and shows the menu; the bot plays Level 1 to a
 // win, each of its touches sent as a real touch event (CDP Input.dispatchTouchEvent) between
 // two frames; the Win screen's button is tapped; a reload finds the stored level; offline,
-// a reload still plays. Prints the timings and the frame rate; writes a screenshot of Level 1.
+// a reload still plays and a hurt vibrates; a hidden tab pauses. Prints the timings, the frame
+// rate and the headless frame cost; writes a screenshot of Level 1.
 //
 //   node web/test-web.mjs URL [--screenshot FILE]      (scripts/test-web.sh serves build/web)
 import { chromium } from 'playwright-core';
@@ -53,6 +54,9 @@ await context.addInitScript(() => {
   window.touchCounts = {};
   for (const t of ['touchstart', 'touchmove', 'touchend', 'touchcancel', 'contextmenu'])
     window.addEventListener(t, () => { window.touchCounts[t] = (window.touchCounts[t] || 0) + 1; }, { capture: true });
+  // Headless Chromium has nothing to vibrate: count the page's asks instead.
+  window.vibrations = 0;
+  navigator.vibrate = () => { window.vibrations++; return true; };
 });
 const page = context.pages()[0] || await context.newPage();
 const sent = {};
@@ -174,13 +178,19 @@ try {
   // 5. Offline, a reload still plays: the service worker serves every file.
   await page.evaluate(() => navigator.serviceWorker.ready);
   await context.setOffline(true);
-  const offline = await load('?test');
+  const offline = await load('?test&weapon=Sword');
   check(saw('state Menu entered'), `offline the page loads to its menu (menu ${offline.menu.toFixed(0)} ms)`);
   const before = await page.evaluate(() => Module._rs_frames());
   for (let i = 0; i < 200 && (await gameState()) !== State.Game; i++) await frame();
   check((await gameState()) === State.Game, 'offline a tap starts the game');
   const after = await page.evaluate(() => Module._rs_frames());
   check(after > before, 'offline frames run');
+  // The sword alone does not reach the riflemen: they hurt the player, and each hurt vibrates.
+  for (let i = 0; i < 1200 && !saw('player hurt by'); i++) await frame();
+  const hurts = lines.filter((l) => l.includes('player hurt by')).length;
+  const vibrated = await page.evaluate(() => ({ hurts: window.railstrikePage.hurts, vibrations: window.vibrations }));
+  check(hurts > 0 && vibrated.hurts === hurts && vibrated.vibrations === hurts,
+        `a hurt vibrates (${hurts} hurts, ${vibrated.vibrations} vibrations)`);
   await context.setOffline(false);
 
   // 6. The frame rate as a player gets it: free-running frames, the bot inside the page playing.
@@ -192,6 +202,24 @@ try {
     await new Promise((r) => setTimeout(r, 5000));
     return (Module._rs_frames() - f0) / ((performance.now() - t0) / 1000);
   });
+  // The tab hidden: no frames; shown again: they go on.
+  const paused = await page.evaluate(async () => {
+    const hide = (hidden) => {
+      Object.defineProperty(document, 'visibilityState', { value: hidden ? 'hidden' : 'visible', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    };
+    const wait = (ms) => new Promise((r) => setTimeout(r, ms));
+    hide(true);
+    await wait(100);
+    const f0 = Module._rs_frames();
+    await wait(1000);
+    const hiddenFrames = Module._rs_frames() - f0;
+    hide(false);
+    await wait(1000);
+    return { hiddenFrames, shownFrames: Module._rs_frames() - f0 - hiddenFrames };
+  });
+  check(paused.hiddenFrames === 0 && paused.shownFrames > 0,
+        `hidden, the game pauses (${paused.hiddenFrames} frames hidden, ${paused.shownFrames} shown again)`);
   console.log(`fps: ${fps.toFixed(1)} playing Level 2, ${phone.viewport.width}x${phone.viewport.height} at ${phone.deviceScaleFactor}x`);
 
   // 7. The frame cost without drawing (the same run as the desktop's --headless).

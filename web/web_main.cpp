@@ -63,6 +63,16 @@ double NumberOption(const char* name, double fallback) {
   }, name, fallback);
 }
 
+// The bot's one weapon (?weapon=), one of the desktop's --weapon names; "" for any other.
+std::string WeaponOption() {
+  static const char* const kNames[] = {"SniperRifle", "TapRifle", "Knife", "Grenade", "Sword"};
+  const int i = EM_ASM_INT({
+    const o = Module.railstrike || {};
+    return 'SniperRifle TapRifle Knife Grenade Sword'.split(' ').indexOf(String(o.weapon || ''));
+  });
+  return i >= 0 && i < 5 ? kNames[i] : "";
+}
+
 }  // namespace
 
 extern "C" {
@@ -129,6 +139,7 @@ int main() {
   Game::EnableRunTrace(engine);
   if (autoplay) {
     app::AutoplayOptions options;
+    options.onlyWeapon = WeaponOption();  // the bot's one weapon, as the desktop's --weapon
     if (test) {
       options.touchSink = [](int finger, engine::TouchPhase phase, engine::Vec2 at) {
         const engine::Screen& s = engine::GetScreen(*g_engine);
