@@ -144,6 +144,11 @@ try {
   const seconds = (Date.now() - t0) / 1000;
   console.log(`play: ${frames} frames in ${seconds.toFixed(1)} s (${(frames / seconds).toFixed(1)} frames/s stepped by the test)`);
   check(saw('state Game entered'), 'a tap started the game');
+  const sound = await page.evaluate(() => ({
+    unlocked: window.railstrikePage.audioUnlocked,
+    state: window.Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none',
+  }));
+  check(sound.unlocked && sound.state === 'running', `the first tap started the sound (audio context ${sound.state})`);
   console.log('touches sent', JSON.stringify(sent), 'received', JSON.stringify(await page.evaluate(() => window.touchCounts)));
   if (!check(state === State.Win && saw('run stopped (win)'), 'Level 1 is won'))
     console.log(lines.filter((l) => l.startsWith('[')).join('\n'));

@@ -11,7 +11,6 @@
 
 #include <fmt/core.h>
 
-#include "app/autoplay.h"
 #include "engine/assets/asset_database.h"
 #include "engine/core/log.h"
 #include "engine/platform/web_platform.h"
@@ -22,6 +21,7 @@
 #include "engine/scene/engine.h"
 #include "engine/screen/screen.h"
 #include "engine/storage/settings_store.h"
+#include "game/bot/autoplay.h"
 #include "game/damage/damageable.h"
 #include "game/flow/game_manager.h"
 #include "game/flow/ui_flow_buttons.h"
@@ -138,7 +138,7 @@ int main() {
   Game::Boot(engine, *db, boot);
   Game::EnableRunTrace(engine);
   if (autoplay) {
-    app::AutoplayOptions options;
+    Game::Bot::AutoplayOptions options;
     options.onlyWeapon = WeaponOption();  // the bot's one weapon, as the desktop's --weapon
     if (test) {
       options.touchSink = [](int finger, engine::TouchPhase phase, engine::Vec2 at) {
@@ -147,7 +147,7 @@ int main() {
         g_botTouches.push_back(fmt::format("[{},{},{:.5f},{:.5f}]", finger, int(phase), x, y));
       };
     }
-    app::InstallAutoplay(engine, options);
+    Game::Bot::InstallAutoplay(engine, options);
   }
   if (headless) {
     // The frame cost without drawing, against the desktop's headless run of the same level:
