@@ -114,9 +114,12 @@ async function touch(finger, phase, x, y) {
     active.delete(finger);
     type = phase === 4 ? 'touchCancel' : 'touchEnd';
   }
-  sent[type] = (sent[type] || 0) + 1;
+  // CDP takes the whole set of fingers down: a finger missing from it is lifted, and an end
+  // carries no points, so a lift while others stay down is a move of the rest.
   const touchPoints = [...active].map(([id, p]) => ({ id, x: p.x, y: p.y, radiusX: 4, radiusY: 4, force: 1 }));
-  await cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
+  if ((type === 'touchEnd' || type === 'touchCancel') && touchPoints.length > 0) type = 'touchMove';
+  sent[type] = (sent[type] || 0) + 1;
+  await cdp.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' || type === 'touchCancel' ? [] : touchPoints });
 }
 
 const gameState = () => page.evaluate(() => Module._rs_game_state());
