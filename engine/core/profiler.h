@@ -24,6 +24,9 @@ namespace engine::profile {
 
 using Ticks = uint64_t;
 
+// The steady clock in nanoseconds, where there is no cycle counter to read.
+Ticks NowFallback();
+
 inline Ticks Now() {
 #if defined(__x86_64__) || defined(__i386__)
   return __rdtsc();
@@ -31,7 +34,6 @@ inline Ticks Now() {
   return NowFallback();
 #endif
 }
-Ticks NowFallback();
 
 inline constexpr int kMaxScopes = 96;
 inline constexpr int kMaxDepth = 16;

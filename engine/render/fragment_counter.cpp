@@ -51,6 +51,9 @@ void FragmentCounter::Ring::Free() {
 }
 
 void FragmentCounter::Init() {
+#ifdef __EMSCRIPTEN__
+  return;  // WebGL2 counts no samples (only whether any passed): no counter there
+#endif
   shaded_.Init(GL_SAMPLES_PASSED);
   if (HasExtension("GL_ARB_pipeline_statistics_query")) rasterised_.Init(kFragmentShaderInvocations);
   while (glGetError() != GL_NO_ERROR) {

@@ -5,7 +5,9 @@
 
 #include <GL/glcorearb.h>
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #define RS_GL_FUNCTIONS(X) \
   X(PFNGLACTIVETEXTUREPROC, glActiveTexture) \
@@ -93,5 +95,11 @@ using Lookup = void* (*)(const char* name);
 // Looks every function up in the current context; false, with the first name it could
 // not find, if one is missing.
 bool Load(Lookup lookup, std::string* missing);
+
+// The shader as this GL takes it: unchanged on the desktop; for WebGL2 (GLES 3.0) the
+// "#version 330 core" line becomes "#version 300 es" with default precisions.
+std::string ShaderSource(const char* source);
+// WebGL2 has no texture swizzle: a one-channel image goes up as white with that alpha.
+std::vector<unsigned char> WhiteWithAlpha(const unsigned char* alpha, size_t count);
 
 }  // namespace engine::glapi

@@ -4,6 +4,15 @@
 
 namespace engine {
 using namespace glapi;
+namespace {
+
+#ifdef __EMSCRIPTEN__
+constexpr bool kNoSwizzle = true;  // WebGL2 has no texture swizzle
+#else
+constexpr bool kNoSwizzle = false;
+#endif
+
+}  // namespace
 
 void TextureCache::Init() {
   glGenTextures(1, &white_);
@@ -43,7 +52,10 @@ GLuint TextureCache::For(const TextureSource* src) {
   const ImageData& img = src->Image();
   glBindTexture(GL_TEXTURE_2D, name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  if (img.channels == 1) {
+  if (img.channels == 1 && kNoSwizzle) {
+    const auto rgba = WhiteWithAlpha(img.pixels.data(), size_t(img.width) * size_t(img.height));
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  } else if (img.channels == 1) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, img.width, img.height, 0, GL_RED, GL_UNSIGNED_BYTE, img.pixels.data());
     const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
     glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);

@@ -34,6 +34,8 @@ void InstallAutoplay(engine::Engine& engine, AutoplayOptions options) {
   auto bot = std::make_shared<Player>();
   bot->options = std::move(options);
   bot->dice = Dice(bot->options.seed);
+  bot->finger.sink = bot->options.touchSink;
+  bot->buttonTap.sink = bot->options.touchSink;
   engine.AddPhaseHook(engine::Phase::FrameEnd, 1000, [&engine, bot](float) {
     auto& input = engine::GetInput(engine);
     auto* manager = Game::GameManager::Instance();

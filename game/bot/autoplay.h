@@ -7,12 +7,15 @@
 // Its parts: targeting.h (what it looks at), fight.h (each weapon's step), weapon_choice.h.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
+#include "engine/core/math.h"
 #include "game/bot/skill.h"
 
 namespace engine {
 class Engine;
+enum class TouchPhase : uint8_t;
 }
 
 namespace Game::Bot {
@@ -26,6 +29,9 @@ struct AutoplayOptions {
   // How well it plays, and the seed of its mistakes.
   Skill skill;
   uint64_t seed = 1;
+  // Set: the bot's touches go here (finger, phase, screen pixels from the bottom left)
+  // instead of into the input service, for a caller that sends them back as real touches.
+  std::function<void(int, engine::TouchPhase, engine::Vec2)> touchSink;
 };
 
 // From now on, taps the middle of the screen to play once the menu has shown for a

@@ -3,9 +3,20 @@
 #include "engine/input/input.h"
 
 namespace Game::Bot {
+namespace {
+
+void Send(const Finger& f, engine::Input& input, engine::TouchPhase phase, engine::Vec2 point) {
+  if (f.sink) {
+    f.sink(kFinger, phase, point);
+  } else {
+    input.InjectTouch(kFinger, phase, point);
+  }
+}
+
+}  // namespace
 
 void Finger::Press(engine::Input& input, engine::Vec2 point, Grip why) {
-  input.InjectTouch(kFinger, engine::TouchPhase::Began, point);
+  Send(*this, input, engine::TouchPhase::Began, point);
   down = true;
   grip = why;
   at = point;
@@ -14,12 +25,12 @@ void Finger::Press(engine::Input& input, engine::Vec2 point, Grip why) {
 
 void Finger::MoveTo(engine::Input& input, engine::Vec2 point) {
   at = point;
-  input.InjectTouch(kFinger, engine::TouchPhase::Moved, point);
+  Send(*this, input, engine::TouchPhase::Moved, point);
 }
 
 void Finger::Lift(engine::Input& input) {
   if (!down) return;
-  input.InjectTouch(kFinger, engine::TouchPhase::Ended, at);
+  Send(*this, input, engine::TouchPhase::Ended, at);
   down = false;
   grip = Grip::None;
 }

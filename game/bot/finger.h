@@ -1,11 +1,15 @@
 #pragma once
 // The bot's one finger: where it is, whether it is down and what it is doing with it.
 
+#include <cstdint>
+#include <functional>
+
 #include "engine/core/object.h"
 #include "engine/core/math.h"
 
 namespace engine {
 class Input;
+enum class TouchPhase : uint8_t;
 }
 namespace Game {
 class Enemy;
@@ -31,6 +35,9 @@ struct Finger {
   engine::Vec2 aimOffset{0};
   int offsetForTry = -1;
   float readyAt = 0;
+  // Set: the finger's touches go here instead of into the input service (the browser test
+  // sends them back through the page's touch events).
+  std::function<void(int, engine::TouchPhase, engine::Vec2)> sink;
 
   // Lands the finger at a point (a touch began there).
   void Press(engine::Input& input, engine::Vec2 point, Grip why);

@@ -1,11 +1,16 @@
 #pragma once
 // Which weapon the bot fights an enemy with: the one it is weak to, or the one asked for.
 
+#include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 
+#include "engine/core/math.h"
+
 namespace engine {
 class Engine;
+enum class TouchPhase : uint8_t;
 }
 namespace Game {
 class DamageType;
@@ -29,6 +34,8 @@ Game::Weapon* PickWrongWeapon(std::span<Game::Weapon* const> offered, const Game
 struct ButtonTap {
   bool down = false;
   float at[2] = {0, 0};
+  // Set: its touches go here instead of into the input service (see Finger::sink).
+  std::function<void(int, engine::TouchPhase, engine::Vec2)> sink;
 };
 // The touch id of that finger, apart from the fighting one.
 inline constexpr int kButtonFinger = 8;
