@@ -37,6 +37,13 @@ void Level1Tutorial::InitTutorial() {
   Analytics().TutorialStepStarted(Key());
 }
 
+void Level1Tutorial::Update() {
+  // The lesson's enemy does not attack: a first player may take their time over the touch.
+  if (!HasStarted() || IsTutorialFinished()) return;
+  if (Enemy* e = enemy.Get(); e && !e->IsDead())
+    if (EnemyBehaviour* b = e->CurrentBehaviour(); b && b->IsPlaying()) e->StopBehaviour();
+}
+
 void Level1Tutorial::OnWinEnter() {
   if (IsTutorialFinished()) return;
   HideOverlay();

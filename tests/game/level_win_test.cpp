@@ -14,6 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene.h"
+#include "engine/storage/settings_store.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/button.h"
 #include "game/damage/damageable.h"
@@ -271,6 +272,11 @@ TEST_F(LevelWin, ALevelIsLostToTheCloseCombatStrikeOfABruteLeftAlive) {
 // Nobody shoots back: the first battle's rifleman wears the player's hit volume down and its
 // death loses the level.
 TEST_F(LevelWin, ALevelNobodyFightsIsLostToTheRiflemansBullets) {
+  {
+    // Played once already: its lesson, whose enemy holds its fire, is over.
+    engine::SettingsStore store(dataDir / "settings.db");
+    store.SetInt("Level1_Tutorial", 1);
+  }
   Start();
   ASSERT_TRUE(StepUntil([] { return Level::Current() != nullptr; }));
   engine->Step(kDt);

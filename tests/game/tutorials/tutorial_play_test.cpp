@@ -15,6 +15,10 @@
 #include <glm/geometric.hpp>
 
 #include "game/bot/autoplay.h"
+#include "engine/input/input.h"
+#include "engine/screen/screen.h"
+#include "game/damage/damageable.h"
+#include "game/player/player.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/scene/engine.h"
@@ -88,6 +92,34 @@ class TutorialPlay : public testgame::ShippedGame<> {
     return false;
   }
 };
+
+TEST_F(TutorialPlay, Level1sEnemyDoesNotAttackWhileAFirstPlayerLearnsToTouchIt) {
+  // A person's first game: one tap to play, then a long look before the first touch.
+  {
+    engine::SettingsStore store(dataDir / "settings.db");
+    store.SetInt("currentLevel", 0);
+  }
+  BootOptions options;
+  options.traceSink = [](std::string_view) {};
+  Boot(options);
+  ASSERT_TRUE(StepUntilState(GS::Menu));
+  for (int i = 0; i < 100; ++i) engine->Step(kDt);  // the curtain opens
+  const engine::Vec2 middle = engine::GetScreen(*engine).Size() * 0.5f;
+  engine::GetInput(*engine).InjectTouch(1, engine::TouchPhase::Began, middle);
+  engine->Step(kDt);
+  engine::GetInput(*engine).InjectTouch(1, engine::TouchPhase::Ended, middle);
+  ASSERT_TRUE(StepUntilState(GS::Game, 65 * 5));
+  auto* tutorial = InLevel<Level1Tutorial>();
+  ASSERT_NE(tutorial, nullptr);
+  ASSERT_TRUE(StepUntil([&] { return tutorial->HasStarted(); }, 20));
+  const Damageable* life = Player::Instance()->GetNode()->GetComponent<Damageable>();
+  ASSERT_NE(life, nullptr);
+  const int before = life->Life();
+  for (int i = 0; i < 65 * 20; ++i) engine->Step(kDt);
+  EXPECT_EQ(life->Life(), before) << "the lesson's enemy shot the player";
+  EXPECT_EQ(GameManager::Instance()->State(), GS::Game);
+  EXPECT_FALSE(tutorial->enemy->IsDead());
+}
 
 TEST_F(TutorialPlay, Level1PointsAtItsEnemyFailsWithALossRunsAgainAndIsFinishedByTheWin) {
   Start(0);
