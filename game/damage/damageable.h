@@ -78,7 +78,7 @@ class Damageable : public engine::Component, public IDamageable {
   void ToggleInvincible() { isInvincible = !isInvincible; }
   const DamageData& LastDamageData() const override { return _lastDamageData; }
 
-  // One hit: ignored when dead or invincible (see the order in damageable.cpp).
+  // One hit: ignored when dead or invincible (the order is in damageable.cpp).
   void Damage(int32_t damage, engine::Vec3 position, engine::Object* damageSource) override;
   // Kills at once; callers test IsDead first.
   void Kill() override;
