@@ -136,7 +136,7 @@ class Projectile : public Pooling::Poolable<Projectile>, public IWeaponDamageSou
 // (not a look rotation), times the effect template's own rotation.
 engine::Quat DamageFxRotation(bool rotateTowardsNormal, engine::Vec3 normal, const engine::Template* fx);
 
-// The weapons, their tuning, projectiles and data-bank types (RegisterWeaponTypes calls it).
+// Ranged weapons and projectiles (RegisterWeaponTypes calls it).
 void RegisterRangedWeaponTypes(engine::reflect::Registry& registry);
 
 }  // namespace Game
