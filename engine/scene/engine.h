@@ -47,8 +47,22 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // The engine being run; code without a node at hand (singleton searches) uses it.
+  // The engine being run; code without a node at hand (singleton searches, the game's
+  // per-engine state) uses it. An engine is current while it runs a frame, and otherwise
+  // the last one made that still lives is.
   static Engine* Current() { return current_; }
+
+  // Makes an engine current for the scope's life (setup and checks outside a frame).
+  class Scope {
+   public:
+    explicit Scope(Engine& engine) : previous_(current_) { current_ = &engine; }
+    ~Scope() { current_ = previous_; }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    Engine* previous_;
+  };
 
   Time& GetTime() { return time_; }
   const Time& GetTime() const { return time_; }
@@ -158,7 +172,6 @@ class Engine {
   bool quit_ = false;
   std::unordered_map<std::type_index, EngineService*> services_;
   std::vector<std::unique_ptr<EngineService>> serviceOrder_;
-  Engine* previousCurrent_ = nullptr;
   bool shuttingDown_ = false;
   static inline Engine* current_ = nullptr;  // inline: the data bank reads it on every cached access
 };
