@@ -11,15 +11,8 @@ void DamageableEvents::Awake() {
   Damageable* d = _damageable.Get();
   if (!d) return;
   DamageableEvents* self = this;
-  _damaged = d->onDamaged.AddListener([self](const int32_t& dealt) { self->onDamaged.Invoke(dealt); });
-  _killed = d->onKilled.AddListener([self] { self->onKilled.Invoke(); });
-}
-
-void DamageableEvents::OnDestroy() {
-  if (Damageable* d = _damageable.Get()) {
-    d->onDamaged.RemoveListener(_damaged);
-    d->onKilled.RemoveListener(_killed);
-  }
+  _damaged = d->onDamaged.Connect([self](const int32_t& dealt) { self->onDamaged.Invoke(dealt); });
+  _killed = d->onKilled.Connect([self] { self->onKilled.Invoke(); });
 }
 
 void DamageableEvents::Reflect(engine::reflect::TypeBuilder<DamageableEvents>& t) {

@@ -17,12 +17,11 @@ class DamageableEvents : public engine::Component {
 
   Damageable* GetDamageable() const { return _damageable.Get(); }
   void Awake() override;
-  void OnDestroy() override;
   static void Reflect(engine::reflect::TypeBuilder<DamageableEvents>& t);
 
  private:
   engine::Handle<Damageable> _damageable;
-  engine::EventBase::ListenerId _damaged = 0, _killed = 0;
+  engine::Connection _damaged, _killed;
 };
 
 }  // namespace Game

@@ -12,12 +12,8 @@ void GiveCurrencyOnKilled::Awake() {
   _damageable = GetNode()->GetComponent<Damageable>();
   if (Damageable* d = _damageable.Get()) {
     GiveCurrencyOnKilled* self = this;
-    _killed = d->onKilled.AddListener([self] { self->OnKilled(); });
+    _killed = d->onKilled.Connect([self] { self->OnKilled(); });
   }
-}
-
-void GiveCurrencyOnKilled::OnDestroy() {
-  if (Damageable* d = _damageable.Get()) d->onKilled.RemoveListener(_killed);
 }
 
 void GiveCurrencyOnKilled::OnKilled() {

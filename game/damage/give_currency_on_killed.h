@@ -21,13 +21,12 @@ class GiveCurrencyOnKilled : public engine::Component {
   int32_t amount = 10;
 
   void Awake() override;
-  void OnDestroy() override;
   void OnKilled();
   static void Reflect(engine::reflect::TypeBuilder<GiveCurrencyOnKilled>& t);
 
  private:
   engine::Handle<Damageable> _damageable;
-  engine::EventBase::ListenerId _killed = 0;
+  engine::Connection _killed;
 };
 
 }  // namespace Game

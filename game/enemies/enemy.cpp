@@ -150,8 +150,8 @@ void Enemy::Awake() {
   if (!_agent) engine::log::Error("Enemy '{}': no NavMeshAgent on its node; it cannot walk", n->Name());
   if (_damageable) {
     Enemy* self = this;
-    _damagedListener = _damageable->onDamaged.AddListener([self](const int32_t&) { self->OnDamaged(); });
-    _killedListener = _damageable->onKilled.AddListener([self] { self->OnKilled(); });
+    _damagedListener = _damageable->onDamaged.Connect([self](const int32_t&) { self->OnDamaged(); });
+    _killedListener = _damageable->onKilled.Connect([self] { self->OnKilled(); });
   }
 
   EnemySkin* existing = n->GetComponentInChildren<EnemySkin>(true);
@@ -207,10 +207,6 @@ void Enemy::Awake() {
 }
 
 void Enemy::OnDestroy() {
-  if (_damageable) {
-    _damageable->onDamaged.RemoveListener(_damagedListener);
-    _damageable->onKilled.RemoveListener(_killedListener);
-  }
   GameListener::OnDestroy();
   if (_counted) --g_enemyCount;
   _counted = false;

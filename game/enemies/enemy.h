@@ -176,7 +176,7 @@ class Enemy : public BattleElement, public IEnemyEffectTarget {
   engine::Handle<engine::Collider> _collider;
   engine::Handle<EnemyBehaviour> _behaviour;
   engine::Handle<EnemySkin> _skin;
-  engine::EventBase::ListenerId _damagedListener = 0, _killedListener = 0;
+  engine::Connection _damagedListener, _killedListener;
   bool _counted = false;
   bool _isDead = false;  // only for an enemy without a damageable
   void WatchHeadway(engine::NavMeshAgent& agent, float dt);

@@ -15,23 +15,19 @@ using StateNameCallback = Data::Callback<const std::string&>;
 void BaseStateEventListener::RegisterStateEvents(State* state) {
   if (!state) return;
   const std::string name = state->Name();
+  auto subscribe = [&](const std::string& key, StateNameCallback cb) {
+    Data::Subscription s = Data::EventProvider<std::string>::Subscribe(Data::KeyView{key, 0}, cb);
+    if (s.Connected()) _subscriptions.push_back({state, std::move(s)});
+  };
   if (onEnterState.PersistentCallCount() > 0 || onEnterState.ListenerCount() > 0)
-    Data::EventProvider<std::string>::RegisterEvent(Data::KeyView{"On" + name + "Enter", 0},
-                                                    StateNameCallback::Member<&BaseStateEventListener::OnEnterState>(this));
+    subscribe("On" + name + "Enter", StateNameCallback::Member<&BaseStateEventListener::OnEnterState>(this));
   if (onExitState.PersistentCallCount() > 0 || onExitState.ListenerCount() > 0)
-    Data::EventProvider<std::string>::RegisterEvent(Data::KeyView{"On" + name + "Exit", 0},
-                                                    StateNameCallback::Member<&BaseStateEventListener::OnExitState>(this));
+    subscribe("On" + name + "Exit", StateNameCallback::Member<&BaseStateEventListener::OnExitState>(this));
 }
 
 void BaseStateEventListener::UnregisterStateEvents(State* state) {
   if (!state) return;
-  const std::string name = state->Name();
-  for (const std::string& key : {"On" + name + "Enter", "On" + name + "Exit"}) {
-    Data::EventProvider<std::string>::UnregisterEvent(Data::KeyView{key, 0},
-                                                      StateNameCallback::Member<&BaseStateEventListener::OnEnterState>(this));
-    Data::EventProvider<std::string>::UnregisterEvent(Data::KeyView{key, 0},
-                                                      StateNameCallback::Member<&BaseStateEventListener::OnExitState>(this));
-  }
+  std::erase_if(_subscriptions, [state](const StateSubscription& s) { return s.state == state; });
 }
 
 void MultiStateEventListener::OnEnable() {

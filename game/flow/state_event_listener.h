@@ -2,6 +2,7 @@
 // Listeners of the named enter and exit events of one state or of several.
 #include <string>
 #include <vector>
+#include "engine/core/connection.h"
 #include "engine/reflect/event.h"
 #include "engine/reflect/fwd.h"
 #include "engine/scene/component.h"
@@ -21,6 +22,13 @@ class BaseStateEventListener : public engine::Component {
   void OnEnterState(const std::string& stateName) { onEnterState.Invoke(stateName); }
   void OnExitState(const std::string& stateName) { onExitState.Invoke(stateName); }
   static void Reflect(engine::reflect::TypeBuilder<BaseStateEventListener>& t);
+
+ private:
+  struct StateSubscription {
+    State* state;
+    engine::Connection connection;
+  };
+  std::vector<StateSubscription> _subscriptions;  // end with the listener
 };
 
 class StateEventListener : public BaseStateEventListener {
@@ -28,7 +36,6 @@ class StateEventListener : public BaseStateEventListener {
   State* state = nullptr;
   void OnEnable() override { RegisterStateEvents(state); }
   void OnDisable() override { UnregisterStateEvents(state); }
-  void OnDestroy() override { UnregisterStateEvents(state); }
   static void Reflect(engine::reflect::TypeBuilder<StateEventListener>& t);
 };
 
@@ -37,7 +44,6 @@ class MultiStateEventListener : public BaseStateEventListener {
   std::vector<State*> states;
   void OnEnable() override;
   void OnDisable() override;
-  void OnDestroy() override { OnDisable(); }
   static void Reflect(engine::reflect::TypeBuilder<MultiStateEventListener>& t);
 };
 

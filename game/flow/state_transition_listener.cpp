@@ -17,19 +17,12 @@ using TransitionCallback = Data::Callback<const StateTransition* const&>;
 
 void StateTransitionListener::OnEnable() {
   if (!stateMachine || !stateMachine->Runner()) return;
-  Data::EventProvider<const StateTransition*>::RegisterEvent(
+  _transitions = Data::EventProvider<const StateTransition*>::Subscribe(
       Data::KeyView{StateMachineRunner::TransitionEventName(stateMachine->Name()), 0},
       TransitionCallback::Member<&StateTransitionListener::OnTransitionEvent>(this));
 }
 
-void StateTransitionListener::OnDisable() {
-  if (!stateMachine) return;
-  Data::EventProvider<const StateTransition*>::UnregisterEvent(
-      Data::KeyView{StateMachineRunner::TransitionEventName(stateMachine->Name()), 0},
-      TransitionCallback::Member<&StateTransitionListener::OnTransitionEvent>(this));
-}
-
-void StateTransitionListener::OnDestroy() { OnDisable(); }
+void StateTransitionListener::OnDisable() { _transitions.Reset(); }
 
 void StateTransitionListener::OnTransitionEvent(const StateTransition* const& transition) {
   if (transition && transition->startState == startState && transition->endState == endState)

@@ -1,5 +1,6 @@
 #pragma once
 // Raises an inspector-bound event when the machine takes one transition.
+#include "engine/core/connection.h"
 #include "engine/reflect/event.h"
 #include "engine/reflect/fwd.h"
 #include "engine/scene/component.h"
@@ -20,9 +21,11 @@ class StateTransitionListener : public engine::Component {
 
   void OnEnable() override;
   void OnDisable() override;
-  void OnDestroy() override;
   void OnTransitionEvent(const StateTransition* const& transition);
   static void Reflect(engine::reflect::TypeBuilder<StateTransitionListener>& t);
+
+ private:
+  engine::Connection _transitions;
 };
 
 }  // namespace Game

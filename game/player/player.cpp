@@ -43,7 +43,7 @@ void Player::Awake() {
   // A lost level in the run's trace says what wore the player down.
   if (Damageable* d = GetComponent<Damageable>()) {
     engine::Handle<Damageable> hurt(d);
-    d->onDamaged.AddListener([hurt](const int32_t& amount) {
+    _hurtTrace = d->onDamaged.Connect([hurt](const int32_t& amount) {
       Damageable* self = hurt.Get();
       if (!self || !RunTrace::IsOn(self->GetEngine())) return;
       RunTrace::Line(self->GetEngine(), fmt::format("player hurt by {} ({} of {} life left)", amount, self->Life(), self->MaxLife()));

@@ -45,6 +45,7 @@ class Player : public GameListener {
 
  private:
   static inline engine::Handle<Player> _instance;
+  engine::Connection _hurtTrace;
 };
 
 }  // namespace Game

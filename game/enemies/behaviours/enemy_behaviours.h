@@ -45,7 +45,6 @@ class RifleEnemyBehaviour : public EnemyBehaviour {
   float LeftHandIkWeight() const;
 
   void Update() override;
-  void OnDestroy() override;
   static void Reflect(engine::reflect::TypeBuilder<RifleEnemyBehaviour>& t);
 
  protected:
@@ -56,11 +55,10 @@ class RifleEnemyBehaviour : public EnemyBehaviour {
 
  private:
   void OnFire();
-  void Unsubscribe();
   float _currentDelay = 0.f;
   bool _isShooting = false;
   engine::Tween _ikWeightTween, _ikLeftHandWeightTween;
-  uint32_t _fireListener = 0;
+  engine::Connection _fireListener;
 };
 
 class CloseCombatEnemyBehaviour : public EnemyBehaviour {
@@ -77,7 +75,6 @@ class CloseCombatEnemyBehaviour : public EnemyBehaviour {
   float ChargeDuration() const { return _chargeDuration; }
 
   void Update() override;
-  void OnDestroy() override;
   static void Reflect(engine::reflect::TypeBuilder<CloseCombatEnemyBehaviour>& t);
 
  protected:
@@ -88,10 +85,9 @@ class CloseCombatEnemyBehaviour : public EnemyBehaviour {
 
  private:
   void OnAttackHit();
-  void Unsubscribe();
   engine::Vec3 PlayerPosition() const;
   float _chargeDuration = 0.f;
-  uint32_t _attackListener = 0;
+  engine::Connection _attackListener;
   bool _warnedNoAgent = false;
 };
 
@@ -108,7 +104,6 @@ class ThrowableWeaponEnemyBehaviour : public EnemyBehaviour {
   engine::Vec3 AimPoint() const;
 
   void Update() override;
-  void OnDestroy() override;
   static void Reflect(engine::reflect::TypeBuilder<ThrowableWeaponEnemyBehaviour>& t);
 
  protected:
@@ -118,10 +113,9 @@ class ThrowableWeaponEnemyBehaviour : public EnemyBehaviour {
   void OnStop() override;
 
  private:
-  void Unsubscribe();
   float _currentDelay = 0.f;
   bool _isThrowing = false;
-  uint32_t _throwListener = 0, _throwOverListener = 0;
+  engine::Connection _throwListener, _throwOverListener;
 };
 
 void RegisterEnemyBehaviourTypes(engine::reflect::Registry& registry);

@@ -29,10 +29,7 @@ void IntDataText::KillTween() {
   _tw = {};
 }
 
-void IntDataText::StopListening() {
-  if (data) data->RemoveOnValueChange<&IntDataText::OnValueChanged>(this);
-  if (_accessor) _accessor->RemoveOnValueChange(Data::Callback<const int32_t&>::Member<&IntDataText::OnValueChanged>(this));
-}
+void IntDataText::StopListening() { _subscription.Reset(); }
 
 void IntDataText::SetData(Data::IntScriptableData* d) {
   KillTween();
@@ -45,7 +42,7 @@ void IntDataText::SetData(Data::IntScriptableData* d) {
     _currentValue = 0;
     return;
   }
-  d->AddOnValueChange<&IntDataText::OnValueChanged>(this);
+  _subscription = d->SubscribeOnValueChange<&IntDataText::OnValueChanged>(this);
   UpdateText(d->Value());
 }
 
@@ -56,7 +53,7 @@ void IntDataText::SetAccessor(const std::string& key) {
   mode = DataMode::Accessor;
   accessorKey = key;
   _accessor = std::make_unique<Data::IntDataAccessor>(key);
-  _accessor->AddOnValueChange(Data::Callback<const int32_t&>::Member<&IntDataText::OnValueChanged>(this));
+  _subscription = _accessor->SubscribeOnValueChange(Data::Callback<const int32_t&>::Member<&IntDataText::OnValueChanged>(this));
   int32_t v = 0;
   if (_accessor->TryGetValue(v)) UpdateText(v);
   else _currentValue = 0;

@@ -54,6 +54,7 @@ class IntDataText : public engine::Component {
   bool _hasStarted = false;
   engine::Tween _tw;
   std::unique_ptr<Data::IntDataAccessor> _accessor;
+  Data::Subscription _subscription;  // to the value or the accessor shown
 };
 
 }  // namespace Utils

@@ -125,9 +125,7 @@ void SaveData::Save() {
 
 void SaveData::OnStartup() {
   auto& s = S();
-  for (auto& b : s.bindings)
-    if (auto& undo = static_cast<Binding*>(b.get())->undo) undo();
-  s.bindings.clear();
+  s.bindings.clear();  // their subscriptions end with them
   s.accessors.clear();
   s.assets.clear();
 }
