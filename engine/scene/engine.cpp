@@ -46,12 +46,15 @@ Engine::Engine(const EngineDef& def)
 
 Engine::~Engine() {
   shuttingDown_ = true;
-  scenes_->UnloadEverything();
-  FlushDestroyed();
-  routines_.StopEverything();
-  // Services go in reverse order of creation; scenes are already gone.
-  while (!serviceOrder_.empty()) serviceOrder_.pop_back();
-  services_.clear();
+  {
+    Scope ending(*this);  // the hooks of what goes reach this engine's state, not another's
+    scenes_->UnloadEverything();
+    FlushDestroyed();
+    routines_.StopEverything();
+    // Services go in reverse order of creation; scenes are already gone.
+    while (!serviceOrder_.empty()) serviceOrder_.pop_back();
+    services_.clear();
+  }
   auto& live = LiveEngines();
   std::erase(live, this);
   if (current_ == this) current_ = live.empty() ? nullptr : live.back();

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -107,6 +108,14 @@ class Engine {
   T* GetService() const {
     auto it = services_.find(std::type_index(typeid(T)));
     return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+  // The engine's slot of type T, made on first use (from the engine when T takes one):
+  // how state that would otherwise be process-wide belongs to the engine that runs it.
+  template <class T>
+  T& Service() {
+    if (T* s = GetService<T>()) return *s;
+    if constexpr (std::is_constructible_v<T, Engine&>) return AddService<T>(*this);
+    else return AddService<T>();
   }
 
   // First component of type T on an active node of any loaded scene, in load order, depth first.

@@ -104,15 +104,18 @@ class Enemy : public BattleElement, public IEnemyEffectTarget {
   float walkSpeed = 0.6f;
   EnemyBehaviourType startBehaviour = EnemyBehaviourType::CloseCombat;
 
-  // Class-wide: raised with every enemy that dies (the level counts kills on it).
+  // Raised with every enemy of the engine being run that dies (the level counts kills on
+  // it); each engine has its own.
   static engine::Event<Enemy*>& Killed();
+  static engine::Event<Enemy*>& Killed(engine::Engine& engine);
   // Where an enemy finds the skin template that replaces its placed one for its start
   // behaviour (none: the placed skin stays). The game's parameters set it; the enemies
   // sit below them and only ask.
   using SkinOverrideSource = std::function<engine::Asset*(EnemyBehaviourType)>;
   static void SetSkinOverrideSource(SkinOverrideSource source);
-  // Enemy objects in existence, dead or alive.
+  // Enemy objects in existence in the engine being run (or the given one), dead or alive.
   static int Count();
+  static int Count(engine::Engine& engine);
 
   const DamageType* Weakness() const;
   bool IsInvincible() const;

@@ -39,7 +39,7 @@ engine::Routine Player::TurnTowards(engine::Quat rotation, engine::Ease ease) {
 
 void Player::Awake() {
   GameListener::Awake();
-  _instance = this;
+  Utils::detail::Store<Player>(&GetEngine().Service<Utils::SingletonRegistry>(), this);
   // A lost level in the run's trace says what wore the player down.
   if (Damageable* d = GetComponent<Damageable>()) {
     engine::Handle<Damageable> hurt(d);

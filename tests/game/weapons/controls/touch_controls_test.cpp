@@ -42,11 +42,7 @@ constexpr int kFinger = 3;
 
 class TouchControlsTest : public gametest::DamageRig {
  protected:
-  TouchControlsTest() {
-    Pooling::PoolRegistry::Clear();
-    engine::GetScreen(*engine).SetSize(1080, 1920);
-  }
-  ~TouchControlsTest() override { Pooling::PoolRegistry::Clear(); }
+  TouchControlsTest() { engine::GetScreen(*engine).SetSize(1080, 1920); }
 
   // Shared values, as the content's data files hold them.
   Data::BoolScriptableData* touching = MakeAsset<Data::BoolScriptableData>("isTouchingScreen");
