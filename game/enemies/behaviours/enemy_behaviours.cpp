@@ -191,13 +191,22 @@ void RifleEnemyBehaviour::Reflect(engine::reflect::TypeBuilder<RifleEnemyBehavio
 
 engine::Vec3 CloseCombatEnemyBehaviour::PlayerPosition() const { return PlayerPositionOf(*this); }
 
+namespace {
+CloseCombatEnemyBehaviour::DistanceSource g_distanceSource = nullptr;  // set once at registration
+}  // namespace
+
+void CloseCombatEnemyBehaviour::SetDistanceSource(DistanceSource source) { g_distanceSource = source; }
+float CloseCombatEnemyBehaviour::StoppingDistance() const {
+  return g_distanceSource ? g_distanceSource(closeCombatDistance) : closeCombatDistance;
+}
+
 void CloseCombatEnemyBehaviour::OnCurrent() {
   if (engine::Node* w = closeCombatWeapon.Get()) w->SetActive(true);
   Enemy* e = GetEnemy();
   if (!e) return;
   if (closeCombatController) e->SetAnimatorController(closeCombatController);
   e->SetDestination(PlayerPosition());
-  e->SetStoppingDistance(closeCombatDistance);
+  e->SetStoppingDistance(StoppingDistance());
   e->ShowRemainingActionTime(false);
 }
 
@@ -246,7 +255,7 @@ void CloseCombatEnemyBehaviour::Update() {
   if (EnemyBehaviours::IsInState(a, "Locomotion")) {
     engine::Vec3 player = PlayerPosition();
     e->SetDestination(player);
-    e->SetStoppingDistance(closeCombatDistance);
+    e->SetStoppingDistance(StoppingDistance());
     if (e->IsArrivedToDestination(player)) a->SetTrigger("ChargeAttack");
   } else if (charging) {
     e->SetRemainingActionTime(Fill(_chargeDuration, chargeDuration));

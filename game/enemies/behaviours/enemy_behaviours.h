@@ -66,13 +66,18 @@ class CloseCombatEnemyBehaviour : public EnemyBehaviour {
   engine::Handle<engine::Node> closeCombatWeapon;
   engine::AnimatorController* closeCombatController = nullptr;
   float chargeDuration = 2.f;
-  // How near the brute stops before it charges (the game parameters' close-combat distance).
+  // How near the brute stops before it charges when the game has no parameters; with
+  // them, their close-combat distance counts (see StoppingDistance).
   float closeCombatDistance = 1.5f;
   // Raised by the strike: the scene wires it to the game manager's Lose.
   Data::ScriptableEvent<void>* onAttackHit = nullptr;
 
   EnemyBehaviourType Type() const override { return EnemyBehaviourType::CloseCombat; }
   float ChargeDuration() const { return _chargeDuration; }
+  // Where the behaviour asks for the game's own value, given its field's; the flow sets it.
+  using DistanceSource = float (*)(float own);
+  static void SetDistanceSource(DistanceSource source);
+  float StoppingDistance() const;
 
   void Update() override;
   static void Reflect(engine::reflect::TypeBuilder<CloseCombatEnemyBehaviour>& t);

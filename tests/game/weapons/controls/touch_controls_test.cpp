@@ -386,7 +386,7 @@ TEST_F(TapRifleTest, AFingerRestingOnADamageableFiresOncePerFireRateAndLiftingRe
   const Vec2 at = OnScreen(target->GetNode()->Position());
   Finger(TouchPhase::Began, at);
   Frames(1);
-  EXPECT_EQ(controls->_currentTarget.Get(), target);
+  EXPECT_EQ(controls->CurrentTarget(), target);
   EXPECT_EQ(hit->Value().collider.Get()->GetNode(), target->GetNode());
   EXPECT_EQ(shots, 1);  // the first shot as the finger lands
   // At 65 frames a second the 0.15 s interval is over on every 10th frame: a second of
@@ -400,7 +400,7 @@ TEST_F(TapRifleTest, AFingerRestingOnADamageableFiresOncePerFireRateAndLiftingRe
   reticle->SetValue({10, 10});
   Finger(TouchPhase::Ended, at);
   Frames(1);
-  EXPECT_EQ(controls->_currentTarget.Get(), nullptr);
+  EXPECT_EQ(controls->CurrentTarget(), nullptr);
   EXPECT_EQ(reticle->Value(), Centre());
   const int after = shots;
   Frames(30);
