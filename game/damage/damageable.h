@@ -63,7 +63,6 @@ class Damageable : public engine::Component, public IDamageable {
   engine::Event<int32_t> onDamaged;     // every hit not ignored, with the damage dealt (the record: LastDamageData)
   engine::Event<> onKilled;             // every kill
 
-  Health* GetHealth() const { return health.Get(); }
   const std::string& Name() const override;
   engine::Node* Node() const override { return GetNode(); }
   engine::Node* SceneObject() const override { return GetNode(); }
@@ -87,7 +86,6 @@ class Damageable : public engine::Component, public IDamageable {
 
   // Effects and modifiers as found at creation (on this node and its active descendants).
   size_t EffectCount() const { return _effects.size(); }
-  size_t ModifierCount() const { return _modifiers.size(); }
 
   // Collects the effects and modifiers; reports a missing health.
   void Awake() override;

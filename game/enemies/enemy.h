@@ -121,14 +121,12 @@ class Enemy : public BattleElement, public IEnemyEffectTarget {
   bool IsInvincible() const;
   void SetIsInvincible(bool invincible);
   float WalkSpeed() const { return walkSpeed; }
-  void SetWalkSpeed(float speed) { walkSpeed = speed; }
   float StoppingDistance() const;
   void SetStoppingDistance(float distance);
   bool IsDead() const override;
   bool IsMoving() const { return _isMoving; }
   void SetIsMoving(bool moving);
   EnemySkin* Skin() const { return _skin.Get(); }
-  void SetSkin(EnemySkin* skin) { _skin = skin; }
   Damageable* GetDamageable() const { return _damageable.Get(); }
   EnemyBehaviour* CurrentBehaviour() const { return _behaviour.Get(); }
   bool HasAgent() const;

@@ -59,7 +59,6 @@ class RangedWeapon : public WeaponWith<RangedWeaponData> {
   bool CanFire() const;
   bool IsRaycast() const { return !data.useProjectile; }
   // Whether the record passed its check at the last Initialize.
-  bool HasValidData() const { return _dataValid; }
 
   void Initialize() override;
   // One shot from every spawn node (the caller tests CanFire).

@@ -73,7 +73,6 @@ class CloseCombatEnemyBehaviour : public EnemyBehaviour {
   Data::ScriptableEvent<void>* onAttackHit = nullptr;
 
   EnemyBehaviourType Type() const override { return EnemyBehaviourType::CloseCombat; }
-  float ChargeDuration() const { return _chargeDuration; }
   // Where the behaviour asks for the game's own value, given its field's; the flow sets it.
   using DistanceSource = float (*)(float own);
   static void SetDistanceSource(DistanceSource source);
@@ -104,7 +103,6 @@ class ThrowableWeaponEnemyBehaviour : public EnemyBehaviour {
 
   EnemyBehaviourType Type() const override { return EnemyBehaviourType::ThrowKnife; }
   float CurrentDelay() const { return _currentDelay; }
-  bool IsThrowing() const { return _isThrowing; }
   // Where the knife goes: the player's chest.
   engine::Vec3 AimPoint() const;
 

@@ -52,7 +52,6 @@ class CloseCombatWeaponControls : public WeaponControlsBase {
   float WeaponDistance() const;
 
   engine::Vec3 ViewportPoint() const { return _viewportPoint; }
-  engine::Vec2 SwingTarget() const { return _swingTarget; }
   void OnScreenDrag(engine::Vec2) {}
 
   void Awake() override;
