@@ -36,6 +36,12 @@ std::vector<Engine*>& LiveEngines() {
 }
 }  // namespace
 
+Engine::Scope::~Scope() {
+  const auto& live = LiveEngines();
+  if (std::find(live.begin(), live.end(), previous_) != live.end()) current_ = previous_;
+  else current_ = live.empty() ? nullptr : live.back();
+}
+
 Engine::Engine(const EngineDef& def)
     : random_(def.seed), scenes_(std::make_unique<SceneManager>(*this)), maxFixedSteps_(def.maxFixedStepsPerFrame) {
   time_.fixedDeltaTime = def.fixedDeltaTime;

@@ -57,7 +57,8 @@ class Engine {
   class Scope {
    public:
     explicit Scope(Engine& engine) : previous_(current_) { current_ = &engine; }
-    ~Scope() { current_ = previous_; }
+    // Back to the engine current before, or, if that one ended meanwhile, the newest alive.
+    ~Scope();
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
 
