@@ -206,7 +206,7 @@ namespace {
 TEST_F(EnemyTest, AWalkingEnemyWithoutHeadwayIsBroughtOnStraightToItsDestination) {
   Enemy* e = MakeEnemy({EnemyBehaviourType::CloseCombat});
   e->SetActive(true);
-  e->SetWalkSpeed(2.f);
+  e->walkSpeed = 2.f;
   e->SetStoppingDistance(1.5f);
   const engine::Vec3 start = e->GetNode()->Position();
   const engine::Vec3 goal = start + engine::Vec3(0, 0, 8);
