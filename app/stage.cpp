@@ -197,7 +197,7 @@ bool InstallStage(engine::Engine& engine, const std::string& name) {
       if (gm->State() == S::Menu && !run->tapped && holdFor(true, 0.2f)) {
         run->tapped = true;
         run->since = -1;
-        gm->SetCurrentLevel(2);
+        gm->SetLevelCounter(2);
       }
       return;
     }

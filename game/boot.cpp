@@ -16,6 +16,7 @@
 namespace Game {
 
 void Boot(engine::Engine& engine, engine::AssetDatabase& db, const BootOptions& options) {
+  engine::Engine::Scope booting(engine);  // the start-up hooks reach this engine's state
   if (!engine.GetService<engine::SettingsStore>()) {
     if (options.settingsFile.empty()) {
       engine::log::Warn("no settings file given: progress is kept in memory for this run only");
@@ -29,9 +30,7 @@ void Boot(engine::Engine& engine, engine::AssetDatabase& db, const BootOptions& 
 
   // The start-up hooks, in this order.
   DefaultFrameRate::SetDefaultFrameRate(engine);
-  Data::SaveData::SetStore(nullptr);  // the engine's own store
   Data::SaveData::OnStartup();
-  Pooling::PoolRegistry::Clear();
   for (Data::Blackboard* b : db.AssetsOfType<Data::Blackboard>()) b->LoadData();
 
   if (options.trace) FlowTrace::Install(engine, db, options.traceSink);

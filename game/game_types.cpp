@@ -7,7 +7,7 @@
 #include "engine/render/render_types.h"
 #include "engine/ui/ui_types.h"
 #include "game/content_checks.h"
-#include "game/damage/damage_system_events.h"
+#include "game/damage/damage_types.h"
 #include "game/enemies/enemy.h"
 #include "game/flow/flow_types.h"
 #include "game/flow/state_event_checks.h"

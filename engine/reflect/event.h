@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/connection.h"
 #include "engine/reflect/type.h"
 #include "engine/reflect/value.h"
 
@@ -25,7 +26,7 @@ struct PersistentCall {
   std::ptrdiff_t offset = 0;
 };
 
-class EventBase {
+class EventBase : public ConnectionSource {
  public:
   using ListenerId = uint32_t;
 
@@ -90,6 +91,10 @@ class EventBase {
   void Compact();
 };
 
+// A connection to an event's listener takes it out by its id.
+inline constexpr Connection::Ops kListenerOps{
+    [](Connection& c) { c.Source<EventBase>()->RemoveListener(c.Payload<EventBase::ListenerId>()); }};
+
 // The listeners added in code, dispatched on a snapshot: listeners added during a
 // raise wait for the next one, removed ones are skipped.
 template <class Fn>
@@ -100,6 +105,8 @@ class ListenerList : public EventBase {
     slots_.push_back({nextId_, true});
     return nextId_++;
   }
+  // The listener for as long as the returned connection lasts (or this event does).
+  [[nodiscard]] Connection Connect(Fn fn) { return Connection(kListenerOps, nullptr, AddListener(std::move(fn)), this); }
   // Room for n listeners, for a list that is subscribed to in the middle of play.
   void Reserve(size_t n) {
     fns_.reserve(n);

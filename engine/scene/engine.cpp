@@ -28,23 +28,42 @@ const char* UnnamedHook(Phase phase) {
 }
 }  // namespace
 
+namespace {
+// In order of creation; when the current one ends, the newest left takes its place.
+std::vector<Engine*>& LiveEngines() {
+  static std::vector<Engine*> live;
+  return live;
+}
+}  // namespace
+
+Engine::Scope::~Scope() {
+  const auto& live = LiveEngines();
+  if (std::find(live.begin(), live.end(), previous_) != live.end()) current_ = previous_;
+  else current_ = live.empty() ? nullptr : live.back();
+}
+
 Engine::Engine(const EngineDef& def)
     : random_(def.seed), scenes_(std::make_unique<SceneManager>(*this)), maxFixedSteps_(def.maxFixedStepsPerFrame) {
   time_.fixedDeltaTime = def.fixedDeltaTime;
-  previousCurrent_ = current_;
+  LiveEngines().push_back(this);
   current_ = this;
   updatables_.reserve(1024);
 }
 
 Engine::~Engine() {
   shuttingDown_ = true;
-  scenes_->UnloadEverything();
-  FlushDestroyed();
-  routines_.StopEverything();
-  // Services go in reverse order of creation; scenes are already gone.
-  while (!serviceOrder_.empty()) serviceOrder_.pop_back();
-  services_.clear();
-  if (current_ == this) current_ = previousCurrent_;
+  {
+    Scope ending(*this);  // the hooks of what goes reach this engine's state, not another's
+    scenes_->UnloadEverything();
+    FlushDestroyed();
+    routines_.StopEverything();
+    // Services go in reverse order of creation; scenes are already gone.
+    while (!serviceOrder_.empty()) serviceOrder_.pop_back();
+    services_.clear();
+  }
+  auto& live = LiveEngines();
+  std::erase(live, this);
+  if (current_ == this) current_ = live.empty() ? nullptr : live.back();
 }
 
 
@@ -165,6 +184,7 @@ void Engine::RunUpdates(int which) {
 
 void Engine::Step(float realSeconds) {
   {
+    Scope running(*this);  // what the frame reaches without a node is this engine's
     RS_PROFILE_SCOPE("frame");
     RunFrame(realSeconds);
   }

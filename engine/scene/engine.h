@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -47,8 +48,23 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  // The engine being run; code without a node at hand (singleton searches) uses it.
+  // The engine being run; code without a node at hand (singleton searches, the game's
+  // per-engine state) uses it. An engine is current while it runs a frame, and otherwise
+  // the last one made that still lives is.
   static Engine* Current() { return current_; }
+
+  // Makes an engine current for the scope's life (setup and checks outside a frame).
+  class Scope {
+   public:
+    explicit Scope(Engine& engine) : previous_(current_) { current_ = &engine; }
+    // Back to the engine current before, or, if that one ended meanwhile, the newest alive.
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    Engine* previous_;
+  };
 
   Time& GetTime() { return time_; }
   const Time& GetTime() const { return time_; }
@@ -93,6 +109,14 @@ class Engine {
   T* GetService() const {
     auto it = services_.find(std::type_index(typeid(T)));
     return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+  // The engine's slot of type T, made on first use (from the engine when T takes one):
+  // how state that would otherwise be process-wide belongs to the engine that runs it.
+  template <class T>
+  T& Service() {
+    if (T* s = GetService<T>()) return *s;
+    if constexpr (std::is_constructible_v<T, Engine&>) return AddService<T>(*this);
+    else return AddService<T>();
   }
 
   // First component of type T on an active node of any loaded scene, in load order, depth first.
@@ -158,7 +182,6 @@ class Engine {
   bool quit_ = false;
   std::unordered_map<std::type_index, EngineService*> services_;
   std::vector<std::unique_ptr<EngineService>> serviceOrder_;
-  Engine* previousCurrent_ = nullptr;
   bool shuttingDown_ = false;
   static inline Engine* current_ = nullptr;  // inline: the data bank reads it on every cached access
 };

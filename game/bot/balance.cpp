@@ -62,9 +62,10 @@ LevelRun PlayLevel(const std::filesystem::path& content, int levelIndex, const S
   InstallAutoplay(e, options);
 
   auto* fired = game->db.Load<::Game::WeaponScriptableEvent>("data/combat.json#onWeaponFire");
+  Data::Subscription counting;  // the shots of this run, while it lasts
   if (fired)
-    fired->AddOnInvoked(Data::Callback<::Game::Weapon* const&>::Function([](void* c, ::Game::Weapon* const&) { ++*static_cast<int*>(c); },
-                                                                         &run.shots));
+    counting = fired->SubscribeOnInvoked(Data::Callback<::Game::Weapon* const&>::Function(
+        [](void* c, ::Game::Weapon* const&) { ++*static_cast<int*>(c); }, &run.shots));
   float startedAt = -1;
   int lifeAtStart = -1;
   using State = ::Game::GameManager::GameState;

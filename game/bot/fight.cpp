@@ -102,7 +102,7 @@ void TapRifleStep(const View& v, Game::RifleControlsTap& tap, Finger& f) {
     return;
   }
   // Nothing held under the finger for a while though the rifle could fire: touch elsewhere.
-  if (++f.heldFrames > kEmptyHoldFrames && !tap._currentTarget && tap.CanBeControlled()) {
+  if (++f.heldFrames > kEmptyHoldFrames && !tap.CurrentTarget() && tap.CanBeControlled()) {
     f.Lift(v.input);
     ++f.tries;
     return;

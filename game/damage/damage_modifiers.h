@@ -13,7 +13,6 @@ class DamageType;
 class DamageModifierBase : public engine::Component, public IDamageModifier {
  public:
   Damageable* GetDamageable() const { return _damageable.Get(); }
-  void SetDamageable(Damageable* d) { _damageable = d; }
   // The nearest damageable on this node or above.
   void Awake() override;
   static void Reflect(engine::reflect::TypeBuilder<DamageModifierBase>& t);

@@ -19,7 +19,4 @@ class DamageSystemEvents : public Utils::MonoSingleton<DamageSystemEvents> {
   static void Reflect(engine::reflect::TypeBuilder<DamageSystemEvents>& t);
 };
 
-// Registers the damage folder's types.
-void RegisterDamageTypes(engine::reflect::Registry& registry);
-
 }  // namespace Game

@@ -63,7 +63,6 @@ class Damageable : public engine::Component, public IDamageable {
   engine::Event<int32_t> onDamaged;     // every hit not ignored, with the damage dealt (the record: LastDamageData)
   engine::Event<> onKilled;             // every kill
 
-  Health* GetHealth() const { return health.Get(); }
   const std::string& Name() const override;
   engine::Node* Node() const override { return GetNode(); }
   engine::Node* SceneObject() const override { return GetNode(); }
@@ -78,7 +77,7 @@ class Damageable : public engine::Component, public IDamageable {
   void ToggleInvincible() { isInvincible = !isInvincible; }
   const DamageData& LastDamageData() const override { return _lastDamageData; }
 
-  // One hit: ignored when dead or invincible (see the order in damageable.cpp).
+  // One hit: ignored when dead or invincible (the order is in damageable.cpp).
   void Damage(int32_t damage, engine::Vec3 position, engine::Object* damageSource) override;
   // Kills at once; callers test IsDead first.
   void Kill() override;
@@ -87,7 +86,6 @@ class Damageable : public engine::Component, public IDamageable {
 
   // Effects and modifiers as found at creation (on this node and its active descendants).
   size_t EffectCount() const { return _effects.size(); }
-  size_t ModifierCount() const { return _modifiers.size(); }
 
   // Collects the effects and modifiers; reports a missing health.
   void Awake() override;

@@ -28,7 +28,17 @@
 namespace Game {
 
 namespace {
-int g_enemyCount = 0;
+// The enemies of one engine: how many exist and the kill event they raise.
+struct EnemyCensus : engine::EngineService {
+  int count = 0;
+  engine::Event<Enemy*> killed;
+};
+
+EnemyCensus& CensusOf(engine::Engine* e) {
+  if (e && (!e->IsShuttingDown() || e->GetService<EnemyCensus>())) return e->Service<EnemyCensus>();
+  static EnemyCensus none;  // no engine runs: an enemy outside one counts nowhere that lasts
+  return none;
+}
 Enemy::SkinOverrideSource& SkinOverride() {
   static Enemy::SkinOverrideSource source;
   return source;
@@ -109,12 +119,11 @@ void EnemyBehaviour::Reflect(engine::reflect::TypeBuilder<EnemyBehaviour>& t) {
 
 // --- Enemy ---
 
-engine::Event<Enemy*>& Enemy::Killed() {
-  static engine::Event<Enemy*> killed;
-  return killed;
-}
+engine::Event<Enemy*>& Enemy::Killed() { return CensusOf(engine::Engine::Current()).killed; }
+engine::Event<Enemy*>& Enemy::Killed(engine::Engine& engine) { return CensusOf(&engine).killed; }
 
-int Enemy::Count() { return g_enemyCount; }
+int Enemy::Count() { return CensusOf(engine::Engine::Current()).count; }
+int Enemy::Count(engine::Engine& engine) { return CensusOf(&engine).count; }
 
 const DamageType* Enemy::Weakness() const { return weakness ? weakness->Weakness() : nullptr; }
 bool Enemy::IsInvincible() const { return _damageable && _damageable->IsInvincible(); }
@@ -137,7 +146,7 @@ void Enemy::SetIsMoving(bool moving) {
 
 void Enemy::Awake() {
   GameListener::Awake();
-  ++g_enemyCount;
+  ++CensusOf(&GetEngine()).count;
   _counted = true;
   engine::Node* n = GetNode();
   _damageable = n->GetComponent<Damageable>();
@@ -150,8 +159,8 @@ void Enemy::Awake() {
   if (!_agent) engine::log::Error("Enemy '{}': no NavMeshAgent on its node; it cannot walk", n->Name());
   if (_damageable) {
     Enemy* self = this;
-    _damagedListener = _damageable->onDamaged.AddListener([self](const int32_t&) { self->OnDamaged(); });
-    _killedListener = _damageable->onKilled.AddListener([self] { self->OnKilled(); });
+    _damagedListener = _damageable->onDamaged.Connect([self](const int32_t&) { self->OnDamaged(); });
+    _killedListener = _damageable->onKilled.Connect([self] { self->OnKilled(); });
   }
 
   EnemySkin* existing = n->GetComponentInChildren<EnemySkin>(true);
@@ -207,12 +216,8 @@ void Enemy::Awake() {
 }
 
 void Enemy::OnDestroy() {
-  if (_damageable) {
-    _damageable->onDamaged.RemoveListener(_damagedListener);
-    _damageable->onKilled.RemoveListener(_killedListener);
-  }
   GameListener::OnDestroy();
-  if (_counted) --g_enemyCount;
+  if (_counted) --CensusOf(&GetEngine()).count;
   _counted = false;
 }
 
@@ -343,7 +348,7 @@ void Enemy::OnDamaged() {
 void Enemy::OnKilled() {
   SetActive(false);
   StopBehaviour();
-  Killed().Invoke(this);
+  Killed(GetEngine()).Invoke(this);
 }
 
 void Enemy::OnWinEnter() {

@@ -104,28 +104,29 @@ class Enemy : public BattleElement, public IEnemyEffectTarget {
   float walkSpeed = 0.6f;
   EnemyBehaviourType startBehaviour = EnemyBehaviourType::CloseCombat;
 
-  // Class-wide: raised with every enemy that dies (the level counts kills on it).
+  // Raised with every enemy of the engine being run that dies (the level counts kills on
+  // it); each engine has its own.
   static engine::Event<Enemy*>& Killed();
+  static engine::Event<Enemy*>& Killed(engine::Engine& engine);
   // Where an enemy finds the skin template that replaces its placed one for its start
   // behaviour (none: the placed skin stays). The game's parameters set it; the enemies
   // sit below them and only ask.
   using SkinOverrideSource = std::function<engine::Asset*(EnemyBehaviourType)>;
   static void SetSkinOverrideSource(SkinOverrideSource source);
-  // Enemy objects in existence, dead or alive.
+  // Enemy objects in existence in the engine being run (or the given one), dead or alive.
   static int Count();
+  static int Count(engine::Engine& engine);
 
   const DamageType* Weakness() const;
   bool IsInvincible() const;
   void SetIsInvincible(bool invincible);
   float WalkSpeed() const { return walkSpeed; }
-  void SetWalkSpeed(float speed) { walkSpeed = speed; }
   float StoppingDistance() const;
   void SetStoppingDistance(float distance);
   bool IsDead() const override;
   bool IsMoving() const { return _isMoving; }
   void SetIsMoving(bool moving);
   EnemySkin* Skin() const { return _skin.Get(); }
-  void SetSkin(EnemySkin* skin) { _skin = skin; }
   Damageable* GetDamageable() const { return _damageable.Get(); }
   EnemyBehaviour* CurrentBehaviour() const { return _behaviour.Get(); }
   bool HasAgent() const;
@@ -176,7 +177,7 @@ class Enemy : public BattleElement, public IEnemyEffectTarget {
   engine::Handle<engine::Collider> _collider;
   engine::Handle<EnemyBehaviour> _behaviour;
   engine::Handle<EnemySkin> _skin;
-  engine::EventBase::ListenerId _damagedListener = 0, _killedListener = 0;
+  engine::Connection _damagedListener, _killedListener;
   bool _counted = false;
   bool _isDead = false;  // only for an enemy without a damageable
   void WatchHeadway(engine::NavMeshAgent& agent, float dt);

@@ -8,7 +8,8 @@
 #include "engine/assets/asset_database.h"
 #include "engine/scene/engine.h"
 #include "game/flow/level_manager.h"
-#include "game/flow/state_machine.h"
+#include "game/flow/state.h"
+#include "game/foundation/databank/bank.h"
 
 namespace Game {
 
@@ -20,10 +21,6 @@ class Tracer : public engine::EngineService {
   Tracer(engine::Engine& engine, engine::AssetDatabase& db, FlowTrace::Sink sink)
       : _engine(engine), _db(db), _sink(std::move(sink)) {
     _hook = _engine.AddPhaseHook(engine::Phase::FrameEnd, 1000, [this](float) { Poll(); });
-  }
-  ~Tracer() override {
-    for (auto& key : _keys)
-      Data::EventProvider<std::string>::UnregisterEvent(Data::KeyView{key, 0}, Callback());
   }
 
   void StateEntered(const std::string& state) { Line(fmt::format("state {} entered", state)); }
@@ -42,8 +39,8 @@ class Tracer : public engine::EngineService {
     const auto& all = _db.Assets();
     for (; _seen < all.size(); ++_seen)
       if (auto* s = dynamic_cast<State*>(all[_seen])) {
-        _keys.push_back("On" + s->Name() + "Enter");
-        Data::EventProvider<std::string>::RegisterEvent(Data::KeyView{_keys.back(), 0}, Callback());
+        _entered.push_back(
+            Data::EventProvider<std::string>::Subscribe(Data::KeyView{"On" + s->Name() + "Enter", 0}, Callback()));
       }
     LevelManager* lm = LevelManager::Instance();
     if (lm && lm->LoadCount() != _loads) {
@@ -58,7 +55,7 @@ class Tracer : public engine::EngineService {
   int _hook = 0;
   size_t _seen = 0;
   uint64_t _loads = 0;
-  std::vector<std::string> _keys;
+  std::vector<Data::Subscription> _entered;
 };
 
 }  // namespace

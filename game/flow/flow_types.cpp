@@ -12,8 +12,10 @@
 #include "game/flow/splash_screen_controller.h"
 #include "game/flow/state_machine.h"
 #include "game/flow/ui_flow_buttons.h"
+#include "game/enemies/behaviours/enemy_behaviours.h"
 #include "game/enemies/enemy.h"
 #include "game/monetisation/creatives_set_level_theme_per_weapon.h"
+#include "game/weapons/controls/close_combat_weapon_controls.h"
 #include "game/weapons/weapon_manager.h"
 
 namespace Game {
@@ -39,14 +41,26 @@ void SetLevelThemeByWeapon(const WeaponType* weaponType) {
   LevelManager* levels = LevelManager::Instance();
   if (params && levels) levels->SetLevelTheme(params->GetLevelThemeByWeapon(weaponType));
 }
+// The close-combat distances: the game parameters' when the game has them.
+float CloseCombatDistance(float own) {
+  GameParams* params = GameParams::Instance();
+  return params ? params->CloseCombatDistance() : own;
+}
+float CloseCombatWeaponDistance(float own) {
+  GameParams* params = GameParams::Instance();
+  return params ? params->CloseCombatWeaponDistance() : own;
+}
 }  // namespace
 
 void RegisterFlowTypes(engine::reflect::Registry& r) {
   using engine::reflect::Add;
-  // The folders below ask the flow through these: the offered weapons and the enemy skins.
+  // The folders below ask the flow through these: the offered weapons, the enemy skins and
+  // the close-combat distances.
   WeaponManager::SetReferenceTypesSource(&ReferenceWeaponTypes);
   Enemy::SetSkinOverrideSource(&EnemySkinOverride);
   Creatives::CreativesSetLevelThemePerWeapon::SetThemeSwitch(&SetLevelThemeByWeapon);
+  CloseCombatEnemyBehaviour::SetDistanceSource(&CloseCombatDistance);
+  CloseCombatWeaponControls::SetWeaponDistanceSource(&CloseCombatWeaponDistance);
   RegisterStateMachineTypes(r);
   RegisterGameManagerTypes(r);
   Add<Level>(r, "Level");

@@ -128,7 +128,7 @@ void GameManager::Reflect(engine::reflect::TypeBuilder<GameManager>& t) {
       .Field<&G::loseState>("loseState")
       .Method<&G::GoToNextLevel>("GoToNextLevel")
       .Method<&G::GoToPreviousLevel>("GoToPreviousLevel")
-      .Method<&G::SetCurrentLevel>("SetCurrentLevel")
+      .Method<&G::SetLevelCounter>("SetCurrentLevel")
       .Method<&G::Win>("Win")
       .Method<&G::Lose>("Lose")
       .Method<&G::Reload>("Reload")

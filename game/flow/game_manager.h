@@ -32,14 +32,16 @@ class GameManager : public Utils::MonoSingleton<GameManager> {
   void RemoveListener(IGameListener* listener);
   size_t ListenerCount() const;
 
-  int32_t CurrentLevel() const { return currentLevel ? currentLevel->Value() : 0; }
-  void SetCurrentLevel(int32_t level) {
+  // The persistent level counter (the value of `currentLevel`; content calls the setter
+  // "SetCurrentLevel"). Not LevelManager::CurrentLevel, the loaded Level.
+  int32_t LevelCounter() const { return currentLevel ? currentLevel->Value() : 0; }
+  void SetLevelCounter(int32_t level) {
     if (currentLevel) currentLevel->SetValue(level);
   }
   // The reload follows from the counter's change notification.
-  void GoToNextLevel() { SetCurrentLevel(CurrentLevel() + 1); }
+  void GoToNextLevel() { SetLevelCounter(LevelCounter() + 1); }
   void GoToPreviousLevel() {
-    if (CurrentLevel() != 0) SetCurrentLevel(CurrentLevel() - 1);
+    if (LevelCounter() != 0) SetLevelCounter(LevelCounter() - 1);
   }
   void OnCurrentLevelChanged(int32_t level);
 

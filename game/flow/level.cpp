@@ -116,15 +116,9 @@ void Level::Awake() {
   // The waypoints below the level belong to its run.
   for (WayPoint* w : GetNode()->GetComponentsInChildren<WayPoint>(true)) w->SetRun(this, this);
   engine::Handle<Level> self(this);
-  _killedListener = Enemy::Killed().AddListener([self](Enemy* const& enemy) {
+  _killedListener = Enemy::Killed(GetEngine()).Connect([self](Enemy* const& enemy) {
     if (Level* level = self.Get()) level->OnEnemyKilled(enemy);
   });
-}
-
-void Level::OnDestroy() {
-  GameListener::OnDestroy();
-  if (_killedListener) Enemy::Killed().RemoveListener(_killedListener);
-  _killedListener = 0;
 }
 
 void Level::OnLevelLoaded() {

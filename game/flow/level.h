@@ -67,7 +67,6 @@ class Level : public GameListener, public WayPointRun {
 
   // Builds the level's navigation data and starts counting kills.
   void Awake() override;
-  void OnDestroy() override;
   void OnLevelLoaded() override;
   void OnGameEnter() override;
   void OnWinEnter() override;
@@ -81,7 +80,7 @@ class Level : public GameListener, public WayPointRun {
   LevelScore _score{enemiesKilled, endOfLevelMoney};
   LevelNavigation _navigation;
   engine::Handle<WayPoint> _currentWayPoint;
-  engine::EventBase::ListenerId _killedListener = 0;
+  engine::Connection _killedListener;
 };
 
 }  // namespace Game

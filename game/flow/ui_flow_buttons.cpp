@@ -9,7 +9,7 @@ namespace Game::UI {
 void UIGoToNextLevelButton::Awake() {
   engine::Handle<UIGoToNextLevelButton> self(this);
   if (auto* b = GetComponent<engine::Button>())
-    b->onClick.AddListener([self] {
+    _click = b->onClick.Connect([self] {
       UIGoToNextLevelButton* button = self.Get();
       if (!button || button->_acted) return;
       button->_acted = true;
@@ -20,7 +20,7 @@ void UIGoToNextLevelButton::Awake() {
 void UIReloadGameButton::Awake() {
   engine::Handle<UIReloadGameButton> self(this);
   if (auto* b = GetComponent<engine::Button>())
-    b->onClick.AddListener([self] {
+    _click = b->onClick.Connect([self] {
       UIReloadGameButton* button = self.Get();
       if (!button || button->_acted) return;
       button->_acted = true;

@@ -4,6 +4,7 @@
 // showing: a second press before the screen goes (two fingers, two taps in one frame)
 // would skip a level or reload twice.
 
+#include "engine/core/connection.h"
 #include "engine/scene/component.h"
 
 namespace engine::reflect {
@@ -23,6 +24,7 @@ class UIGoToNextLevelButton : public engine::Component {
 
  private:
   bool _acted = false;
+  engine::Connection _click;
 };
 
 class UIReloadGameButton : public engine::Component {
@@ -34,6 +36,7 @@ class UIReloadGameButton : public engine::Component {
 
  private:
   bool _acted = false;
+  engine::Connection _click;
 };
 
 }  // namespace Game::UI

@@ -4,7 +4,10 @@
 #include "game/foundation/databank/databank_types.h"
 #include "game/foundation/databank/raycast_hit_data.h"
 #include "game/foundation/helpers/physics_helpers.h"
-#include "game/foundation/helpers/scene_components.h"
+#include "game/foundation/helpers/animation_proxy.h"
+#include "game/foundation/helpers/blink_material_color.h"
+#include "game/foundation/helpers/change_material.h"
+#include "game/foundation/helpers/int_data_text.h"
 #include "game/foundation/helpers/scene_helpers.h"
 #include "game/foundation/listeners/game_listener.h"
 #include "game/foundation/save/save_data.h"
@@ -18,9 +21,15 @@ void RegisterFoundationTypes(engine::reflect::Registry& r) {
   Data::RegisterSaveTypes(r);
   Utils::RegisterSingletonTypes(r);
   Utils::RegisterHelperTypes(r);
-  Utils::RegisterSceneComponentTypes(r);
+  using engine::reflect::Add;
+  using Mode = Utils::IntDataText::DataMode;
+  engine::reflect::AddEnum<Mode>(r, "DataMode", {{"Bank", Mode::Bank}, {"Accessor", Mode::Accessor}});
+  Add<Utils::ChangeMaterial>(r, "ChangeMaterial");
+  Add<Utils::BlinkMaterialColor>(r, "BlinkMaterialColor");
+  Add<Utils::AnimationProxy>(r, "AnimationProxy");
+  Add<Utils::IntDataText>(r, "IntDataText");
   Utils::RegisterPhysicsHelperTypes(r);
-  engine::reflect::Add<GameListener>(r, "GameListener");
+  Add<GameListener>(r, "GameListener");
 }
 
 }  // namespace Game

@@ -33,7 +33,6 @@ class UIWinScreen : public engine::Component {
 
   // Pays endOfLevelMoney in moneyCurrency; the next button shows once it has arrived.
   void SendCurrency();
-  bool IsPaid() const { return _paid; }
   void OnEnable() override;
   static void Reflect(engine::reflect::TypeBuilder<UIWinScreen>& t);
 

@@ -65,7 +65,7 @@ class Adverts : public engine::EngineService {
   enum class Kind { None, Interstitial, Rewarded };
   template <class... A>
   static Data::Subscription Sub(Data::detail::SubscriberSet<A...>& set, const Data::Callback<A...>& cb) {
-    return Data::Subscription(set, cb, Data::Bank::Current().Serial());
+    return Data::Subscribe(set, cb, Data::Bank::Current().Serial());
   }
   bool Refuse(std::string_view what, std::string_view placement);
   // False when there is no scene to show it in.

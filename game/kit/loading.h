@@ -80,7 +80,6 @@ class LoadingProgress {
  public:
   std::function<void(LoadingStates)> onStateChanged;
   LoadingStates State() const { return _state; }
-  float Progress() const { return static_cast<float>(_state) / static_cast<float>(LoadingStates::Finished); }
   void Report(LoadingStates state) {
     _state = state;
     if (onStateChanged) onStateChanged(state);
@@ -103,7 +102,6 @@ class LoadingManager : public engine::EngineService {
   // The level last loaded, or null.
   Game::LevelInfo* CurrentLevel() const { return _current.Get(); }
   bool IsLoading() const { return _loading; }
-  LoadingSettings& DefaultSettings() { return _defaults; }
 
  private:
   engine::Routine Run(engine::Handle<Game::LevelInfo> level, LoadingSettings settings,

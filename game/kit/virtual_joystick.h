@@ -29,7 +29,6 @@ class VirtualJoystick : public engine::Component {
   engine::Handle<engine::Node> stickBase;  // shown at the centre while held (optional)
   engine::Handle<engine::Node> stickKnob;  // shown at the finger (optional)
 
-  bool IsHeld() const { return _finger >= 0; }
   engine::Vec2 Centre() const { return _centre; }
 
   void Update() override;

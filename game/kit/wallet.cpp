@@ -68,14 +68,13 @@ void Wallet::OnEnable() {
   if (WalletManager* m = WalletManager::Instance()) m->Register(this);
   if (currency) {
     Wallet* self = this;
-    _listener = currency->onChanged.AddListener([self](const int32_t&) { self->Refresh(); });
+    _listener = currency->onChanged.Connect([self](const int32_t&) { self->Refresh(); });
   }
   Refresh();
 }
 
 void Wallet::OnDisable() {
-  if (currency && _listener) currency->onChanged.RemoveListener(_listener);
-  _listener = 0;
+  _listener.Reset();
   if (WalletManager* m = WalletManager::Instance()) m->Unregister(this);
 }
 

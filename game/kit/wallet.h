@@ -79,7 +79,7 @@ class Wallet : public engine::Component {
 
  private:
   engine::Routine Fly(SendCurrencyDef def, std::function<void()> onOver);
-  engine::EventBase::ListenerId _listener = 0;
+  engine::Connection _listener;
   size_t _coinsInFlight = 0;
 };
 

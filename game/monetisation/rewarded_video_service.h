@@ -45,7 +45,7 @@ class RewardedVideoService : public IRewardedVideoService {
  private:
   template <class... A>
   static Data::Subscription Sub(Data::detail::SubscriberSet<A...>& set, const Data::Callback<A...>& cb) {
-    return Data::Subscription(set, cb, Data::Bank::Current().Serial());
+    return Data::Subscribe(set, cb, Data::Bank::Current().Serial());
   }
   Data::detail::SubscriberSet<const std::string&>& Set(PlacementEvent event) { return _placementEvents[static_cast<int>(event)]; }
   void Raise(PlacementEvent event, const std::string& placement);

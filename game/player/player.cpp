@@ -39,11 +39,11 @@ engine::Routine Player::TurnTowards(engine::Quat rotation, engine::Ease ease) {
 
 void Player::Awake() {
   GameListener::Awake();
-  _instance = this;
+  Utils::detail::Store<Player>(&GetEngine().Service<Utils::SingletonRegistry>(), this);
   // A lost level in the run's trace says what wore the player down.
   if (Damageable* d = GetComponent<Damageable>()) {
     engine::Handle<Damageable> hurt(d);
-    d->onDamaged.AddListener([hurt](const int32_t& amount) {
+    _hurtTrace = d->onDamaged.Connect([hurt](const int32_t& amount) {
       Damageable* self = hurt.Get();
       if (!self || !RunTrace::IsOn(self->GetEngine())) return;
       RunTrace::Line(self->GetEngine(), fmt::format("player hurt by {} ({} of {} life left)", amount, self->Life(), self->MaxLife()));

@@ -6,6 +6,7 @@
 #include "engine/core/math.h"
 #include "engine/tween/ease.h"
 #include "game/foundation/listeners/game_listener.h"
+#include "game/foundation/singletons/singletons.h"
 
 namespace engine {
 class Collider;
@@ -20,8 +21,8 @@ class Player : public GameListener {
   engine::Handle<FPVController> controller;
   engine::Handle<engine::Collider> col;
 
-  // The player; set at creation, null once it is gone.
-  static Player* Instance() { return _instance.Get(); }
+  // The player of the engine being run; set at creation, null once it is gone.
+  static Player* Instance() { return Utils::detail::Stored<Player>(Utils::SingletonRegistry::Current()); }
 
   engine::Vec3 Position() const;
   void EnableCollisions(bool enabled);
@@ -44,7 +45,7 @@ class Player : public GameListener {
   static void Reflect(engine::reflect::TypeBuilder<Player>& t);
 
  private:
-  static inline engine::Handle<Player> _instance;
+  engine::Connection _hurtTrace;
 };
 
 }  // namespace Game

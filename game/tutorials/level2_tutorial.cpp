@@ -36,9 +36,9 @@ void Level2Tutorial::OnLevelLoaded() {
 void Level2Tutorial::OnGameEnter() {
   if (IsTutorialFinished()) return;
   engine::Handle<Level2Tutorial> self(this);
-  _killedConnection = EventConnection(Enemy::Killed(), Enemy::Killed().AddListener([self](Enemy* const& e) {
+  _killedConnection = Enemy::Killed(GetEngine()).Connect([self](Enemy* const& e) {
     if (Level2Tutorial* t = self.Get()) t->OnEnemyKilled(e);
-  }));
+  });
   if (currentWeapon)
     _currentWeaponSubscription = currentWeapon->SubscribeOnValueChange<&Level2Tutorial::WeaponChanged>(this);
   else

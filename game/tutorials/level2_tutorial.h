@@ -65,7 +65,7 @@ class Level2Tutorial : public LevelTutorial {
   TutorialWeaponButtons _weaponButtons;
   engine::RoutineHandle _buttonRoutine;
   Data::Subscription _currentWeaponSubscription;
-  EventConnection _killedConnection;
+  engine::Connection _killedConnection;
 };
 
 }  // namespace Game::Tutorials

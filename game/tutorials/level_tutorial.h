@@ -22,33 +22,6 @@ namespace Game::Tutorials {
 
 class UITutorial;
 
-// An engine event listener that ends with its owner (or on Reset).
-class EventConnection {
- public:
-  EventConnection() = default;
-  EventConnection(engine::EventBase& event, engine::EventBase::ListenerId id) : _event(&event), _id(id) {}
-  EventConnection(EventConnection&& o) noexcept { *this = std::move(o); }
-  EventConnection& operator=(EventConnection&& o) noexcept {
-    if (this != &o) {
-      Reset();
-      _event = o._event;
-      _id = o._id;
-      o._event = nullptr;
-    }
-    return *this;
-  }
-  ~EventConnection() { Reset(); }
-  void Reset() {
-    if (_event) _event->RemoveListener(_id);
-    _event = nullptr;
-  }
-  bool Active() const { return _event != nullptr; }
-
- private:
-  engine::EventBase* _event = nullptr;
-  engine::EventBase::ListenerId _id = 0;
-};
-
 class LevelTutorial : public GameListener {
  public:
   Data::BoolScriptableData* canControlWeapons = nullptr;

@@ -20,7 +20,6 @@ class BattleElement : public GameListener {
   bool IsActive() const { return _isActive; }
   void SetIsActive(bool active) { _isActive = active; }
   bool IsBattling() const { return _isBattling; }
-  void SetIsBattling(bool battling) { _isBattling = battling; }
 
   virtual bool IsDead() const = 0;
   // A dead element never becomes active: asking it to deactivates it instead.

@@ -52,23 +52,12 @@ void WayPoint::OnGameEnter() {
   WayPointRun* run = Run();
   if (!run) return;
   engine::Handle<WayPoint> self(this);
-  _platformListener = run->PlatformChanged().AddListener([self](Game::Platform* const& platform) {
+  _platformListener = run->PlatformChanged().Connect([self](Game::Platform* const& platform) {
     if (WayPoint* w = self.Get()) w->OnCurrentPlatformChanged(platform);
   });
-  _subscribed = true;
   OnCurrentPlatformChanged(run->CurrentPlatform());
 }
 
-void WayPoint::Unsubscribe() {
-  if (_subscribed && _runOwner) _run->PlatformChanged().RemoveListener(_platformListener);
-  _subscribed = false;
-  _platformListener = 0;
-}
-
-void WayPoint::OnDestroy() {
-  GameListener::OnDestroy();
-  Unsubscribe();
-}
 
 // --- default -----------------------------------------------------------------------------
 

@@ -51,7 +51,6 @@ class WayPoint : public GameListener {
   void OnGameEnter() override;
   void OnWinEnter() override { Unsubscribe(); }
   void OnLoseEnter() override { Unsubscribe(); }
-  void OnDestroy() override;
 
   // The run this waypoint belongs to; `owner` is the component behind it, so a run
   // that is gone reads as none. A waypoint made after its level gets the run above it.
@@ -61,12 +60,11 @@ class WayPoint : public GameListener {
   static void Reflect(engine::reflect::TypeBuilder<WayPoint>& t);
 
  private:
-  void Unsubscribe();
+  void Unsubscribe() { _platformListener.Reset(); }
   engine::Handle<Game::Platform> _platform;
   WayPointRun* _run = nullptr;
   engine::Handle<engine::Component> _runOwner;
-  bool _subscribed = false;
-  engine::EventBase::ListenerId _platformListener = 0;
+  engine::Connection _platformListener;  // the run's platform changes, while a game runs
 };
 
 // A waypoint the player passes through.

@@ -46,7 +46,6 @@ class SwordWeapon : public CloseCombatWeapon {
 
   engine::Vec3 Velocity() const;
   void ActivateTrails(bool activate);
-  const std::vector<bool>& TrailWasActive() const { return _trailWasActive; }
 
   void Awake() override;
   void OnEnable() override { ActivateTrails(false); }

@@ -214,24 +214,9 @@ void Projectile::Reflect(engine::reflect::TypeBuilder<Projectile>& t) {
 
 void RegisterRangedWeaponTypes(engine::reflect::Registry& r) {
   using engine::reflect::Add;
-  engine::reflect::AddEnum<WeaponKind>(
-      r, "WeaponKind",
-      {{"CloseCombat", WeaponKind::CloseCombat}, {"Ranged", WeaponKind::Ranged}, {"Throwable", WeaponKind::Throwable}});
-  Add<WeaponType>(r, "WeaponType");
-  Add<WeaponData>(r, "WeaponData");
-  Add<WeaponWithProjectileData>(r, "WeaponWithProjectileData");
-  Add<RangedWeaponData>(r, "RangedWeaponData");
-  Add<ThrowableWeaponData>(r, "ThrowableWeaponData");
-  Add<Weapon>(r, "Weapon");
   Add<RangedWeapon>(r, "RangedWeapon");
   Add<SniperWeapon>(r, "SniperWeapon");
   Add<Projectile>(r, "Projectile");
-  Add<WeaponScriptableData>(r, "WeaponScriptableData");
-  Add<WeaponScriptableEvent>(r, "WeaponScriptableEvent");
-  Add<WeaponScriptableDataListener>(r, "WeaponScriptableDataListener");
-  Add<WeaponScriptableEventListener>(r, "WeaponScriptableEventListener");
-  engine::reflect::Add<Data::DataPreprocessor<engine::Handle<Weapon>>>(r, "WeaponDataPreprocessor");
-  engine::reflect::Add<Data::DataInitialisation<engine::Handle<Weapon>>>(r, "WeaponDataInitialisation");
 }
 
 }  // namespace Game

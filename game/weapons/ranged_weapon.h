@@ -59,7 +59,6 @@ class RangedWeapon : public WeaponWith<RangedWeaponData> {
   bool CanFire() const;
   bool IsRaycast() const { return !data.useProjectile; }
   // Whether the record passed its check at the last Initialize.
-  bool HasValidData() const { return _dataValid; }
 
   void Initialize() override;
   // One shot from every spawn node (the caller tests CanFire).
@@ -136,7 +135,7 @@ class Projectile : public Pooling::Poolable<Projectile>, public IWeaponDamageSou
 // (not a look rotation), times the effect template's own rotation.
 engine::Quat DamageFxRotation(bool rotateTowardsNormal, engine::Vec3 normal, const engine::Template* fx);
 
-// The weapons, their tuning, projectiles and data-bank types (RegisterWeaponTypes calls it).
+// Ranged weapons and projectiles (RegisterWeaponTypes calls it).
 void RegisterRangedWeaponTypes(engine::reflect::Registry& registry);
 
 }  // namespace Game

@@ -29,7 +29,6 @@ class ThrowableWeapon : public WeaponWith<ThrowableWeaponData> {
   float LastThrowTime() const { return _lastThrowTime; }
   Projectile* CurrentProjectile() const { return _current.Get(); }
   engine::Vec3 ThrowDestination() const { return _throwDestination; }
-  void SetThrowDestination(engine::Vec3 d) { _throwDestination = d; }
   engine::Vec3 ThrowRotationOffset() const { return throwRotationOffset; }
 
   // A projectile is held and the time between throws has passed.

@@ -11,21 +11,40 @@
 #include "game/weapons/ranged_weapon.h"
 #include "game/weapons/throwable_weapon.h"
 #include "game/weapons/weapon_manager.h"
+#include "game/weapons/weapon_data.h"
+#include "game/weapons/weapon_events.h"
+#include "game/weapons/weapon_type.h"
 
 namespace Game {
 
 void RegisterWeaponTypes(engine::reflect::Registry& r) {
+  using engine::reflect::Add;
+  engine::reflect::AddEnum<WeaponKind>(
+      r, "WeaponKind",
+      {{"CloseCombat", WeaponKind::CloseCombat}, {"Ranged", WeaponKind::Ranged}, {"Throwable", WeaponKind::Throwable}});
+  Add<WeaponType>(r, "WeaponType");
+  Add<WeaponData>(r, "WeaponData");
+  Add<WeaponWithProjectileData>(r, "WeaponWithProjectileData");
+  Add<RangedWeaponData>(r, "RangedWeaponData");
+  Add<ThrowableWeaponData>(r, "ThrowableWeaponData");
+  Add<Weapon>(r, "Weapon");
+  Add<WeaponScriptableData>(r, "WeaponScriptableData");
+  Add<WeaponScriptableEvent>(r, "WeaponScriptableEvent");
+  Add<WeaponScriptableDataListener>(r, "WeaponScriptableDataListener");
+  Add<WeaponScriptableEventListener>(r, "WeaponScriptableEventListener");
+  Add<Data::DataPreprocessor<engine::Handle<Weapon>>>(r, "WeaponDataPreprocessor");
+  Add<Data::DataInitialisation<engine::Handle<Weapon>>>(r, "WeaponDataInitialisation");
   RegisterRangedWeaponTypes(r);
   RegisterThrowableTypes(r);
   RegisterThrowableControlsTypes(r);
   RegisterCloseCombatTypes(r);
   RegisterCloseCombatControlsTypes(r);
   RegisterWeaponManagerTypes(r);
-  engine::reflect::Add<UI::UIScreenInput>(r, "UIScreenInput");
-  engine::reflect::Add<RifleControlsBase>(r, "RifleControlsBase");
-  engine::reflect::Add<RifleControlsAim>(r, "RifleControlsAim");
-  engine::reflect::Add<RifleControlsTap>(r, "RifleControlsTap");
-  engine::reflect::Add<SniperControls>(r, "SniperControls");
+  Add<UI::UIScreenInput>(r, "UIScreenInput");
+  Add<RifleControlsBase>(r, "RifleControlsBase");
+  Add<RifleControlsAim>(r, "RifleControlsAim");
+  Add<RifleControlsTap>(r, "RifleControlsTap");
+  Add<SniperControls>(r, "SniperControls");
   RegisterFPVCameraTypes(r);
 }
 

@@ -110,7 +110,7 @@ TEST_F(LevelWin, SniperShotsKillEveryEnemyTheWinPaysTheKillsAndTheNextButtonLoad
   engine->StepFrames(8, 1.f / 65.f);
 
   std::vector<Enemy*> killed;
-  auto id = Enemy::Killed().AddListener([&](Enemy* const& e) { killed.push_back(e); });
+  engine::Connection listening = Enemy::Killed().Connect([&](Enemy* const& e) { killed.push_back(e); });
   auto* sniperType = Asset<WeaponType>("data/weapons.json#SniperRifle");
   for (Enemy* e : enemies) {
     ASSERT_TRUE(e->IsActive()) << e->GetNode()->Name();
@@ -134,7 +134,6 @@ TEST_F(LevelWin, SniperShotsKillEveryEnemyTheWinPaysTheKillsAndTheNextButtonLoad
     engine->StepFrames(65, 1.f / 65.f);
     EXPECT_LT(pelvis->Position().y, before - 0.2f) << "the ragdoll drops";
   }
-  Enemy::Killed().RemoveListener(id);
   EXPECT_EQ(killed, enemies) << "each raises Killed once, in the order they died";
 
   // The last kill won the level; the win screen pays kills x money per kill.

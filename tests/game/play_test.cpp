@@ -258,7 +258,7 @@ TEST_F(Play, AReplayOfLevel2AfterItWasFinishedOnceCanBeWonAgain) {
     ASSERT_TRUE(StepUntil([&] { return State() == GS::Win; }, 10));
     if (round == 0) {
       // Back to Level 2 from the win screen, as the level list would.
-      GameManager::Instance()->SetCurrentLevel(1);
+      GameManager::Instance()->SetLevelCounter(1);
       GameManager::Instance()->Reload();
       ASSERT_TRUE(StepUntil([&] { return State() == GS::Menu && !LevelManager::Instance()->IsLoading(); }));
       EXPECT_EQ(LevelManager::Instance()->CurrentLevelSceneName(), "Level2");
@@ -343,7 +343,7 @@ TEST_F(Play, AReleaseDuringAWeaponSwitchLeavesNoTargetSoSwitchingBackFiresNothin
   WaitForBattle(target);
   const engine::Vec3 p = engine::Camera::Main()->WorldToScreenPoint(target->GetNode()->Position() + engine::Vec3(0, 1.1f, 0));
   Input().InjectTouch(6, engine::TouchPhase::Began, engine::Vec2(p));
-  ASSERT_TRUE(StepUntil([&] { return controls->_currentTarget.Get() != nullptr; }, 20)) << "the finger holds the enemy";
+  ASSERT_TRUE(StepUntil([&] { return controls->CurrentTarget() != nullptr; }, 20)) << "the finger holds the enemy";
   // Another finger picks the sniper; the first lifts while the rifle is put away.
   Choose("SniperRifle");
   Input().InjectTouch(6, engine::TouchPhase::Ended, engine::Vec2(p));
@@ -354,7 +354,7 @@ TEST_F(Play, AReleaseDuringAWeaponSwitchLeavesNoTargetSoSwitchingBackFiresNothin
       [](void* c, Weapon* const& w) { if (dynamic_cast<RangedWeapon*>(w) && !dynamic_cast<SniperWeapon*>(w)) ++*static_cast<int*>(c); }, &shots));
   Choose("TapRifle");
   engine->StepFrames(65, kDt);
-  EXPECT_EQ(controls->_currentTarget.Get(), nullptr);
+  EXPECT_EQ(controls->CurrentTarget(), nullptr);
   EXPECT_EQ(shots, 0) << "no finger on the screen, no shot";
 }
 

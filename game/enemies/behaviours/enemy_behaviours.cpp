@@ -118,10 +118,10 @@ void RifleEnemyBehaviour::OnBegin() {
   if (Enemy* e = GetEnemy()) e->FacePosition(PlayerPositionOf(*this), kFaceDuration);
   SetIKWeight(1, true);
   SetLeftHandIkWeight(1, true);
-  Unsubscribe();
+  _fireListener.Reset();
   if (EnemyAnimatorEvents* ev = animatorEvents.Get()) {
     RifleEnemyBehaviour* self = this;
-    _fireListener = ev->Fire.AddListener([self] { self->OnFire(); });
+    _fireListener = ev->Fire.Connect([self] { self->OnFire(); });
   }
 }
 
@@ -130,16 +130,8 @@ void RifleEnemyBehaviour::OnStop() {
   SetIKWeight(0, true);
   SetLeftHandIkWeight(e && e->IsDead() ? 0.f : 1.f, true);
   if (e) e->ShowRemainingActionTime(false);
-  Unsubscribe();
+  _fireListener.Reset();
 }
-
-void RifleEnemyBehaviour::Unsubscribe() {
-  if (_fireListener)
-    if (EnemyAnimatorEvents* ev = animatorEvents.Get()) ev->Fire.RemoveListener(_fireListener);
-  _fireListener = 0;
-}
-
-void RifleEnemyBehaviour::OnDestroy() { Unsubscribe(); }
 
 // The aim solver turns the rifle only roughly (two bones, a swaying stance), so the
 // shot itself is sent from each muzzle straight at the aim target.
@@ -199,13 +191,22 @@ void RifleEnemyBehaviour::Reflect(engine::reflect::TypeBuilder<RifleEnemyBehavio
 
 engine::Vec3 CloseCombatEnemyBehaviour::PlayerPosition() const { return PlayerPositionOf(*this); }
 
+namespace {
+CloseCombatEnemyBehaviour::DistanceSource g_distanceSource = nullptr;  // set once at registration
+}  // namespace
+
+void CloseCombatEnemyBehaviour::SetDistanceSource(DistanceSource source) { g_distanceSource = source; }
+float CloseCombatEnemyBehaviour::StoppingDistance() const {
+  return g_distanceSource ? g_distanceSource(closeCombatDistance) : closeCombatDistance;
+}
+
 void CloseCombatEnemyBehaviour::OnCurrent() {
   if (engine::Node* w = closeCombatWeapon.Get()) w->SetActive(true);
   Enemy* e = GetEnemy();
   if (!e) return;
   if (closeCombatController) e->SetAnimatorController(closeCombatController);
   e->SetDestination(PlayerPosition());
-  e->SetStoppingDistance(closeCombatDistance);
+  e->SetStoppingDistance(StoppingDistance());
   e->ShowRemainingActionTime(false);
 }
 
@@ -223,25 +224,17 @@ void CloseCombatEnemyBehaviour::OnBegin() {
       _warnedNoAgent = true;
     }
   }
-  Unsubscribe();
+  _attackListener.Reset();
   if (EnemyAnimatorEvents* ev = animatorEvents.Get()) {
     CloseCombatEnemyBehaviour* self = this;
-    _attackListener = ev->AttackHit.AddListener([self] { self->OnAttackHit(); });
+    _attackListener = ev->AttackHit.Connect([self] { self->OnAttackHit(); });
   }
 }
 
 void CloseCombatEnemyBehaviour::OnStop() {
   if (Enemy* e = GetEnemy()) e->SetIsMoving(false);
-  Unsubscribe();
+  _attackListener.Reset();
 }
-
-void CloseCombatEnemyBehaviour::Unsubscribe() {
-  if (_attackListener)
-    if (EnemyAnimatorEvents* ev = animatorEvents.Get()) ev->AttackHit.RemoveListener(_attackListener);
-  _attackListener = 0;
-}
-
-void CloseCombatEnemyBehaviour::OnDestroy() { Unsubscribe(); }
 
 void CloseCombatEnemyBehaviour::OnAttackHit() {
   if (onAttackHit) onAttackHit->Invoke();
@@ -262,7 +255,7 @@ void CloseCombatEnemyBehaviour::Update() {
   if (EnemyBehaviours::IsInState(a, "Locomotion")) {
     engine::Vec3 player = PlayerPosition();
     e->SetDestination(player);
-    e->SetStoppingDistance(closeCombatDistance);
+    e->SetStoppingDistance(StoppingDistance());
     if (e->IsArrivedToDestination(player)) a->SetTrigger("ChargeAttack");
   } else if (charging) {
     e->SetRemainingActionTime(Fill(_chargeDuration, chargeDuration));
@@ -302,29 +295,23 @@ void ThrowableWeaponEnemyBehaviour::OnNotCurrent() {
 
 void ThrowableWeaponEnemyBehaviour::OnBegin() {
   if (Enemy* e = GetEnemy()) e->FacePosition(PlayerPositionOf(*this), kFaceDuration);
-  Unsubscribe();
+  _throwListener.Reset();
+  _throwOverListener.Reset();
   if (EnemyAnimatorEvents* ev = animatorEvents.Get()) {
     engine::Handle<ThrowableWeapon> w = weapon;
-    _throwListener = ev->Throw.AddListener([w] {
+    _throwListener = ev->Throw.Connect([w] {
       if (ThrowableWeapon* t = w.Get()) t->OnThrowEvent();
     });
-    _throwOverListener = ev->ThrowOver.AddListener([w] {
+    _throwOverListener = ev->ThrowOver.Connect([w] {
       if (ThrowableWeapon* t = w.Get()) t->OnThrowOverEvent();
     });
   }
 }
 
-void ThrowableWeaponEnemyBehaviour::OnStop() { Unsubscribe(); }
-
-void ThrowableWeaponEnemyBehaviour::Unsubscribe() {
-  if (EnemyAnimatorEvents* ev = animatorEvents.Get()) {
-    if (_throwListener) ev->Throw.RemoveListener(_throwListener);
-    if (_throwOverListener) ev->ThrowOver.RemoveListener(_throwOverListener);
-  }
-  _throwListener = _throwOverListener = 0;
+void ThrowableWeaponEnemyBehaviour::OnStop() {
+  _throwListener.Reset();
+  _throwOverListener.Reset();
 }
-
-void ThrowableWeaponEnemyBehaviour::OnDestroy() { Unsubscribe(); }
 
 void ThrowableWeaponEnemyBehaviour::Update() {
   Enemy* e = GetEnemy();

@@ -45,7 +45,6 @@ class RifleEnemyBehaviour : public EnemyBehaviour {
   float LeftHandIkWeight() const;
 
   void Update() override;
-  void OnDestroy() override;
   static void Reflect(engine::reflect::TypeBuilder<RifleEnemyBehaviour>& t);
 
  protected:
@@ -56,11 +55,10 @@ class RifleEnemyBehaviour : public EnemyBehaviour {
 
  private:
   void OnFire();
-  void Unsubscribe();
   float _currentDelay = 0.f;
   bool _isShooting = false;
   engine::Tween _ikWeightTween, _ikLeftHandWeightTween;
-  uint32_t _fireListener = 0;
+  engine::Connection _fireListener;
 };
 
 class CloseCombatEnemyBehaviour : public EnemyBehaviour {
@@ -68,16 +66,19 @@ class CloseCombatEnemyBehaviour : public EnemyBehaviour {
   engine::Handle<engine::Node> closeCombatWeapon;
   engine::AnimatorController* closeCombatController = nullptr;
   float chargeDuration = 2.f;
-  // How near the brute stops before it charges (the game parameters' close-combat distance).
+  // How near the brute stops before it charges when the game has no parameters; with
+  // them, their close-combat distance counts (see StoppingDistance).
   float closeCombatDistance = 1.5f;
   // Raised by the strike: the scene wires it to the game manager's Lose.
   Data::ScriptableEvent<void>* onAttackHit = nullptr;
 
   EnemyBehaviourType Type() const override { return EnemyBehaviourType::CloseCombat; }
-  float ChargeDuration() const { return _chargeDuration; }
+  // Where the behaviour asks for the game's own value, given its field's; the flow sets it.
+  using DistanceSource = float (*)(float own);
+  static void SetDistanceSource(DistanceSource source);
+  float StoppingDistance() const;
 
   void Update() override;
-  void OnDestroy() override;
   static void Reflect(engine::reflect::TypeBuilder<CloseCombatEnemyBehaviour>& t);
 
  protected:
@@ -88,10 +89,9 @@ class CloseCombatEnemyBehaviour : public EnemyBehaviour {
 
  private:
   void OnAttackHit();
-  void Unsubscribe();
   engine::Vec3 PlayerPosition() const;
   float _chargeDuration = 0.f;
-  uint32_t _attackListener = 0;
+  engine::Connection _attackListener;
   bool _warnedNoAgent = false;
 };
 
@@ -103,12 +103,10 @@ class ThrowableWeaponEnemyBehaviour : public EnemyBehaviour {
 
   EnemyBehaviourType Type() const override { return EnemyBehaviourType::ThrowKnife; }
   float CurrentDelay() const { return _currentDelay; }
-  bool IsThrowing() const { return _isThrowing; }
   // Where the knife goes: the player's chest.
   engine::Vec3 AimPoint() const;
 
   void Update() override;
-  void OnDestroy() override;
   static void Reflect(engine::reflect::TypeBuilder<ThrowableWeaponEnemyBehaviour>& t);
 
  protected:
@@ -118,10 +116,9 @@ class ThrowableWeaponEnemyBehaviour : public EnemyBehaviour {
   void OnStop() override;
 
  private:
-  void Unsubscribe();
   float _currentDelay = 0.f;
   bool _isThrowing = false;
-  uint32_t _throwListener = 0, _throwOverListener = 0;
+  engine::Connection _throwListener, _throwOverListener;
 };
 
 void RegisterEnemyBehaviourTypes(engine::reflect::Registry& registry);

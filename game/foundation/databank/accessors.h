@@ -28,6 +28,9 @@ class DataAccessor {
   bool TryGetValue(T& out) const { return DataProvider<T>::TryGetValue(KeyView{_key, 0}, out); }
   bool AddOnValueChange(const ChangeCallback& cb) { return EventProvider<T>::RegisterEvent(KeyView{_key, 0}, cb); }
   bool RemoveOnValueChange(const ChangeCallback& cb) { return EventProvider<T>::UnregisterEvent(KeyView{_key, 0}, cb); }
+  [[nodiscard]] Subscription SubscribeOnValueChange(const ChangeCallback& cb) {
+    return EventProvider<T>::Subscribe(KeyView{_key, 0}, cb);
+  }
 
  private:
   std::string _key;
@@ -51,6 +54,7 @@ class EventAccessor {
   void Invoke(const T& value) { EventProvider<T>::Invoke(KeyView{_key, 0}, value); }
   bool AddOnInvoked(const InvokedCallback& cb) { return EventProvider<T>::RegisterEvent(KeyView{_key, 0}, cb); }
   bool RemoveOnInvoked(const InvokedCallback& cb) { return EventProvider<T>::UnregisterEvent(KeyView{_key, 0}, cb); }
+  [[nodiscard]] Subscription SubscribeOnInvoked(const InvokedCallback& cb) { return EventProvider<T>::Subscribe(KeyView{_key, 0}, cb); }
 
  private:
   std::string _key;
@@ -65,6 +69,7 @@ class EventAccessor<void> {
   void Invoke() { EventProvider<>::Invoke(KeyView{_key, 0}); }
   bool AddOnInvoked(const InvokedCallback& cb) { return EventProvider<>::RegisterEvent(KeyView{_key, 0}, cb); }
   bool RemoveOnInvoked(const InvokedCallback& cb) { return EventProvider<>::UnregisterEvent(KeyView{_key, 0}, cb); }
+  [[nodiscard]] Subscription SubscribeOnInvoked(const InvokedCallback& cb) { return EventProvider<>::Subscribe(KeyView{_key, 0}, cb); }
 
  private:
   std::string _key;

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/connection.h"
 #include "engine/core/object.h"
 #include "engine/scene/engine.h"
 #include "game/foundation/databank/boxed_value.h"
@@ -262,51 +263,32 @@ class Bank : public engine::EngineService {
 // over the same engine call it. A new engine starts with an empty bank anyway.
 void ClearRegistries();
 
-// A subscription that ends by itself when this object goes (or on Reset); one whose
-// bank has forgotten everything, or is gone, ends as nothing. Move-only.
-class Subscription {
- public:
-  Subscription() = default;
-  template <class... A>
-  Subscription(detail::SubscriberSet<A...>& set, const Callback<A...>& cb, uint64_t bankSerial) {
-    static_assert(sizeof(Callback<A...>) <= sizeof(_callback) && std::is_trivially_copyable_v<Callback<A...>>);
-    if (!set.Add(cb)) return;
-    _set = &set;
-    _serial = bankSerial;
-    std::memcpy(_callback, &cb, sizeof(cb));
-    _remove = [](void* s, const unsigned char* c) {
-      Callback<A...> callback;
-      std::memcpy(&callback, c, sizeof(callback));
-      static_cast<detail::SubscriberSet<A...>*>(s)->Remove(callback);
-    };
-  }
-  Subscription(Subscription&& o) noexcept { *this = std::move(o); }
-  Subscription& operator=(Subscription&& o) noexcept {
-    if (this == &o) return *this;
-    Reset();
-    _set = o._set;
-    _serial = o._serial;
-    _remove = o._remove;
-    std::memcpy(_callback, o._callback, sizeof(_callback));
-    o._set = nullptr;
-    return *this;
-  }
-  Subscription(const Subscription&) = delete;
-  Subscription& operator=(const Subscription&) = delete;
-  ~Subscription() { Reset(); }
+// A subscription to a bank value or event: the engine's scoped connection, ended by
+// its owner's destruction or Reset. One whose bank has forgotten everything, or is gone,
+// ends as nothing.
+using Subscription = engine::Connection;
 
-  void Reset() {
-    if (_set && Bank::IsLive(_serial)) _remove(_set, _callback);
-    _set = nullptr;
-  }
-  bool Active() const { return _set && Bank::IsLive(_serial); }
-
- private:
-  void* _set = nullptr;
-  uint64_t _serial = 0;
-  void (*_remove)(void*, const unsigned char*) = nullptr;
-  alignas(void*) unsigned char _callback[48] = {};
+namespace detail {
+template <class... A>
+struct SubscriptionPayload {
+  uint64_t serial;  // first: the liveness test reads only this
+  Callback<A...> callback;
 };
+template <class... A>
+inline constexpr engine::Connection::Ops kSubscriptionOps{
+    [](engine::Connection& c) {
+      static_cast<SubscriberSet<A...>*>(c.Target())->Remove(c.Payload<SubscriptionPayload<A...>>().callback);
+    },
+    [](const engine::Connection& c) { return Bank::IsLive(c.Payload<uint64_t>()); }};
+}  // namespace detail
+
+// Adds the callback to the set for as long as the returned subscription lasts; empty when
+// the set holds it already (the first subscription keeps it).
+template <class... A>
+[[nodiscard]] Subscription Subscribe(detail::SubscriberSet<A...>& set, const Callback<A...>& cb, uint64_t bankSerial) {
+  if (!set.Add(cb)) return {};
+  return Subscription(detail::kSubscriptionOps<A...>, &set, detail::SubscriptionPayload<A...>{bankSerial, cb});
+}
 
 // Value traits the write rule needs: reference-like values have a "none".
 template <class T>
@@ -366,7 +348,7 @@ class EventProvider {
     return ch && ch->subscribers.Remove(cb);
   }
   static Subscription Subscribe(KeyView key, const Fn& cb) {
-    return Subscription(DataProvider<T>::ChannelFor(key).subscribers, cb, Bank::Current().Serial());
+    return Data::Subscribe(DataProvider<T>::ChannelFor(key).subscribers, cb, Bank::Current().Serial());
   }
   static void Invoke(KeyView key, const T& value) {
     if (auto* ch = DataProvider<T>::FindChannel(key)) ch->subscribers.Dispatch(value);
@@ -392,7 +374,7 @@ class EventProvider<void> {
     return ch && ch->subscribers.Remove(cb);
   }
   static Subscription Subscribe(KeyView key, const Fn& cb) {
-    return Subscription(ChannelFor(key).subscribers, cb, Bank::Current().Serial());
+    return Data::Subscribe(ChannelFor(key).subscribers, cb, Bank::Current().Serial());
   }
   static void Invoke(KeyView key) {
     if (auto* ch = FindChannel(key)) ch->subscribers.Dispatch();

@@ -79,7 +79,7 @@ class ScriptableData : public ScriptableData<void> {
   bool RemoveOnValueChange(C* target) { return RemoveOnValueChange(ChangeCallback::template Member<M>(target)); }
   // The same subscription, ended by the returned object's end (or its Reset).
   Subscription SubscribeOnValueChange(const ChangeCallback& cb) {
-    return Subscription(Channel().subscribers, cb, Bank::Current().Serial());
+    return Data::Subscribe(Channel().subscribers, cb, Bank::Current().Serial());
   }
   template <auto M, class C>
   Subscription SubscribeOnValueChange(C* target) {
@@ -114,7 +114,8 @@ class ScriptableData : public ScriptableData<void> {
 
   // Enable hook of the asset: the untyped mirror, then Load.
   void OnEnable() override {
-    AddOnValueChange<&ScriptableData::MirrorRaw>(this);
+    _mirror.Reset();  // a second enable subscribes afresh (the bank may have been cleared)
+    _mirror = SubscribeOnValueChange<&ScriptableData::MirrorRaw>(this);
     Load();
   }
 
@@ -133,16 +134,15 @@ class ScriptableData : public ScriptableData<void> {
 
   CachedChannel<detail::Channel<T>> _channel;
   CachedChannel<detail::Channel<BoxedValue>> _rawChannel;
+  Subscription _mirror;  // the untyped mirror; ends with the asset
 };
 
-// A freed asset takes its preprocessors and its mirror out of the shared registry,
-// so a later write under the same key never runs freed code.
+// A freed asset takes its preprocessors out of the shared registry (its mirror ends with
+// it), so a later write under the same key never runs freed code.
 template <class T>
 ScriptableData<T>::~ScriptableData() {
-  if (auto* ch = DataProvider<T>::FindChannel(Key())) {
-    ch->subscribers.Remove(ChangeCallback::template Member<&ScriptableData::MirrorRaw>(this));
+  if (DataProvider<T>::FindChannel(Key()))
     for (auto& p : _preprocessors) Preprocessors_::RemovePreprocessor(Key(), p.get());
-  }
 }
 
 class BoolScriptableData : public ScriptableData<bool> {

@@ -47,7 +47,7 @@ class ScriptableEvent<void> : public BaseScriptableEvent {
   bool RemoveOnInvoked(C* target) { return RemoveOnInvoked(InvokedCallback::template Member<M>(target)); }
   // The same subscription, ended by the returned object's end (or its Reset).
   Subscription SubscribeOnInvoked(const InvokedCallback& cb) {
-    return Subscription(Channel().subscribers, cb, Bank::Current().Serial());
+    return Data::Subscribe(Channel().subscribers, cb, Bank::Current().Serial());
   }
   template <auto M, class C>
   Subscription SubscribeOnInvoked(C* target) {
@@ -79,7 +79,7 @@ class ScriptableEvent : public BaseScriptableEvent {
   bool RemoveOnInvoked(C* target) { return RemoveOnInvoked(InvokedCallback::template Member<M>(target)); }
   // The same subscription, ended by the returned object's end (or its Reset).
   Subscription SubscribeOnInvoked(const InvokedCallback& cb) {
-    return Subscription(Channel().subscribers, cb, Bank::Current().Serial());
+    return Data::Subscribe(Channel().subscribers, cb, Bank::Current().Serial());
   }
   template <auto M, class C>
   Subscription SubscribeOnInvoked(C* target) {

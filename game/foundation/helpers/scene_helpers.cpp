@@ -82,19 +82,12 @@ engine::Vec3 RandomTo(engine::Vec3 from, engine::Vec3 to, engine::Random& random
 
 void WaitEventCalled::State::OnRaised() {
   fired = true;
-  if (auto* e = event.Get(); e && subscribed) e->RemoveOnInvoked<&State::OnRaised>(this);
-  subscribed = false;
+  subscription.Reset();
 }
 
 WaitEventCalled::WaitEventCalled(Data::ScriptableEvent<>* event) : _state(std::make_unique<State>()) {
-  _state->event = event;
-  if (event) _state->subscribed = event->AddOnInvoked<&State::OnRaised>(_state.get());
+  if (event) _state->subscription = event->SubscribeOnInvoked<&State::OnRaised>(_state.get());
   else _state->fired = true;  // nothing to wait for
-}
-
-WaitEventCalled::~WaitEventCalled() {
-  if (_state && _state->subscribed)
-    if (auto* e = _state->event.Get()) e->RemoveOnInvoked<&State::OnRaised>(_state.get());
 }
 
 // --- components ------------------------------------------------------------------------------

@@ -114,14 +114,12 @@ class WaitEventCalled {
   explicit WaitEventCalled(Data::ScriptableEvent<>* event);
   WaitEventCalled(WaitEventCalled&&) noexcept = default;
   WaitEventCalled& operator=(WaitEventCalled&&) noexcept = default;
-  ~WaitEventCalled();
   bool IsDone() const { return !_state || _state->fired; }
 
  private:
   struct State {
-    engine::Handle<Data::ScriptableEvent<>> event;
     bool fired = false;
-    bool subscribed = false;
+    Data::Subscription subscription;  // ends at the first raise, or with the wait
     void OnRaised();
   };
   std::unique_ptr<State> _state;

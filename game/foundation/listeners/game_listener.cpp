@@ -42,11 +42,21 @@ void GameListeners::Notify(void (IGameListener::*operation)()) {
   }
 }
 
-void GameListener::Awake() { GameListeners::Of(GetEngine()).Register(this); }
+namespace {
+constexpr engine::Connection::Ops kRegistrationOps{[](engine::Connection& c) {
+  c.Source<GameListeners>()->Remove(static_cast<IGameListener*>(c.Target()));
+}};
+}  // namespace
 
-void GameListener::OnDestroy() {
-  if (GameListeners* l = GetEngine().GetService<GameListeners>()) l->Remove(this);
+engine::Connection GameListeners::Connect(IGameListener* listener) {
+  if (!listener) return {};
+  Register(listener);
+  return engine::Connection(kRegistrationOps, listener, 0, this);
 }
+
+void GameListener::Awake() { _registration = GameListeners::Of(GetEngine()).Connect(this); }
+
+void GameListener::OnDestroy() { _registration.Reset(); }
 
 void GameListener::Reflect(engine::reflect::TypeBuilder<GameListener>& t) { t.Base<engine::Component>(); }
 

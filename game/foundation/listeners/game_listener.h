@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/core/connection.h"
 #include "engine/core/object.h"
 #include "engine/reflect/fwd.h"
 #include "engine/scene/component.h"
@@ -28,7 +29,7 @@ class IGameListener {
 
 // The engine's game listeners, in registration order. Owned by the engine, so a
 // listener created before the game manager keeps its place.
-class GameListeners : public engine::EngineService {
+class GameListeners : public engine::EngineService, public engine::ConnectionSource {
  public:
   // The engine's list, made on first use.
   static GameListeners& Of(engine::Engine& engine);
@@ -36,6 +37,9 @@ class GameListeners : public engine::EngineService {
   // No duplicates: a second registration keeps the first position.
   void Register(IGameListener* listener);
   void Remove(IGameListener* listener);
+  // Registers the listener (where it stands, if it is already) until the connection ends
+  // or this list does.
+  [[nodiscard]] engine::Connection Connect(IGameListener* listener);
   size_t Count() const { return _entries.size(); }
   // One pass in registration order over a snapshot: listeners that scene changes add or
   // remove meanwhile count from the next pass, and one destroyed meanwhile is skipped.
@@ -56,6 +60,7 @@ class GameListeners : public engine::EngineService {
 class GameListener : public engine::Component, public IGameListener {
  public:
   void Awake() override;
+  // Leaves the list at once, not only when the component's memory goes.
   void OnDestroy() override;
   void OnLevelLoaded() override {}
   void OnMenuEnter() override {}
@@ -65,6 +70,9 @@ class GameListener : public engine::Component, public IGameListener {
   void OnEndSequenceReached() override {}
   void OnBeginEndSequence() override {}
   static void Reflect(engine::reflect::TypeBuilder<GameListener>& t);
+
+ private:
+  engine::Connection _registration;
 };
 
 }  // namespace Game

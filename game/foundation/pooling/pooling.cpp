@@ -20,9 +20,17 @@ struct Entry {
   engine::Handle<PoolManager> pool;
 };
 
+// The pools of one engine: a template shared by two engines has a pool in each.
+struct PoolMap : engine::EngineService {
+  std::unordered_map<const engine::Node*, Entry> pools;
+};
+
 std::unordered_map<const engine::Node*, Entry>& Pools() {
-  static std::unordered_map<const engine::Node*, Entry> pools;
-  return pools;
+  engine::Engine* e = engine::Engine::Current();
+  if (e && (!e->IsShuttingDown() || e->GetService<PoolMap>())) return e->Service<PoolMap>().pools;
+  static std::unordered_map<const engine::Node*, Entry> none;  // no engine runs: nothing outlives the call
+  none.clear();
+  return none;
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ namespace Data {
 
 namespace {
 
-struct SaveState {
+// The saved-data state of one engine: its store override, its bindings and its entries.
+struct SaveState : engine::EngineService {
   engine::SettingsStore* store = nullptr;
   bool warned = false;
   std::vector<const void*> accessors;
@@ -22,8 +23,10 @@ struct SaveState {
 };
 
 SaveState& S() {
-  static SaveState s;
-  return s;
+  engine::Engine* e = engine::Engine::Current();
+  if (e && (!e->IsShuttingDown() || e->GetService<SaveState>())) return e->Service<SaveState>();
+  static SaveState none;  // no engine runs: code outside one keeps what it binds here
+  return none;
 }
 
 // The three entries every run has, made at first use.
@@ -125,9 +128,7 @@ void SaveData::Save() {
 
 void SaveData::OnStartup() {
   auto& s = S();
-  for (auto& b : s.bindings)
-    if (auto& undo = static_cast<Binding*>(b.get())->undo) undo();
-  s.bindings.clear();
+  s.bindings.clear();  // their subscriptions end with them
   s.accessors.clear();
   s.assets.clear();
 }

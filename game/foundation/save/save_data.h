@@ -78,11 +78,11 @@ class SaveData {
 
  private:
   // One binding: the stored key and the typed entry it writes through; the
-  // callbacks it subscribed target it, and `undo` takes them out again.
+  // subscription writes through it, and ends with it.
   struct Binding : engine::Object {
     std::string key;
     GetSetDataBank* entry = nullptr;
-    std::function<void()> undo;
+    Subscription subscription;
     void OnRaw(const BoxedValue& v) { entry->Set(key, v); }
     template <class T>
     void OnTyped(const T& v) {
@@ -115,9 +115,8 @@ void SaveData::RegisterSavedDataAccessor(DataAccessor<T>& accessor, T defaultVal
   const std::string key = accessor.DataKey();
   Binding& b = AddBinding(key, entry);
   auto cb = Callback<const T&>::template Member<&Binding::template OnTyped<T>>(&b);
-  accessor.AddOnValueChange(cb);
-  // By key, not by accessor: the accessor may be gone when the binding is undone.
-  b.undo = [key, cb] { EventProvider<T>::UnregisterEvent(KeyView{key, 0}, cb); };
+  // By key, not by accessor: the accessor may be gone when the binding ends.
+  b.subscription = accessor.SubscribeOnValueChange(cb);
   accessor.SetValue(Unbox<T>(entry.Get(key, BoxedValue::Box(defaultValue)), defaultValue));
   RecordAccessor(&accessor);
 }
@@ -127,11 +126,7 @@ void SaveData::Bind(ScriptableData<T>& asset, const std::string& key, T defaultV
   GetSetDataBank& entry = EntryFor(typeid(T));
   Binding& b = AddBinding(key, entry);
   auto cb = RawCallback::Member<&Binding::OnRaw>(&b);
-  asset.AddOnRawValueChange(cb);
-  engine::Handle<ScriptableData<>> h(&asset);
-  b.undo = [h, cb] {
-    if (ScriptableData<>* a = h.Get()) a->RemoveOnRawValueChange(cb);
-  };
+  b.subscription = asset.SubscribeOnRawValueChange(cb);
   // A stored value that differs is written back at once by the subscription above.
   asset.SetValue(Unbox<T>(entry.Get(key, BoxedValue::Box(defaultValue)), defaultValue));
 }

@@ -4,7 +4,19 @@
 
 namespace Utils {
 
+SingletonRegistry* SingletonRegistry::Current() {
+  engine::Engine* e = engine::Engine::Current();
+  if (!e) return nullptr;
+  if (auto* r = e->GetService<SingletonRegistry>()) return r;
+  return e->IsShuttingDown() ? nullptr : &e->AddService<SingletonRegistry>();
+}
+
 namespace detail {
+size_t NextSingletonSlot() {
+  static size_t next = 0;
+  return next++;
+}
+
 bool IsOnItsWayOut(const engine::Component* c) {
   if (!c->IsAlive() || c->IsDestroyPending()) return true;
   for (const engine::Node* n = c->GetNode(); n; n = n->Parent())

@@ -20,23 +20,38 @@ class IInitializable {
   virtual void Init() = 0;
 };
 
+// The singletons of one engine: one slot per singleton type. A second engine has its
+// own, so two runs in one process never see each other's managers.
+class SingletonRegistry : public engine::EngineService {
+ public:
+  // The registry of the engine being run; null without one.
+  static SingletonRegistry* Current();
+  engine::Handle<engine::Object>& Slot(size_t index) {
+    if (index >= _slots.size()) _slots.resize(index + 1);
+    return _slots[index];
+  }
+
+ private:
+  std::vector<engine::Handle<engine::Object>> _slots;
+};
+
 namespace detail {
 // True when the component or one of its nodes is queued for destruction.
 bool IsOnItsWayOut(const engine::Component* c);
-// First active component of the type that is not on its way out.
+size_t NextSingletonSlot();
+// A small number per singleton type, its slot in every registry.
 template <class T>
-T* FindSurvivor() {
-  engine::Engine* e = engine::Engine::Current();
-  if (!e) return nullptr;
-  T* found = nullptr;
-  e->ForEachActiveComponent([&](engine::Component* c) {
-    if (T* t = dynamic_cast<T*>(c); t && !IsOnItsWayOut(c)) {
-      found = t;
-      return true;
-    }
-    return false;
-  });
-  return found;
+size_t SingletonSlot() {
+  static const size_t slot = NextSingletonSlot();
+  return slot;
+}
+template <class T>
+T* Stored(SingletonRegistry* r) {
+  return r ? static_cast<T*>(r->Slot(SingletonSlot<T>()).Get()) : nullptr;
+}
+template <class T>
+void Store(SingletonRegistry* r, T* instance) {
+  if (r) r->Slot(SingletonSlot<T>()) = engine::Handle<engine::Object>(static_cast<engine::Object*>(instance));
 }
 }  // namespace detail
 
@@ -48,55 +63,55 @@ class MonoSingleton : public engine::Component {
   // Whether the instance's scene object survives loading another scene.
   bool keepAlive = false;
 
-  // The stored instance if it still exists; otherwise the first active loaded T
-  // (stored for next time), or null.
-  static T* Instance() {
-    if (T* t = _instance.Get(); t && !detail::IsOnItsWayOut(t)) return t;
-    _instance = detail::FindSurvivor<T>();
-    return _instance.Get();
-  }
-  static void SetInstance(T* instance) { _instance = instance; }
+  // The instance of the engine being run (the one created first, while it lives and is
+  // not on its way out), or null.
+  static T* Instance() { return Live(SingletonRegistry::Current()); }
+  static void SetInstance(T* instance) { detail::Store<T>(SingletonRegistry::Current(), instance); }
   static bool HasInstance() { return Instance() != nullptr; }
 
   // False when this object found another instance at creation and is destroying itself.
-  bool IsTheInstance() const { return _instance.Get() == static_cast<const T*>(this); }
+  bool IsTheInstance() const {
+    return detail::Stored<T>(GetEngine().template GetService<SingletonRegistry>()) == static_cast<const T*>(this);
+  }
 
   void Awake() override {
     T* self = static_cast<T*>(this);
-    T* found = Instance();
+    SingletonRegistry* registry = &GetEngine().template Service<SingletonRegistry>();
+    T* found = Live(registry);
     if (found && found != self) {
       GetEngine().Destroy(GetNode());
       return;
     }
-    _instance = self;
+    detail::Store<T>(registry, self);
     if (keepAlive) GetEngine().Scenes().DontDestroyOnLoad(GetNode());
   }
   void OnDestroy() override {
-    if (_instance.Get() == static_cast<T*>(this)) _instance.Reset();
+    SingletonRegistry* registry = GetEngine().template GetService<SingletonRegistry>();
+    if (registry && detail::Stored<T>(registry) == static_cast<T*>(this)) detail::Store<T>(registry, nullptr);
   }
 
  private:
-  static inline engine::Handle<T> _instance;
+  static T* Live(SingletonRegistry* registry) {
+    T* t = detail::Stored<T>(registry);
+    return t && !detail::IsOnItsWayOut(t) ? t : nullptr;
+  }
 };
 
 // Base of an asset type that exists once; its instance is set by Init().
 template <class TObject>
 class AssetSingleton : public engine::Asset, public IInitializable {
  public:
-  // The stored instance, or null before Init() ran (no search).
-  static TObject* Instance() { return _instance.Get(); }
-  static void SetInstance(TObject* instance) { _instance = instance; }
+  // The instance the engine being run initialised, or null before Init() ran there (no search).
+  static TObject* Instance() { return detail::Stored<TObject>(SingletonRegistry::Current()); }
+  static void SetInstance(TObject* instance) { detail::Store<TObject>(SingletonRegistry::Current(), instance); }
 
   void Init() override {
-    _instance = static_cast<TObject*>(this);
+    SetInstance(static_cast<TObject*>(this));
     OnInit();
   }
 
  protected:
   virtual void OnInit() = 0;
-
- private:
-  static inline engine::Handle<TObject> _instance;
 };
 
 // Initialises the listed assets (those that are IInitializable) when asked.

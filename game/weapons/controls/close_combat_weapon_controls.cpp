@@ -23,11 +23,20 @@ engine::Camera* CloseCombatWeaponControls::Cam() {
   return _cam.Get();
 }
 
+namespace {
+CloseCombatWeaponControls::DistanceSource g_weaponDistanceSource = nullptr;  // set once at registration
+}  // namespace
+
+void CloseCombatWeaponControls::SetWeaponDistanceSource(DistanceSource source) { g_weaponDistanceSource = source; }
+float CloseCombatWeaponControls::WeaponDistance() const {
+  return g_weaponDistanceSource ? g_weaponDistanceSource(closeCombatWeaponDistance) : closeCombatWeaponDistance;
+}
+
 void CloseCombatWeaponControls::Awake() { _cam = engine::Camera::Main(GetEngine()); }
 
 void CloseCombatWeaponControls::OnEnable() {
   if (useJoystick) useJoystick->SetValue(true);
-  _viewportPoint = {weaponStartViewportPosition.x, weaponStartViewportPosition.y, closeCombatWeaponDistance};
+  _viewportPoint = {weaponStartViewportPosition.x, weaponStartViewportPosition.y, WeaponDistance()};
   if (engine::Camera* cam = Cam()) {
     engine::Vec3 world = cam->ViewportToWorldPoint(_viewportPoint);
     if (engine::Node* d = weaponDest.Get()) d->SetPosition(world);
@@ -67,7 +76,7 @@ void CloseCombatWeaponControls::Update() {
     a->SetFloat("Vertical", _swing.y);
   }
   engine::Vec3 vp = cam->WorldToViewportPoint(dest->Position());
-  vp.z = closeCombatWeaponDistance;
+  vp.z = WeaponDistance();
   vp.x = std::clamp(vp.x, weaponViewportLimits.xMin, weaponViewportLimits.xMax);
   vp.y = std::clamp(vp.y, weaponViewportLimits.yMin, weaponViewportLimits.yMax);
   _viewportPoint = vp;

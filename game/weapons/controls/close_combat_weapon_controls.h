@@ -42,11 +42,16 @@ class CloseCombatWeaponControls : public WeaponControlsBase {
   float weaponSwingDamp = 2.f;
   engine::Vec2 weaponStartViewportPosition{0.5f, 0.3f};
   ViewportRect weaponViewportLimits;
-  // Depth of the blade in front of the camera (the game parameters' close-combat distance).
+  // Depth of the blade in front of the camera when the game has no parameters; with them,
+  // their close-combat weapon distance counts (see WeaponDistance).
   float closeCombatWeaponDistance = 1.2f;
 
+  // Where the controls ask for the game's own value, given their field's; the flow sets it.
+  using DistanceSource = float (*)(float own);
+  static void SetWeaponDistanceSource(DistanceSource source);
+  float WeaponDistance() const;
+
   engine::Vec3 ViewportPoint() const { return _viewportPoint; }
-  engine::Vec2 SwingTarget() const { return _swingTarget; }
   void OnScreenDrag(engine::Vec2) {}
 
   void Awake() override;

@@ -64,8 +64,6 @@ class RifleControlsAim : public RifleControlsBase {
 
 class RifleControlsTap : public RifleControlsBase {
  public:
-  engine::Handle<Damageable> _currentTarget;
-  engine::Vec2 _touchedScreenPosition{0};
   Data::RayCastHitScriptableData* damageableHit = nullptr;
   float defaultAimTargetDistance = 10;
   bool moveWeaponTowardsTarget = false;
@@ -78,7 +76,13 @@ class RifleControlsTap : public RifleControlsBase {
   // target goes with the weapon, or switching back would fire with no finger down.
   void OnDisable() override;
   float GetAimTargetDistance() const override;
+  // The damageable under the finger, or null.
+  Damageable* CurrentTarget() const { return _currentTarget.Get(); }
   static void Reflect(engine::reflect::TypeBuilder<RifleControlsTap>& t);
+
+ private:
+  engine::Handle<Damageable> _currentTarget;
+  engine::Vec2 _touchedScreenPosition{0};
 };
 
 }  // namespace Game

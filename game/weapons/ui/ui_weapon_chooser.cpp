@@ -136,15 +136,14 @@ void UIWeaponChooser::OnEnable() {
   if (currentWeapon)
     _currentWeaponSubscription = currentWeapon->SubscribeOnValueChange<&UIWeaponChooser::CurrentWeaponChanged>(this);
   engine::Handle<UIWeaponChooser> self(this);
-  _killedListener = Enemy::Killed().AddListener([self](Enemy* const& e) {
+  _killedListener = Enemy::Killed(GetEngine()).Connect([self](Enemy* const& e) {
     if (UIWeaponChooser* c = self.Get()) c->OnEnemyKilled(e);
   });
 }
 
 void UIWeaponChooser::OnDisable() {
   _currentWeaponSubscription.Reset();
-  if (_killedListener) Enemy::Killed().RemoveListener(_killedListener);
-  _killedListener = 0;
+  _killedListener.Reset();
 }
 
 void UIWeaponChooser::Reflect(engine::reflect::TypeBuilder<UIWeaponChooser>& t) {

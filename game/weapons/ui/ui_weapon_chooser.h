@@ -61,7 +61,7 @@ class UIWeaponChooser : public engine::Component {
   engine::Handle<Enemy> _enemyResist;
   std::vector<engine::Handle<UIWeaponButton>> _buttons;
   Data::Subscription _currentWeaponSubscription;
-  engine::EventBase::ListenerId _killedListener = 0;
+  engine::Connection _killedListener;
 };
 
 // The name a weapon's button node carries: "WeaponButton_" and its weapon type's name.

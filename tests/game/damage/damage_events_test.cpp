@@ -4,7 +4,9 @@
 
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
-#include "game/damage/damage_events.h"
+#include "game/damage/damageable_events.h"
+#include "game/damage/dead_zone.h"
+#include "game/damage/give_currency_on_killed.h"
 #include "tests/game/damage/damage_rig.h"
 
 namespace {

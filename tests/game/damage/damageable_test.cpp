@@ -73,8 +73,8 @@ TEST_F(DamageableTest, AKillingResistedHitNotifiesInTheFixedOrder) {
   n->CreateChild("Effect")->AddComponent<Recorder>()->lines = &lines;  // found at creation, below
   n->SetActive(true);
   ASSERT_EQ(d->EffectCount(), 1u);
-  d->GetHealth()->onChanged.AddListener([&](Health* const&) { lines.push_back("health changed"); });
-  d->GetHealth()->onDead.AddListener([&] { lines.push_back("health dead"); });
+  d->health.Get()->onChanged.AddListener([&](Health* const&) { lines.push_back("health changed"); });
+  d->health.Get()->onDead.AddListener([&] { lines.push_back("health dead"); });
   d->onDamaged.AddListener([&](const int32_t& a) { lines.push_back("damaged " + std::to_string(a)); });
   d->onKilled.AddListener([&] { lines.push_back("killed"); });
   inflicted->AddOnInvoked(Data::Callback<Damageable* const&>::Function(
@@ -118,7 +118,7 @@ TEST_F(DamageableTest, KillingDirectlyKeepsTheLastHitAndRaisesTheKill) {
 
 TEST_F(DamageableTest, HealthRefillsOnANewMaximumAndHasASafePercentage) {
   Damageable* d = MakeDamageable(10);
-  Health* h = d->GetHealth();
+  Health* h = d->health.Get();
   int changes = 0;
   h->onChanged.AddListener([&](Health* const&) { ++changes; });
   d->Damage(4, {}, nullptr);

@@ -90,11 +90,10 @@ TEST_F(EnemyTest, AKillingHitStopsTheBehaviourOnceRaisesKilledOnceAndLaysTheSkin
   e->SetActive(true);
   e->BeginBehaviour();
   std::vector<Enemy*> killed;
-  auto id = Enemy::Killed().AddListener([&](Enemy* const& k) { killed.push_back(k); });
+  engine::Connection listening = Enemy::Killed().Connect([&](Enemy* const& k) { killed.push_back(k); });
   std::vector<bool> activity;
   e->onActive.AddListener([&](const bool& a) { activity.push_back(a); });
   e->GetDamageable()->Damage(5, {0, 1, 0}, Dealer(sniper));
-  Enemy::Killed().RemoveListener(id);
   EXPECT_EQ(killed, std::vector<Enemy*>{e});
   EXPECT_EQ(activity, (std::vector<bool>{false, false, false}))
       << "from the hit, from the ragdoll and from the kill";
@@ -137,7 +136,6 @@ TEST_F(EnemyTest, AnOverrideForTheStartBehaviourReplacesThePlacedSkinWithACentre
   Enemy* placedKept = MakeEnemy({}, EnemyBehaviourType::ThrowKnife);
   EXPECT_EQ(placedKept->Skin()->GetNode()->Name(), "Skin") << "no override for its behaviour: the placed skin stays";
   Enemy* replaced = MakeEnemy({}, EnemyBehaviourType::Rifle);
-  GameParams::SetInstance(nullptr);
   ASSERT_NE(replaced->Skin(), nullptr);
   EXPECT_EQ(replaced->Skin()->GetNode()->Name(), "RifleSkin_Snow");
   EXPECT_NE(replaced->Skin()->ragdoll.Get(), nullptr) << "the character's skin gets the enemy's seam onto its ragdoll";
@@ -192,10 +190,9 @@ TEST_F(EnemyTest, AnEnemyWithoutItsPartsIsReportedAndStillDies) {
   EXPECT_TRUE(log.Contains("Enemy 'Bare': no NavMeshAgent on its node"));
   e->SetBehaviour(EnemyBehaviourType::Rifle);  // no skin: nothing happens
   int kills = 0;
-  auto id = Enemy::Killed().AddListener([&](Enemy* const&) { ++kills; });
+  engine::Connection listening = Enemy::Killed().Connect([&](Enemy* const&) { ++kills; });
   e->Kill();
   e->Kill();
-  Enemy::Killed().RemoveListener(id);
   EXPECT_EQ(kills, 1);
 }
 
@@ -209,7 +206,7 @@ namespace {
 TEST_F(EnemyTest, AWalkingEnemyWithoutHeadwayIsBroughtOnStraightToItsDestination) {
   Enemy* e = MakeEnemy({EnemyBehaviourType::CloseCombat});
   e->SetActive(true);
-  e->SetWalkSpeed(2.f);
+  e->walkSpeed = 2.f;
   e->SetStoppingDistance(1.5f);
   const engine::Vec3 start = e->GetNode()->Position();
   const engine::Vec3 goal = start + engine::Vec3(0, 0, 8);

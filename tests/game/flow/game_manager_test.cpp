@@ -115,7 +115,7 @@ TEST_F(GameManagerTest, ChangingTheCounterReloadsThroughTheCurtainButWritingTheS
   EXPECT_EQ(animation->NormalizedTime(), 0.f);
   EXPECT_TRUE(StepUntil([&] { return Current() == menu; }, 30));
   EXPECT_EQ(animation->NormalizedTime(), 1.f);
-  EXPECT_EQ(manager->CurrentLevel(), 4);
+  EXPECT_EQ(manager->LevelCounter(), 4);
 
   machine->StartTransition(game);
   manager->Win();

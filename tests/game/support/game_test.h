@@ -30,8 +30,6 @@ class GameTest : public testing::Test {
   }
 
   GameTest() {
-    Data::SaveData::OnStartup();
-    Data::SaveData::SetStore(nullptr);
     store = &engine->AddService<engine::SettingsStore>();
     engine->Scenes().SetLoader([this](engine::Scene& scene, std::vector<std::unique_ptr<engine::Node>>& roots,
                                       std::string& error) {
@@ -47,7 +45,6 @@ class GameTest : public testing::Test {
   ~GameTest() override {
     engine.reset();
     assets.clear();
-    Data::SaveData::OnStartup();
   }
 
   // An asset made in code: named, kept for the test, enabled as the loader would.

@@ -176,10 +176,9 @@ TEST_F(BattleElementTest, AnEnemyDiesOnceAndTellsEveryoneListening) {
   auto* enemy = Add<Enemy>("Enemy");
   enemy->SetActive(true);
   std::vector<Enemy*> heard;
-  auto id = Enemy::Killed().AddListener([&](Enemy* const& e) { heard.push_back(e); });
+  engine::Connection listening = Enemy::Killed().Connect([&](Enemy* const& e) { heard.push_back(e); });
   enemy->Kill();
   enemy->Kill();
-  Enemy::Killed().RemoveListener(id);
   EXPECT_TRUE(enemy->IsDead());
   EXPECT_FALSE(enemy->IsActive());
   EXPECT_EQ(heard, (std::vector<Enemy*>{enemy}));

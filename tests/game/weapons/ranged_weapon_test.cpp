@@ -18,8 +18,6 @@ using namespace Game;
 
 class RangedWeaponTest : public gametest::DamageRig {
  protected:
-  RangedWeaponTest() { Pooling::PoolRegistry::Clear(); }
-  ~RangedWeaponTest() override { Pooling::PoolRegistry::Clear(); }
 
   WeaponType* sniperType = MakeAsset<WeaponType>("SniperType");
   WeaponType* rifleType = MakeAsset<WeaponType>("RifleType");

@@ -297,7 +297,7 @@ TEST_F(DataBank, AHeldSubscriptionEndsByItself) {
   auto* holder = engine->Scenes().CreateScene("s")->CreateNode("n")->AddComponent<Holder>();
   holder->onData = data->SubscribeOnValueChange<&Holder::On>(holder);
   holder->onRaise = raised->SubscribeOnInvoked<&Holder::Raised>(holder);
-  EXPECT_FALSE(data->SubscribeOnValueChange<&Holder::On>(holder).Active());  // no second copy
+  EXPECT_FALSE(data->SubscribeOnValueChange<&Holder::On>(holder).Connected());  // no second copy
   data->SetValue(1);
   raised->Invoke();
   EXPECT_EQ(EventProvider<>::Count(raised->NameKey()), 1u);
@@ -310,7 +310,7 @@ TEST_F(DataBank, AHeldSubscriptionEndsByItself) {
   data->SetValue(2);
   Subscription stale = raised->SubscribeOnInvoked(Callback<>::Function([](void*) {}, nullptr));
   ClearRegistries();
-  EXPECT_FALSE(stale.Active());
+  EXPECT_FALSE(stale.Connected());
   stale.Reset();  // its channel went with the clear: nothing to touch
 }
 

@@ -5,7 +5,8 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/text.h"
 #include "game/foundation/helpers/routine_chain.h"
-#include "game/foundation/helpers/scene_components.h"
+#include "game/foundation/helpers/blink_material_color.h"
+#include "game/foundation/helpers/int_data_text.h"
 #include "tests/game/support/game_test.h"
 
 namespace {

@@ -29,8 +29,6 @@ class PoolingTest : public gametest::GameTest {
       ASSERT_TRUE(engine::reflect::Registry::Get().Finalize());
     }
   }
-  PoolingTest() { PoolRegistry::Clear(); }
-  ~PoolingTest() override { PoolRegistry::Clear(); }
   engine::Scene* level = engine->Scenes().CreateScene("Level");
   std::unique_ptr<engine::Node> shot = MakeTemplate<Shot>("Shot");
 

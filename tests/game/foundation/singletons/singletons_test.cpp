@@ -43,17 +43,17 @@ TEST_F(Singletons, OfTwoInOneSceneTheSecondDestroysItselfAndNeverBecomesTheInsta
   EXPECT_EQ(Radio::Instance(), first);
 }
 
-TEST_F(Singletons, DestroyingTheInstanceClearsItAndTheNextReadSearchesAgain) {
+TEST_F(Singletons, DestroyingTheInstanceClearsItAndTheNextOneTakesItsPlaceAtItsCreation) {
   auto* first = scene->CreateNode("a")->AddComponent<Radio>();
   EXPECT_TRUE(Radio::HasInstance());
   engine->DestroyImmediate(first->GetNode());
   EXPECT_FALSE(Radio::HasInstance());
-  // One made without its creation hook having registered it is still found by the search.
+  // Nothing is searched for: one waiting for its creation is not the instance yet.
   engine::Node* later = scene->CreateNode("later");
   later->SetActive(false);
   auto* other = later->AddComponent<Radio>();
+  EXPECT_FALSE(Radio::HasInstance());
   later->SetActive(true);
-  Utils::MonoSingleton<Radio>::SetInstance(nullptr);
   EXPECT_EQ(Radio::Instance(), other);
 }
 

@@ -42,11 +42,7 @@ constexpr int kFinger = 3;
 
 class TouchControlsTest : public gametest::DamageRig {
  protected:
-  TouchControlsTest() {
-    Pooling::PoolRegistry::Clear();
-    engine::GetScreen(*engine).SetSize(1080, 1920);
-  }
-  ~TouchControlsTest() override { Pooling::PoolRegistry::Clear(); }
+  TouchControlsTest() { engine::GetScreen(*engine).SetSize(1080, 1920); }
 
   // Shared values, as the content's data files hold them.
   Data::BoolScriptableData* touching = MakeAsset<Data::BoolScriptableData>("isTouchingScreen");
@@ -390,7 +386,7 @@ TEST_F(TapRifleTest, AFingerRestingOnADamageableFiresOncePerFireRateAndLiftingRe
   const Vec2 at = OnScreen(target->GetNode()->Position());
   Finger(TouchPhase::Began, at);
   Frames(1);
-  EXPECT_EQ(controls->_currentTarget.Get(), target);
+  EXPECT_EQ(controls->CurrentTarget(), target);
   EXPECT_EQ(hit->Value().collider.Get()->GetNode(), target->GetNode());
   EXPECT_EQ(shots, 1);  // the first shot as the finger lands
   // At 65 frames a second the 0.15 s interval is over on every 10th frame: a second of
@@ -404,7 +400,7 @@ TEST_F(TapRifleTest, AFingerRestingOnADamageableFiresOncePerFireRateAndLiftingRe
   reticle->SetValue({10, 10});
   Finger(TouchPhase::Ended, at);
   Frames(1);
-  EXPECT_EQ(controls->_currentTarget.Get(), nullptr);
+  EXPECT_EQ(controls->CurrentTarget(), nullptr);
   EXPECT_EQ(reticle->Value(), Centre());
   const int after = shots;
   Frames(30);

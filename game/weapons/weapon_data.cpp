@@ -1,25 +1,13 @@
-// Weapon types, tuning records, the weapon base and the weapon data-bank types.
+#include "game/weapons/weapon_data.h"
+
 #include "engine/assets/template.h"
 #include "engine/reflect/builder.h"
-#include "engine/ui/sprite.h"
 #include "game/weapons/ranged_weapon.h"
 #include "game/weapons/weapon.h"
-#include "game/weapons/weapon_events.h"
 
 namespace Game {
 
 using engine::reflect::TypeBuilder;
-
-void WeaponType::Reflect(TypeBuilder<WeaponType>& t) {
-  t.Base<DamageType>()
-      .Field<&WeaponType::kind>("kind")
-      .Field<&WeaponType::icon>("icon")
-      .Field<&WeaponType::iconSize>("iconSize")
-      .Field<&WeaponType::background>("background")
-      .Field<&WeaponType::enemyWeaknessBackground>("enemyWeaknessBackground")
-      .Field<&WeaponType::equipAnimatorTrigger>("equipAnimatorTrigger")
-      .Field<&WeaponType::throwAnimatorTrigger>("throwAnimatorTrigger");
-}
 
 void WeaponData::Reflect(TypeBuilder<WeaponData>& t) {
   t.Field<&WeaponData::power>("power").Range(0, 1e6)
@@ -92,52 +80,6 @@ void ProjectileData::InitFromWeaponData(Weapon* weapon, const WeaponWithProjecti
   speed = d.ProjectileSpeed();
   lifeTime = d.ProjectileLifeTime();
   layer = d.ProjectileLayer();
-}
-
-void Weapon::TriggerFired() {
-  if (onWeaponFire) onWeaponFire->Invoke(this);
-}
-
-void Weapon::Reflect(TypeBuilder<Weapon>& t) {
-  t.Base<engine::Component>()
-      .Field<&Weapon::onWeaponFire>("onWeaponFire").Writes()
-      .Field<&Weapon::weaponType>("weaponType")
-      .Field<&Weapon::model>("model")
-      .Method<&Weapon::Initialize>("Initialize")
-      .Method<&Weapon::TriggerFired>("TriggerFired");
-}
-
-void WeaponScriptableData::Reflect(TypeBuilder<WeaponScriptableData>& t) {
-  using D = WeaponScriptableData;
-  t.Base<Data::ScriptableData<>>()
-      .Field<&D::_preprocessors>("_preprocessors")
-      .Field<&D::_initialisation>("_initialisation")
-      .Method<&D::SetWeapon>("SetValue");
-}
-
-void WeaponScriptableEvent::Reflect(TypeBuilder<WeaponScriptableEvent>& t) {
-  using S = Data::ScriptableEvent<Weapon*>;
-  t.Base<Data::BaseScriptableEvent>()
-      .Method<static_cast<void (S::*)()>(&S::Invoke)>("Invoke")
-      .Method<static_cast<void (S::*)(Weapon* const&)>(&S::Invoke)>("Invoke")
-      .Method<&S::InvokeWithNode>("InvokeWithNode")
-      .Method<&S::InvokeWithObject>("InvokeWithObject");
-}
-
-void WeaponScriptableDataListener::Reflect(TypeBuilder<WeaponScriptableDataListener>& t) {
-  using L = WeaponScriptableDataListener;
-  t.Base<engine::Component>()
-      .Field<&L::m_data>("m_data").Reads()
-      .Field<&L::raiseOnEnable>("raiseOnEnable")
-      .Field<&L::raiseOnSet>("raiseOnSet")
-      .Field<&L::onChanged>("onChanged")
-      .Method<&L::SetData>("SetData");
-}
-
-void WeaponScriptableEventListener::Reflect(TypeBuilder<WeaponScriptableEventListener>& t) {
-  t.Base<engine::Component>()
-      .Field<&WeaponScriptableEventListener::m_event>("m_event").Reads()
-      .Field<&WeaponScriptableEventListener::onRaised>("onRaised");
 }
 
 }  // namespace Game
