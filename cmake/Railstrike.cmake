@@ -14,6 +14,14 @@ if(RS_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+# Unity builds: a target's sources are compiled 16 to a unit, so the headers they share are
+# parsed, instantiated and compiled once per unit instead of once per file (the cold build's
+# CPU time is less than half). Names local to a file (anonymous namespaces, statics) must
+# therefore differ between the files of a folder. RS_UNITY_BUILD=OFF builds file by file.
+option(RS_UNITY_BUILD "Compile each target's sources in batches (unity build)" ON)
+set(CMAKE_UNITY_BUILD ${RS_UNITY_BUILD})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+
 # Each function in a section of its own, so the linker leaves out what nothing calls: the
 # shipped executable keeps under its size budget as the game grows.
 add_compile_options(-ffunction-sections -fdata-sections)
@@ -109,6 +117,9 @@ endfunction()
 function(rs_add_test name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${A_SOURCES})
+  # The tests' own code needs no -O2: -Og compiles it in half the time and still runs fast
+  # (the libraries under test keep their build type's flags).
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-Og>)
   target_link_libraries(${name} PRIVATE ${A_LIBS} rs_test_support GTest::gtest GTest::gmock rs_warnings)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
