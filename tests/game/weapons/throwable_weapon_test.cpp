@@ -159,10 +159,10 @@ TEST_F(Throwables, AHandLeftEmptyByAFullPoolTakesTheNextProjectileThatComesBack)
   engine::log::Capture log;
   w->OnThrowOverEvent();
   EXPECT_EQ(w->CurrentProjectile(), nullptr) << "the only knife is in the air";
-  engine->StepFrames(65, kDt);
+  engine->StepFrames(65, kThrowDt);
   EXPECT_EQ(w->CurrentProjectile(), nullptr);
   EXPECT_LE(log.Count(engine::log::Level::Error), 1u) << "a full pool is not asked every frame";
-  engine->StepFrames(65 * 3, kDt);
+  engine->StepFrames(65 * 3, kThrowDt);
   EXPECT_NE(w->CurrentProjectile(), nullptr) << "back in the pool, the knife goes to the hand";
 }
 

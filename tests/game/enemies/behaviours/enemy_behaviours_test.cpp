@@ -94,9 +94,9 @@ TEST_F(EnemyBehaviours, AMovingRiflemanWaitsAndFiresToo) {
   e->BeginBehaviour();
   // Carried sideways at its walking speed all along: its animator walks or strafes.
   bool moved = false;
-  for (int i = 0; i < static_cast<int>(11.f / kDt); ++i) {
-    e->GetNode()->SetPosition(e->GetNode()->Position() + engine::Vec3(0.6f * kDt, 0, 0));
-    engine->Step(kDt);
+  for (int i = 0; i < static_cast<int>(11.f / kBehaviourDt); ++i) {
+    e->GetNode()->SetPosition(e->GetNode()->Position() + engine::Vec3(0.6f * kBehaviourDt, 0, 0));
+    engine->Step(kBehaviourDt);
     moved = moved || InState(e, "Walk") || InState(e, "Strafe");
   }
   EXPECT_TRUE(moved) << "the fixture never got the rifleman walking";

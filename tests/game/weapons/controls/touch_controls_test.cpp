@@ -466,7 +466,7 @@ TEST_F(TouchControlsTest, AShakeTremblesTheViewForItsDurationAndLeavesItWhereItW
   }
   EXPECT_GT(most, 0.2f) << "the view trembled";
   EXPECT_LT(most, 2.f * fpv->shakeDegreesPerAmplitude * 1.3f) << "no more than the shake's amplitude";
-  Frames(int(0.3f / kDt) + 2);
+  Frames(int(0.3f / kTouchDt) + 2);
   EXPECT_LT(glm::degrees(glm::angle(camera->GetNode()->Rotation() * glm::inverse(rest))), 1e-3f) << "back where it was";
 }
 
