@@ -8,7 +8,7 @@ packages=(
   libspdlog-dev libfmt-dev libcli11-dev libsqlite3-dev libstb-dev libtweeny-dev
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core libimgui-dev
   libgl1-mesa-dri libegl-mesa0 xvfb
-  python3 python3-jsonschema
+  python3 python3-jsonschema clang-format
 )
 
 missing=()

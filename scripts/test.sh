@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds everything (game, tests, benchmarks)
 # and runs the whole test suite, then checks the shipped content and plays it headless.
-# The game folders' include order is checked first (scripts/check_layers.sh).
+# Every folder's includes (scripts/check_layers.sh) and the formatting (scripts/check_format.sh)
+# are checked first. RS_TEST_ASAN=1 (CI sets it) also builds and runs the tests under the
+# sanitizers (the asan preset); RS_REQUIRE_GL=1 makes a test that finds no GL fail.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 bash scripts/check_layers.sh
+bash scripts/check_format.sh
 cmake --preset release -DRS_BUILD_TESTS=ON -DRS_BUILD_BENCH=ON >/dev/null
 cmake --build --preset release
 ctest --preset release -j "$(nproc)"
+if [[ "${RS_TEST_ASAN:-0}" == 1 ]]; then
+  cmake --preset asan >/dev/null
+  cmake --build --preset asan
+  ctest --preset asan -j "$(nproc)"
+fi
 build/release/app/railstrike --validate content
 
 # Smoke run: the bot plays Level1 headless, in a throwaway data folder, shooting its

@@ -13,7 +13,7 @@ namespace {
 constexpr float kGravity = 9.81f;
 uint64_t g_seedCounter = 0x9e3779b97f4a7c15ULL;
 
-Color Mix(Color a, Color b, float t) {
+Color MixColor(Color a, Color b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 }  // namespace
@@ -207,7 +207,7 @@ Vec3 ParticleSystem::WorldPosition(const Particle& p) const {
   return GetNode()->TransformPoint(p.position);
 }
 
-Color ParticleSystem::ColorAt(const Particle& p) const { return Mix(startColor, endColor, Clamp01(p.age / p.lifetime)); }
+Color ParticleSystem::ColorAt(const Particle& p) const { return MixColor(startColor, endColor, Clamp01(p.age / p.lifetime)); }
 
 float ParticleSystem::SizeAt(const Particle& p) const {
   float t = Clamp01(p.age / p.lifetime);

@@ -28,10 +28,10 @@ constexpr float kDt = 1.f / 65.f;
 // Where the content keeps the level counter and the run's counts.
 constexpr const char* kLevelCounterKey = "currentLevel";
 
-struct Game {
+struct BalanceGame {
   engine::AssetDatabase db;
   engine::Engine engine;
-  explicit Game(const std::filesystem::path& content) : db(content) {}
+  explicit BalanceGame(const std::filesystem::path& content) : db(content) {}
 };
 
 }  // namespace
@@ -48,7 +48,7 @@ LevelRun PlayLevel(const std::filesystem::path& content, int levelIndex, const S
   run.levelIndex = levelIndex;
   run.skill = skill.name;
   run.seed = seed;
-  auto game = std::make_unique<Game>(content);
+  auto game = std::make_unique<BalanceGame>(content);
   engine::Engine& e = game->engine;
   engine::SetupHeadless(e);
   auto& store = e.AddService<engine::SettingsStore>();  // in memory: nobody's progress is touched

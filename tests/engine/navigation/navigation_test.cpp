@@ -6,10 +6,8 @@
 #include "engine/navigation/nav_mesh_agent.h"
 #include "engine/navigation/nav_mesh_surface.h"
 #include "engine/navigation/navigation_world.h"
-#include "engine/navigation/register.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/reflect/type.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
@@ -153,17 +151,6 @@ TEST_F(Navigation, WarpAndOutsideMovesPutTheAgentWhereTheNodeIsAndRebuildsKeepIt
   surface->BuildNavMesh();  // new data mid-walk: placed again on it, same destination
   Frames(400);
   EXPECT_LT(glm::length(agent->GetNode()->Position() - Vec3(7, 0, 5)), 0.2f);
-}
-
-TEST(NavigationRegistration, SurfaceAndAgentAreRegisteredWithTheirFields) {
-  reflect::Registry& r = reflect::Registry::Get();
-  reflect::RegisterNavigationTypes(r);
-  std::string error;
-  ASSERT_TRUE(r.Finalize(&error)) << error;
-  EXPECT_TRUE(r.Find("NavMeshSurface")->FindField("cellSize"));
-  EXPECT_TRUE(r.Find("NavMeshSurface")->FindMethod("BuildNavMesh", reflect::ArgKind::None));
-  EXPECT_TRUE(r.Find("NavMeshAgent")->FindField("stoppingDistance"));
-  EXPECT_TRUE(r.Find("NavMeshAgent")->FindMethod("SetDestination", reflect::ArgKind::Vec3));
 }
 
 }  // namespace

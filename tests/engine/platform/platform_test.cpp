@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "tests/support/gl.h"
 #include "engine/assets/asset_database.h"
 #include "engine/assets/scene_loader.h"
 #include "engine/input/input.h"
@@ -96,7 +97,7 @@ class WindowTest : public testing::Test {
     def.height = 480;
     def.vsync = false;
     std::string error;
-    if (!window.Open(engine, def, &error)) GTEST_SKIP() << "no window with GL: " << error;
+    if (!window.Open(engine, def, &error)) RS_SKIP_WITHOUT_GL("no window with GL: " << error);
   }
   void PushFinger(Uint32 type, SDL_FingerID finger, float x, float y) {
     SDL_Event e{};
@@ -217,7 +218,7 @@ TEST(RunWindowed, RunsTheFramesAndSavesTheLastOneAsAPng) {
   const std::string path = (std::filesystem::temp_directory_path() / "rs_runwindowed.png").string();
   std::remove(path.c_str());
   int rc = RunWindowed(engine, def, 4, path);
-  if (rc == 1) GTEST_SKIP() << "no window with GL here";
+  if (rc == 1) RS_SKIP_WITHOUT_GL("no window with GL here");
   ASSERT_EQ(rc, 0);
   EXPECT_EQ(engine.GetTime().frameCount, 4u);
   ImageData img;

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "tests/support/gl.h"
 #include "engine/platform/platform.h"
 #include "engine/screen/screen.h"
 #include "engine/render/camera.h"
@@ -27,7 +28,7 @@ class GlRenderTest : public testing::Test {
     def.height = 160;
     def.vsync = false;
     std::string error;
-    if (!window.Open(engine, def, &error)) GTEST_SKIP() << "no GL context: " << error;
+    if (!window.Open(engine, def, &error)) RS_SKIP_WITHOUT_GL("no GL context: " << error);
     Node* camNode = scene->CreateNode("cam");
     camNode->SetTag(Camera::kMainCameraTag);
     camera = camNode->AddComponent<Camera>();

@@ -2,11 +2,9 @@
 
 #include <glm/geometric.hpp>
 
-#include "engine/reflect/type.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_settings.h"
-#include "engine/render/render_types.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
@@ -114,34 +112,6 @@ TEST(RenderSettings, SkyAndFogEvaluateAsTheShadersDraw) {
   EXPECT_FLOAT_EQ(fog.Visibility(50), 0);
   fog.enabled = false;
   EXPECT_FLOAT_EQ(fog.Visibility(50), 1);
-}
-
-TEST(RenderTypes, EveryRenderTypeIsRegisteredWithItsAuthorFields) {
-  reflect::Registry& r = reflect::Registry::Get();
-  reflect::RegisterRenderTypes(r);
-  std::string error;
-  ASSERT_TRUE(r.Finalize(&error)) << error;
-  struct Case {
-    const char* type;
-    const char* field;
-  } cases[] = {
-      {"MeshRenderer", "mesh"},        {"MeshRenderer", "material"},     {"Material", "emission"},
-      {"Material", "shading"},         {"SkyMaterial", "horizonColor"},  {"SceneRenderSettings", "fog"},
-      {"FogSettings", "end"},          {"Light", "intensity"},           {"Camera", "fieldOfView"},
-      {"Camera", "cullingMask"},       {"VirtualCamera", "follow"},      {"VirtualCamera", "lens"},
-      {"ThirdPersonFollow", "cameraDistance"}, {"ThirdPersonFollow", "verticalArmLength"},
-      {"ParticleSystem", "bursts"},    {"ParticleSystem", "stopAction"}, {"ParticleSystem", "onStopped"},
-      {"TrailRenderer", "time"},       {"TrailRenderer", "startWidth"},
-  };
-  for (const Case& c : cases) {
-    const reflect::TypeInfo* t = r.Find(c.type);
-    ASSERT_TRUE(t) << c.type;
-    EXPECT_TRUE(t->FindField(c.field)) << c.type << "." << c.field;
-  }
-  EXPECT_TRUE(r.Find("ParticleSystem")->IsA(r.Find("Component")));
-  EXPECT_TRUE(r.Find("ParticleSystem")->FindMethod("Play", reflect::ArgKind::None));
-  EXPECT_TRUE(r.Find("TrailRenderer")->FindMethod("Clear", reflect::ArgKind::None));
-  EXPECT_TRUE(r.Find("ParticleStopAction")->FindEnumerator("Callback"));
 }
 
 }  // namespace

@@ -64,11 +64,11 @@ struct FontCase {
 
 void PrintTo(const FontCase& c, std::ostream* os) { *os << c.name; }
 
-std::string Font() { return ShippedContent() ? ReadAll(fs::path(ShippedContent()) / Font::kDefaultFile) : ""; }
+std::string ShippedFont() { return ShippedContent() ? ReadAll(fs::path(ShippedContent()) / Font::kDefaultFile) : ""; }
 
 std::vector<FontCase> Cases() {
   const std::string at = "data/Title.json: /file: ";
-  std::string ttf = Font();
+  std::string ttf = ShippedFont();
   return {
       {"Empty", "fonts/a.ttf", {{"fonts/a.ttf", ""}}, at + "'fonts/a.ttf' is empty"},
       {"TooShort", "fonts/a.ttf", {{"fonts/a.ttf", std::string("\0\1\0\0", 4)}},
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Table, FontFileTest, testing::ValuesIn(Cases()),
 TEST(ContentRoot, FontsAndPicturesAreReadFromTheDatabasesContentFolderWhereverTheGameStarted) {
   if (!ShippedContent()) GTEST_SKIP() << "RS_CONTENT_DIR is not set";
   ContentFolder content, elsewhere;
-  content.Write(Font::kDefaultFile, Font());
+  content.Write(Font::kDefaultFile, ShippedFont());
   content.Write("data/Title.json", R"({"type": "Font"})");
   std::string saved = ShippedContent();
   fs::path cwd = fs::current_path();

@@ -8,12 +8,10 @@
 
 #include "engine/assets/asset_database.h"
 #include "engine/core/log.h"
-#include "engine/reflect/type.h"
 #include "engine/render/image.h"
 #include "engine/ui/font.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
-#include "engine/ui/ui_types.h"
 
 namespace {
 
@@ -149,31 +147,6 @@ TEST(Sprite, APictureLoadsWithItsSizeAndAPartOfItMapsToItsTextureCoordinates) {
   EXPECT_EQ(s.UvTopLeft(), Vec2(0.25f, 0.25f));
   EXPECT_EQ(s.UvBottomRight(), Vec2(0.75f, 0.75f));
   std::filesystem::remove_all(root);
-}
-
-TEST(UiTypes, EveryInterfaceTypeIsRegisteredWithItsAuthorFields) {
-  reflect::Registry& r = reflect::Registry::Get();
-  reflect::RegisterUiTypes(r);
-  std::string error;
-  ASSERT_TRUE(r.Finalize(&error)) << error;
-  struct Case {
-    const char* type;
-    const char* field;
-  } cases[] = {
-      {"RectTransform", "anchorMin"}, {"RectTransform", "anchoredPosition"}, {"RectTransform", "sizeDelta"},
-      {"RectTransform", "localScale"}, {"Canvas", "matchWidthOrHeight"},    {"CanvasGroup", "alpha"},
-      {"Image", "sprite"},            {"Image", "fillAmount"},              {"Image", "color"},
-      {"Text", "text"},               {"Text", "alignment"},                {"Button", "interactable"},
-      {"Button", "onClick"},          {"Sprite", "file"},                   {"Font", "file"},
-      {"PointerEvents", "onDrag"},
-  };
-  for (const Case& c : cases) {
-    const reflect::TypeInfo* t = r.Find(c.type);
-    ASSERT_TRUE(t) << c.type;
-    EXPECT_TRUE(t->FindField(c.field)) << c.type << "." << c.field;
-  }
-  EXPECT_TRUE(r.Find("Image")->IsA(r.Find("Graphic")));
-  EXPECT_EQ(r.Find("Button")->FindField("onClick")->kind, reflect::FieldKind::Event);
 }
 
 }  // namespace

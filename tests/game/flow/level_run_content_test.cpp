@@ -32,8 +32,8 @@ namespace {
 
 using namespace Game;
 
-constexpr float kDt = 1.f / 65.f;
-constexpr float kSlack = 4 * kDt;
+constexpr float kRunDt = 1.f / 65.f;
+constexpr float kSlack = 4 * kRunDt;
 
 class LevelRunOnContent : public testgame::ShippedGame<> {
  protected:
@@ -81,7 +81,7 @@ TEST_F(LevelRunOnContent, TheFirstLevelsChainCarriesThePlayerToItsEndOnTheCourse
   // The course's timings without its fights: the enemies leave before the game starts,
   // so every battle is over as soon as it begins.
   for (Enemy* e : Level::Current()->GetNode()->GetComponentsInChildren<Enemy>(true)) engine->Destroy(e->GetNode());
-  engine->Step(kDt);
+  engine->Step(kRunDt);
   Player* player = Player::Instance();
   ASSERT_TRUE(player);
   FPVController* controller = player->controller.Get();
@@ -125,7 +125,7 @@ TEST_F(LevelRunOnContent, TheFirstLevelsChainCarriesThePlayerToItsEndOnTheCourse
   EXPECT_NEAR(Between("jump to B_Land", "state Land entered"), Distance("A_Jump", "B_Land") / jumpSpeed, kSlack);
   EXPECT_NEAR(Between("state Land entered", "waypoint A_Jump finished"), bounce + JumpPitch("A_Jump", "B_Land") / turnSpeed,
               kSlack);
-  EXPECT_LE(Between("move to B_Land", "waypoint B_Land reached"), 2 * kDt);
+  EXPECT_LE(Between("move to B_Land", "waypoint B_Land reached"), 2 * kRunDt);
   EXPECT_NEAR(Between("move to B_Battle", "waypoint B_Battle reached"), Distance("B_Land", "B_Battle") / speed, kSlack);
   engine::Node* b2a = Find("Battle2a");
   engine::Node* b2b = Find("Battle2b");
@@ -140,14 +140,14 @@ TEST_F(LevelRunOnContent, TheFirstLevelsChainCarriesThePlayerToItsEndOnTheCourse
   EXPECT_NEAR(Between("jump to C_Land", "state Land entered"), Distance("B_Jump", "C_Land") / jumpSpeed, kSlack);
   EXPECT_NEAR(Between("state Land entered", "waypoint B_Jump finished"), bounce + JumpPitch("B_Jump", "C_Land") / turnSpeed,
               kSlack);
-  EXPECT_LE(Between("move to C_Land", "waypoint C_Land reached"), 2 * kDt);
+  EXPECT_LE(Between("move to C_Land", "waypoint C_Land reached"), 2 * kRunDt);
   EXPECT_NEAR(Between("move to C_End", "waypoint C_End reached"), Distance("C_Land", "C_End") / speed, kSlack);
   Between("waypoint C_End finished", "chain ended");
 
   EXPECT_EQ(player->Position(), Find("C_End")->Position());
   EXPECT_EQ(level->CurrentWayPoint(), nullptr);
   EXPECT_FALSE(Traced("B_LandFar"));
-  engine->StepFrames(65, kDt);
+  engine->StepFrames(65, kRunDt);
   EXPECT_EQ(GameManager::Instance()->State(), GameManager::GameState::Game);
   EXPECT_EQ(controller->State(), FPVState::Idle);
 }

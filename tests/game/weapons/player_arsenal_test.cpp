@@ -29,13 +29,13 @@ namespace {
 
 using namespace Game;
 
-constexpr int kFinger = 4;
+constexpr int kArsenalFinger = 4;
 
 class PlayerArsenal : public testgame::ShippedGame<> {
  protected:
   PlayerArsenal() : ShippedGame("arsenal") { Boot(); }
 
-  void Touch(engine::TouchPhase phase, engine::Vec2 at) { engine::GetInput(*engine).InjectTouch(kFinger, phase, at); }
+  void Touch(engine::TouchPhase phase, engine::Vec2 at) { engine::GetInput(*engine).InjectTouch(kArsenalFinger, phase, at); }
   engine::Vec2 Screen() const { return engine::GetScreen(*engine).Size(); }
 
   // A tap on the menu starts the game; then the rails carry the player to the first battle.

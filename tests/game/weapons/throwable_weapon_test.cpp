@@ -15,7 +15,7 @@
 namespace {
 
 using namespace Game;
-constexpr float kDt = 1.f / 65.f;
+constexpr float kThrowDt = 1.f / 65.f;
 
 class Throwables : public gametest::DamageRig {
  protected:
@@ -70,7 +70,7 @@ TEST_F(Throwables, AKnifeThrownAtATargetHurtsIt) {
   Damageable* d = Target({0, 1, 4});
   w->Throw({0, 1, 4});
   w->OnThrowEvent();
-  engine->StepFrames(65, kDt);
+  engine->StepFrames(65, kThrowDt);
   EXPECT_EQ(d->Life(), 0);
 }
 
@@ -87,12 +87,12 @@ TEST_F(Throwables, AGrenadeFliesItsArcInDistanceOverSpeedThenItsExplosionKillsWh
   EXPECT_NEAR(g->FlightDuration(), 0.5f, 1e-4f);
   float flown = 0;
   while (g->IsFlying() && flown < 2) {
-    engine->Step(kDt);
-    flown += kDt;
+    engine->Step(kThrowDt);
+    flown += kThrowDt;
   }
-  EXPECT_NEAR(flown, 0.5f, 2 * kDt);
+  EXPECT_NEAR(flown, 0.5f, 2 * kThrowDt);
   EXPECT_NEAR(glm::length(g->GetNode()->Position() - engine::Vec3(0, 1, 6)), 0.f, 0.2f);
-  engine->StepFrames(10, kDt);
+  engine->StepFrames(10, kThrowDt);
   EXPECT_FALSE(g->Initialized()) << "it exploded on the touch and went back to its pool";
   EXPECT_EQ(touched->Life(), 0);
   EXPECT_EQ(near->Life(), 0) << "10 damage, the grenade's power, however far inside the radius";
@@ -105,9 +105,9 @@ TEST_F(Throwables, AGrenadeFliesItsArcInDistanceOverSpeedThenItsExplosionKillsWh
   Damageable* bystander = Target({1.f, 1, -3.3f});
   w->Throw({0, 1, -3});
   w->OnThrowEvent();
-  engine->StepFrames(static_cast<int>(0.2f / kDt), kDt);
+  engine->StepFrames(static_cast<int>(0.2f / kThrowDt), kThrowDt);
   EXPECT_EQ(bystander->Life(), 10) << "not before its life ends";
-  engine->StepFrames(static_cast<int>(0.3f / kDt), kDt);
+  engine->StepFrames(static_cast<int>(0.3f / kThrowDt), kThrowDt);
   EXPECT_EQ(bystander->Life(), 0);
 }
 
@@ -159,10 +159,10 @@ TEST_F(Throwables, AHandLeftEmptyByAFullPoolTakesTheNextProjectileThatComesBack)
   engine::log::Capture log;
   w->OnThrowOverEvent();
   EXPECT_EQ(w->CurrentProjectile(), nullptr) << "the only knife is in the air";
-  engine->StepFrames(65, kDt);
+  engine->StepFrames(65, kThrowDt);
   EXPECT_EQ(w->CurrentProjectile(), nullptr);
   EXPECT_LE(log.Count(engine::log::Level::Error), 1u) << "a full pool is not asked every frame";
-  engine->StepFrames(65 * 3, kDt);
+  engine->StepFrames(65 * 3, kThrowDt);
   EXPECT_NE(w->CurrentProjectile(), nullptr) << "back in the pool, the knife goes to the hand";
 }
 

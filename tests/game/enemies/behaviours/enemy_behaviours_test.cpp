@@ -23,7 +23,7 @@
 namespace {
 
 using namespace Game;
-constexpr float kDt = 1.f / 65.f;
+constexpr float kBehaviourDt = 1.f / 65.f;
 
 class EnemyBehaviours : public gametest::GameTest {
  protected:
@@ -46,9 +46,9 @@ class EnemyBehaviours : public gametest::GameTest {
   }
   static bool InState(Enemy* e, const char* s) { return Game::EnemyBehaviours::IsInState(e->Skin()->animator.Get(), s); }
   bool StepUntilSeconds(const std::function<bool()>& done, float seconds) {
-    for (int i = 0; i < static_cast<int>(seconds / kDt); ++i) {
+    for (int i = 0; i < static_cast<int>(seconds / kBehaviourDt); ++i) {
       if (done()) return true;
-      engine->Step(kDt);
+      engine->Step(kBehaviourDt);
     }
     return done();
   }
@@ -68,18 +68,18 @@ TEST_F(EnemyBehaviours, TheRiflemanWaitsItsDelayWithTheGaugeFillingThenFiresAtTh
   std::vector<float> at;
   rifle->rifleWeapon->onFire.AddListener([&] { ++shots; at.push_back(engine->GetTime().time); });
   e->BeginBehaviour();
-  engine->StepFrames(static_cast<int>(4.f / kDt), kDt);
+  engine->StepFrames(static_cast<int>(4.f / kBehaviourDt), kBehaviourDt);
   EXPECT_TRUE(e->reactionTime->ActiveSelf()) << "the gauge shows while it waits";
   EXPECT_NEAR(rifle->CurrentDelay(), 4.f, 0.05f);
   EXPECT_EQ(shots, 0);
   EXPECT_NEAR(rifle->IKWeight(), 1.f, 1e-4f) << "the aim blends in at the battle's start";
 
   ASSERT_TRUE(StepUntilSeconds([&] { return shots > 0; }, 4.5f)) << "the first shot comes after 8 s";
-  engine->StepFrames(20, kDt);
+  engine->StepFrames(20, kBehaviourDt);
   EXPECT_TRUE(rifle->IsShooting());
   EXPECT_FALSE(e->reactionTime->ActiveSelf()) << "no gauge once it shoots";
   // From then on every return to idle fires as soon as the rifle's rate allows (1.5 s).
-  engine->StepFrames(static_cast<int>(4.6f / kDt), kDt);
+  engine->StepFrames(static_cast<int>(4.6f / kBehaviourDt), kBehaviourDt);
   ASSERT_EQ(shots, 4) << ::testing::PrintToString(at);
   for (size_t i = 1; i < at.size(); ++i) EXPECT_GE(at[i] - at[i - 1], 1.5f - 1e-3f) << "one shot per pass, at the rate";
 }
@@ -94,9 +94,9 @@ TEST_F(EnemyBehaviours, AMovingRiflemanWaitsAndFiresToo) {
   e->BeginBehaviour();
   // Carried sideways at its walking speed all along: its animator walks or strafes.
   bool moved = false;
-  for (int i = 0; i < static_cast<int>(11.f / kDt); ++i) {
-    e->GetNode()->SetPosition(e->GetNode()->Position() + engine::Vec3(0.6f * kDt, 0, 0));
-    engine->Step(kDt);
+  for (int i = 0; i < static_cast<int>(11.f / kBehaviourDt); ++i) {
+    e->GetNode()->SetPosition(e->GetNode()->Position() + engine::Vec3(0.6f * kBehaviourDt, 0, 0));
+    engine->Step(kBehaviourDt);
     moved = moved || InState(e, "Walk") || InState(e, "Strafe");
   }
   EXPECT_TRUE(moved) << "the fixture never got the rifleman walking";
@@ -111,21 +111,21 @@ TEST_F(EnemyBehaviours, AFlinchDuringTheWaitEmptiesTheGaugeAndRestartsTheFullDel
   int shots = 0;
   rifle->rifleWeapon->onFire.AddListener([&] { ++shots; });
   e->BeginBehaviour();
-  engine->StepFrames(static_cast<int>(6.f / kDt), kDt);
+  engine->StepFrames(static_cast<int>(6.f / kBehaviourDt), kBehaviourDt);
   e->TriggerHit();
   ASSERT_TRUE(StepUntilSeconds([&] { return InState(e, "Hit"); }, 0.5f));
-  engine->Step(kDt);
+  engine->Step(kBehaviourDt);
   EXPECT_EQ(rifle->CurrentDelay(), 0.f);
   EXPECT_FALSE(e->reactionTime->ActiveSelf());
   ASSERT_TRUE(StepUntilSeconds([&] { return InState(e, "Idle"); }, 3.f));
   float idleAgain = 0;
-  ASSERT_TRUE(StepUntilSeconds([&] { idleAgain += kDt; return shots > 0; }, 10.f));
+  ASSERT_TRUE(StepUntilSeconds([&] { idleAgain += kBehaviourDt; return shots > 0; }, 10.f));
   EXPECT_GT(idleAgain, 7.9f) << "the whole delay again, not the 2 s left";
 }
 
 TEST_F(EnemyBehaviours, ARiflemanWaitingForItsBattleHoldsItsRifleWithBothHands) {
   Enemy* e = Spawn("templates/enemies/RifleEnemy.template.json", {0, 0, 0});
-  engine->StepFrames(30, kDt);
+  engine->StepFrames(30, kBehaviourDt);
   EXPECT_NEAR(Behaviour<RifleEnemyBehaviour>(e)->LeftHandIkWeight(), 1.f, 1e-4f) << "picked again, it let go";
 }
 
@@ -134,10 +134,10 @@ TEST_F(EnemyBehaviours, ARiflemanStoppedAliveKeepsItsHandOnTheRifleAndLetsGoWhen
   Enemy* dying = Spawn("templates/enemies/RifleEnemy.template.json", {3, 0, 0});
   alive->BeginBehaviour();
   dying->BeginBehaviour();
-  engine->StepFrames(30, kDt);
+  engine->StepFrames(30, kBehaviourDt);
   alive->StopBehaviour();
   dying->Kill();
-  engine->StepFrames(30, kDt);
+  engine->StepFrames(30, kBehaviourDt);
   EXPECT_NEAR(Behaviour<RifleEnemyBehaviour>(alive)->LeftHandIkWeight(), 1.f, 1e-4f);
   EXPECT_NEAR(Behaviour<RifleEnemyBehaviour>(dying)->LeftHandIkWeight(), 0.f, 1e-4f);
   EXPECT_NEAR(Behaviour<RifleEnemyBehaviour>(alive)->IKWeight(), 0.f, 1e-4f);
@@ -155,10 +155,10 @@ TEST_F(EnemyBehaviours, ABruteNextToThePlayerChargesAtOnceForItsDurationThenItsS
   e->BeginBehaviour();
   EXPECT_TRUE(e->IsMoving());
   ASSERT_TRUE(StepUntilSeconds([&] { return InState(e, "Charge"); }, 0.5f)) << "within the stopping distance: no walk";
-  engine->Step(kDt);
+  engine->Step(kBehaviourDt);
   EXPECT_TRUE(e->reactionTime->ActiveSelf()) << "the gauge fills over the charge";
   float charged = 0;
-  ASSERT_TRUE(StepUntilSeconds([&] { charged += kDt; return !InState(e, "Charge"); }, 3.f));
+  ASSERT_TRUE(StepUntilSeconds([&] { charged += kBehaviourDt; return !InState(e, "Charge"); }, 3.f));
   EXPECT_NEAR(charged, 2.f, 0.2f);
   ASSERT_TRUE(StepUntilSeconds([&] { return strikes > 0; }, 1.f)) << "the release's strike";
   EXPECT_EQ(strikes, 1);
@@ -171,10 +171,10 @@ TEST_F(EnemyBehaviours, ABruteKilledDuringItsChargeNeverStrikes) {
   player->SetValue({0, 0, 1});
   Enemy* e = Spawn("templates/enemies/CloseCombatEnemy.template.json", {0, 0, 0});
   e->BeginBehaviour();
-  engine->StepFrames(static_cast<int>(1.5f / kDt), kDt);
+  engine->StepFrames(static_cast<int>(1.5f / kBehaviourDt), kBehaviourDt);
   ASSERT_TRUE(InState(e, "Charge"));
   e->Kill();
-  engine->StepFrames(static_cast<int>(3.f / kDt), kDt);
+  engine->StepFrames(static_cast<int>(3.f / kBehaviourDt), kBehaviourDt);
   EXPECT_EQ(strikes, 0);
   EXPECT_FALSE(e->CurrentBehaviour()->IsPlaying());
 }
@@ -190,7 +190,7 @@ TEST_F(EnemyBehaviours, ABruteWithoutANavigationAgentIsReportedAndStillChargesWh
   engine::Node* n = engine::Instantiate(*t, def);
   n->SetActive(false);
   engine->Destroy(n->GetComponent<engine::NavMeshAgent>());
-  engine->Step(kDt);
+  engine->Step(kBehaviourDt);
   n->SetActive(true);
   Enemy* e = n->GetComponent<Enemy>();
   e->SetActive(true);
@@ -221,7 +221,7 @@ TEST_F(EnemyBehaviours, TheThrowerWaitsThenItsKnifeHurtsThePlayersHitVolume) {
   ASSERT_NE(thrower, nullptr);
   ASSERT_TRUE(thrower->weapon);
   e->BeginBehaviour();
-  engine->StepFrames(static_cast<int>(7.5f / kDt), kDt);
+  engine->StepFrames(static_cast<int>(7.5f / kBehaviourDt), kBehaviourDt);
   EXPECT_TRUE(e->reactionTime->ActiveSelf());
   EXPECT_EQ(hitVolume->Life(), 5);
   ASSERT_TRUE(StepUntilSeconds([&] { return hitVolume->Life() < 5; }, 4.f)) << "the first knife after 8 s";
@@ -254,14 +254,14 @@ TEST_F(EnemyBehaviours, ABladeSweptIntoAnEnemyKillsItOnContactAndThrowsItsRagdol
   auto* sword = blade->AddComponent<SwordWeapon>();
   sword->data.power = 10;
   blade->SetActive(true);
-  engine->StepFrames(3, kDt);
+  engine->StepFrames(3, kBehaviourDt);
   for (int i = 0; i < 40 && !e->IsDead(); ++i) {
     blade->SetPosition(blade->Position() + engine::Vec3(0, 0, 0.05f));
-    engine->Step(kDt);
+    engine->Step(kBehaviourDt);
   }
   ASSERT_TRUE(e->IsDead()) << "killed by the touch";
   ASSERT_TRUE(e->Skin()->IsInRagdoll());
-  engine->StepFrames(6, kDt);
+  engine->StepFrames(6, kBehaviourDt);
   Ragdoll* r = e->Skin()->ragdoll.Get();
   ASSERT_NE(r, nullptr);
   engine::Vec3 v(0);

@@ -37,7 +37,7 @@ using engine::TouchPhase;
 using engine::Vec2;
 using engine::Vec3;
 
-constexpr float kDt = 1.f / 65.f;
+constexpr float kTouchDt = 1.f / 65.f;
 constexpr int kFinger = 3;
 
 class TouchControlsTest : public gametest::DamageRig {
@@ -167,7 +167,7 @@ class TouchControlsTest : public gametest::DamageRig {
 
   Vec2 OnScreen(Vec3 world) const { return Vec2(camera->WorldToScreenPoint(world)); }
   void Finger(TouchPhase phase, Vec2 at) { engine::GetInput(*engine).InjectTouch(kFinger, phase, at); }
-  void Frames(int n = 1) { engine->StepFrames(n, kDt); }
+  void Frames(int n = 1) { engine->StepFrames(n, kTouchDt); }
   Vec2 Centre() const { return Vec2(540, 960); }
 };
 
@@ -226,7 +226,7 @@ TEST_F(SniperControlsTest, TouchZoomsReleaseFiresOnceThroughTheReticleAndTheZoom
   Frames(1);
   EXPECT_TRUE(target->IsDead());
   EXPECT_TRUE(sniping->Value());  // still zoomed just after the shot
-  Frames(static_cast<int>(0.5f / kDt) + 2);
+  Frames(static_cast<int>(0.5f / kTouchDt) + 2);
   EXPECT_FALSE(sniping->Value());
   EXPECT_EQ(lookAt->Value().Get(), lookAtNode);  // the player's look-at point is back
 }
@@ -297,7 +297,7 @@ TEST_F(SniperControlsTest, AReleaseBeforeTheFireRateFiresNothingAndTheZoomStillE
   Frames(2);
   EXPECT_FALSE(second->IsDead());
   EXPECT_EQ(second->health->Current(), 3);
-  Frames(static_cast<int>(0.5f / kDt) + 2);
+  Frames(static_cast<int>(0.5f / kTouchDt) + 2);
   EXPECT_FALSE(sniping->Value());
 }
 
@@ -462,7 +462,7 @@ TEST_F(TouchControlsTest, AShakeTremblesTheViewForItsDurationAndLeavesItWhereItW
   }
   EXPECT_GT(most, 0.2f) << "the view trembled";
   EXPECT_LT(most, 2.f * fpv->shakeDegreesPerAmplitude * 1.3f) << "no more than the shake's amplitude";
-  Frames(int(0.3f / kDt) + 2);
+  Frames(int(0.3f / kTouchDt) + 2);
   EXPECT_LT(glm::degrees(glm::angle(camera->GetNode()->Rotation() * glm::inverse(rest))), 1e-3f) << "back where it was";
 }
 
@@ -482,7 +482,7 @@ TEST_F(TouchControlsTest, TheZoomLastsItsDistanceOverItsSpeedAndAReversalStartsW
   sniping->SetValue(false);
   EXPECT_NEAR(fpv->_fovTween.Duration(), (90.f - between) / 25.f, 1e-3f);
   EXPECT_NEAR(rig->lens.fieldOfView, between, 1e-4f);  // no jump to either end
-  Frames(static_cast<int>(std::ceil((90.f - between) / 25.f / kDt)) + 2);
+  Frames(static_cast<int>(std::ceil((90.f - between) / 25.f / kTouchDt)) + 2);
   EXPECT_FLOAT_EQ(rig->lens.fieldOfView, 90.f);
   EXPECT_FALSE(fpv->_fovTween.IsActive());
 }
