@@ -52,8 +52,8 @@ int RunBalance(const std::filesystem::path& content, int runs, const std::filesy
     std::fprintf(stderr, "--balance: cannot write %s\n", (out / "balance.md").string().c_str());
     return 2;
   }
-  std::printf("balance: %zu run(s); the table is in %s, the runs in %s\n", all.size(), (out / "balance.md").string().c_str(),
-              (out / "balance.csv").string().c_str());
+  std::printf("balance: %zu run(s); the table is in %s, the runs in %s\n", all.size(),
+              (out / "balance.md").string().c_str(), (out / "balance.csv").string().c_str());
   if (expertLost) std::fprintf(stderr, "balance: the expert lost a level\n");
   return expertLost ? 1 : 0;
 }

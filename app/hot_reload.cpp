@@ -35,7 +35,7 @@ struct Watch {
   engine::AssetDatabase* db = nullptr;
   std::map<std::string, fs::file_time_type> seen;
   Clock::time_point next{};
-  size_t failuresSeen = 0;  // scene loads that failed, as the scene loader counts them
+  size_t failuresSeen = 0;                      // scene loads that failed, as the scene loader counts them
   std::map<std::string, std::string> problems;  // file: what is wrong with it now
   engine::Handle<engine::Node> panel;
   engine::Handle<engine::Text> text;
@@ -179,12 +179,15 @@ void InstallHotReload(engine::Engine& engine, engine::AssetDatabase& db) {
   w->db = &db;
   w->seen = Scan(db.ContentRoot());
   w->failuresSeen = engine::SceneLoadFailures(engine).size();
-  engine.AddPhaseHook(engine::Phase::FrameEnd, 950, [&engine, w](float) {
-    const auto now = Clock::now();
-    if (now < w->next) return;
-    w->next = now + std::chrono::seconds(1);
-    Poll(engine, *w);
-  }, "hot reload");
+  engine.AddPhaseHook(
+      engine::Phase::FrameEnd, 950,
+      [&engine, w](float) {
+        const auto now = Clock::now();
+        if (now < w->next) return;
+        w->next = now + std::chrono::seconds(1);
+        Poll(engine, *w);
+      },
+      "hot reload");
 }
 
 }  // namespace app

@@ -58,8 +58,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // What the window module calls in the engine and nothing here calls: kept so the linker takes it in.
-[[maybe_unused]] __attribute__((used)) const void* const kWindowModuleNeeds[] = {
-    reinterpret_cast<const void*>(&engine::SaveScreenshot)};
+[[maybe_unused]] __attribute__((used))
+const void* const kWindowModuleNeeds[] = {reinterpret_cast<const void*>(&engine::SaveScreenshot)};
 
 // As early as the app can read a clock: the window's time to its first frame counts from here.
 const std::chrono::steady_clock::time_point g_started = std::chrono::steady_clock::now();
@@ -85,7 +85,7 @@ struct Options {
   bool fixedFrameTime = false;  // --frame-time given: window runs step it too
   bool profile = false;
   bool stats = false;
-  int fpsCap = -1;  // -1: the game's own frame rate
+  int fpsCap = -1;         // -1: the game's own frame rate
   bool inspector = false;  // window: open with the inspector shown (F1 toggles it)
   std::string inspect;     // ... showing this node
   float renderScale = 1;
@@ -95,15 +95,15 @@ struct Options {
   std::string weapon;  // the bot's one weapon; empty: each enemy's weakness
   std::string level;   // --level (or --scene of a level scene): a number from 1 or a scene name
   app::LevelStart levelStart;
-  bool saveProgress = false;  // --level writes the chosen level to the stored progress
-  std::string expect;         // headless: "win" or "lose", checked at the end
-  std::string preview;        // window: this level under a free camera, its logic drawn
-  bool debugAds = false;  // adverts show a placeholder instead of answering "not available"
+  bool saveProgress = false;                        // --level writes the chosen level to the stored progress
+  std::string expect;                               // headless: "win" or "lose", checked at the end
+  std::string preview;                              // window: this level under a free camera, its logic drawn
+  bool debugAds = false;                            // adverts show a placeholder instead of answering "not available"
   std::shared_ptr<const app::Recording> recording;  // read from `replay`
-  std::string skill = "expert";  // the bot's
-  float screenshotEvery = 0;      // window: save a frame every so many game seconds ...
-  std::string screenshotDir;      // ... into this folder
-  float volume = -1;  // given: stored as the player's sound volume
+  std::string skill = "expert";                     // the bot's
+  float screenshotEvery = 0;                        // window: save a frame every so many game seconds ...
+  std::string screenshotDir;                        // ... into this folder
+  float volume = -1;                                // given: stored as the player's sound volume
   bool mute = false, unmute = false;
 };
 
@@ -227,7 +227,8 @@ bool FinishRecording(const Options& o, app::Recorder& recorder, uint64_t frames)
 
 // The frame profiler's breakdown of the run, on standard output.
 void PrintProfile() {
-  std::fputs(engine::profile::FormatBreakdown(engine::profile::Breakdown(), engine::profile::FramesCounted()).c_str(), stdout);
+  std::fputs(engine::profile::FormatBreakdown(engine::profile::Breakdown(), engine::profile::FramesCounted()).c_str(),
+             stdout);
 }
 
 int RunHeadless(Options& o, const fs::path& content) {
@@ -250,10 +251,10 @@ int RunHeadless(Options& o, const fs::path& content) {
   });
   std::shared_ptr<const app::SoakReport> soak;
   if (o.soakLevels > 0) soak = app::InstallSoak(engine, size_t(o.soakLevels), !o.quiet);
-  uint64_t frames = o.recording ? o.recording->frames
+  uint64_t frames = o.recording    ? o.recording->frames
                     : o.frames > 0 ? uint64_t(o.frames)
                     : soak         ? uint64_t(o.soakLevels) * 4000  // a level's chain is about 1,300 frames
-                                   : 1560;                          // 24 s: the first level's whole chain
+                                   : 1560;                                  // 24 s: the first level's whole chain
   size_t cursor = 0;
   for (uint64_t i = 1; i <= frames && !engine.QuitRequested(); ++i)
     engine.Step(o.recording ? app::FrameTimeOf(*o.recording, i, cursor) : o.frameTime);
@@ -270,10 +271,11 @@ int RunHeadless(Options& o, const fs::path& content) {
     size_t warm = std::min<size_t>(10, kb.size());  // the first levels fill caches and pools
     size_t lo = SIZE_MAX, hi = 0;
     for (size_t i = warm ? warm - 1 : 0; i < kb.size(); ++i) lo = std::min(lo, kb[i]), hi = std::max(hi, kb[i]);
-    std::printf("soak: %zu of %d levels; resident after warm-up (level %zu) %zu KiB, at the end %zu KiB, "
-                "range %zu..%zu KiB (%.1f%%)\n",
-                soak->levelsDone, o.soakLevels, warm, kb.empty() ? 0 : kb[warm - 1], kb.empty() ? 0 : kb.back(),
-                kb.empty() ? 0 : lo, hi, kb.empty() || lo == 0 ? 0.0 : 100.0 * double(hi - lo) / double(lo));
+    std::printf(
+        "soak: %zu of %d levels; resident after warm-up (level %zu) %zu KiB, at the end %zu KiB, "
+        "range %zu..%zu KiB (%.1f%%)\n",
+        soak->levelsDone, o.soakLevels, warm, kb.empty() ? 0 : kb[warm - 1], kb.empty() ? 0 : kb.back(),
+        kb.empty() ? 0 : lo, hi, kb.empty() || lo == 0 ? 0.0 : 100.0 * double(hi - lo) / double(lo));
     if (stuck.empty() && soak->levelsDone < size_t(o.soakLevels))
       stuck = fmt::format("soak: only {} of {} levels were played", soak->levelsDone, o.soakLevels);
   }
@@ -346,62 +348,86 @@ int main(int argc, char** argv) {
   app.add_flag("--headless", o.headless, "Run without a window, at a fixed frame time");
   app.add_option("--frames", o.frames, "Frames to run, then exit (headless default 1560; window: until closed)")
       ->check(app::NumberIn(0, 100000000, "frames", true));
-  auto* frameTime = app.add_option("--frame-time", o.frameTime, "Fixed frame time in seconds (headless default 1/65; given to a window run, every frame steps it: reproducible screenshots)")
+  auto* frameTime = app.add_option("--frame-time", o.frameTime,
+                                   "Fixed frame time in seconds (headless default 1/65; given to a window run, every "
+                                   "frame steps it: reproducible screenshots)")
                         ->check(app::NumberIn(0.0001, 1, "seconds"));
   app.add_option("--data-dir", o.dataDir, "Folder of the stored settings (default $XDG_DATA_HOME/railstrike)");
   app.add_option("--content", o.contentDir, "Content folder (default: ./content or the one beside the build)");
-  app.add_option("--scene", o.scene, "Open this scene instead of the game (Demo shows the engine); a level scene plays under the main scene, as --level");
-  app.add_option("--preview", o.preview, "Window: show this level (number or name) under a free camera, with its waypoints, jumps, battles, enemies' spots and navigation ground drawn")
+  app.add_option("--scene", o.scene,
+                 "Open this scene instead of the game (Demo shows the engine); a level scene plays under the main "
+                 "scene, as --level");
+  app.add_option("--preview", o.preview,
+                 "Window: show this level (number or name) under a free camera, with its waypoints, jumps, battles, "
+                 "enemies' spots and navigation ground drawn")
       ->excludes("--headless");
-  app.add_option("--level", o.level, "Start at this level: its number in the level list (from 1) or its scene name; stored progress is left as it was");
-  app.add_flag("--save-progress", o.saveProgress, "With --level: store the chosen level as the progress")->needs("--level");
+  app.add_option("--level", o.level,
+                 "Start at this level: its number in the level list (from 1) or its scene name; stored progress is "
+                 "left as it was");
+  app.add_flag("--save-progress", o.saveProgress, "With --level: store the chosen level as the progress")
+      ->needs("--level");
   app.add_option("--expect", o.expect, "Headless: exit 4 unless the level ends this way (win or lose)")
       ->check(CLI::IsMember({"win", "lose"}));
   app.add_option("--stage", o.stage, "Drive the first level to a moment and stop there")
       ->check(CLI::IsMember(app::StageNames()));
   app.add_option("--screenshot", o.screenshot, "Save the last frame to this PNG file (window only)")
       ->excludes("--headless");
-  auto* every = app.add_option("--screenshot-every", o.screenshotEvery, "Window: save a frame every SECONDS of game time (with --screenshot-dir)")
+  auto* every = app.add_option("--screenshot-every", o.screenshotEvery,
+                               "Window: save a frame every SECONDS of game time (with --screenshot-dir)")
                     ->check(app::NumberIn(0.1, 3600, "seconds"));
-  app.add_option("--screenshot-dir", o.screenshotDir, "The folder --screenshot-every saves into, one file per frame named after the level")
+  app.add_option("--screenshot-dir", o.screenshotDir,
+                 "The folder --screenshot-every saves into, one file per frame named after the level")
       ->needs(every);
   every->needs("--screenshot-dir");
   app.add_flag("--fullscreen", o.fullscreen, "Open the window full screen");
   app.add_option("--width", o.width, "Window width")->check(app::NumberIn(1, 16384, "pixels", true));
   app.add_option("--height", o.height, "Window height")->check(app::NumberIn(1, 16384, "pixels", true));
-  auto* validate = app.add_option("--validate", validateDir, "Check every content file under DIR (default: the content folder) and exit")
+  auto* validate = app.add_option("--validate", validateDir,
+                                  "Check every content file under DIR (default: the content folder) and exit")
                        ->expected(0, 1);
   app.add_option("--skill", o.skill, "How well the bot plays: novice, average or expert (reaction, aim, weapon choice)")
       ->check(CLI::IsMember({"novice", "average", "expert"}));
   int balanceRuns = 0;
   std::string balanceOut = "docs";
-  app.add_option("--balance", balanceRuns, "Play every level N times at each of the bot's skills (novice, average, expert) and write the table")
+  app.add_option("--balance", balanceRuns,
+                 "Play every level N times at each of the bot's skills (novice, average, expert) and write the table")
       ->check(app::NumberIn(1, 1000, "runs", true));
-  app.add_option("--balance-out", balanceOut, "With --balance: the folder of balance.md and balance.csv (default docs)")->needs("--balance");
+  app.add_option("--balance-out", balanceOut, "With --balance: the folder of balance.md and balance.csv (default docs)")
+      ->needs("--balance");
   bool wiring = false, dot = false;
-  app.add_flag("--wiring", wiring, "Print who writes, raises and listens to every shared value and event of the content, and exit");
+  app.add_flag("--wiring", wiring,
+               "Print who writes, raises and listens to every shared value and event of the content, and exit");
   app.add_flag("--dot", dot, "With --wiring: print it as a Graphviz graph")->needs("--wiring");
-  auto* types = app.add_option("--types", typesOf, "List the registered types (or the one named) with their fields, kinds, defaults and ranges, and exit")
-                    ->expected(0, 1);
+  auto* types =
+      app.add_option(
+             "--types", typesOf,
+             "List the registered types (or the one named) with their fields, kinds, defaults and ranges, and exit")
+          ->expected(0, 1);
   app.add_flag("--markdown", markdown, "With --types: write the list as Markdown (docs/types.md)")->needs(types);
-  app.add_option("--schema", schemaDir, "Write the JSON Schemas of the content files (asset, scene, template) into DIR and exit");
+  app.add_option("--schema", schemaDir,
+                 "Write the JSON Schemas of the content files (asset, scene, template) into DIR and exit");
   app.add_option("--demo", demo, "Run an engine demo headless and print what happened: physics")
       ->check(CLI::IsMember({"physics"}));
   app.add_option("--seed", o.seed, "Seed of the run's random source")->check(app::Unsigned64());
   app.add_flag("--reset-progress", o.resetProgress, "Forget the stored progress before starting");
-  app.add_flag("--debug-ads", o.debugAds, "Adverts are always available and show a placeholder for 3 s of real time, freezing the game under it");
+  app.add_flag("--debug-ads", o.debugAds,
+               "Adverts are always available and show a placeholder for 3 s of real time, freezing the game under it");
   app.add_flag("--autoplay", o.autoplay, "Let the bot play, through injected touches only (always on headless)");
   app.add_flag("--idle", o.idle, "Headless: keep the bot's hands off (the game waits in the menu)");
   app.add_flag("--trace", o.trace, "Print the level run (waypoints, states, times); on by default headless");
   app.add_flag("--quiet", o.quiet, "Headless: print only the summary, not the flow of the run");
   app.add_flag("--profile", o.profile, "Print the frame profiler's breakdown at the end (the window shows it on F3)");
-  app.add_flag("--stats", o.stats, "Window: print the frame rate and frame-time percentiles, processor time, draw calls, "
+  app.add_flag("--stats", o.stats,
+               "Window: print the frame rate and frame-time percentiles, processor time, draw calls, "
                "triangles and overdraw at the end");
   app.add_option("--fps-cap", o.fpsCap, "Window: frames a second to wait for (0 for none; the game's 65 by default)")
       ->check(app::NumberIn(0, 1000, "frames a second", true));
-  app.add_flag("--inspector", o.inspector, "Window: open with the inspector shown (scene tree, fields, profiler; F1 toggles it)");
+  app.add_flag("--inspector", o.inspector,
+               "Window: open with the inspector shown (scene tree, fields, profiler; F1 toggles it)");
   app.add_option("--inspect", o.inspect, "Window: open the inspector on the node of this name");
-  app.add_option("--render-scale", o.renderScale, "Window: draw the 3D pass at this share of the screen's resolution (0.25 to 1; the interface stays sharp)")
+  app.add_option(
+         "--render-scale", o.renderScale,
+         "Window: draw the 3D pass at this share of the screen's resolution (0.25 to 1; the interface stays sharp)")
       ->check(app::NumberIn(0.25, 1, "of the screen's resolution"));
   app.add_option("--record", o.record, "Write the seed, frame times and every input event with its frame to FILE");
   app.add_option("--replay", o.replay, "Play a --record FILE back headless (its seed, frames and input)")
@@ -417,7 +443,8 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"SniperRifle", "TapRifle", "Knife", "Grenade", "Sword"}))
       ->excludes("--record")
       ->excludes("--replay");
-  app.add_option("--volume", o.volume, "Store the sound volume (0 to 1) and play at it")->check(app::NumberIn(0, 1, "of full volume"));
+  app.add_option("--volume", o.volume, "Store the sound volume (0 to 1) and play at it")
+      ->check(app::NumberIn(0, 1, "of full volume"));
   app.add_flag("--mute", o.mute, "Store the sound as muted (the M key in the window flips it)");
   app.add_flag("--unmute", o.unmute, "Store the sound as not muted")->excludes("--mute");
   app.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error, critical or off");
@@ -504,7 +531,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (o.headless && o.screenshotEvery > 0) {
-    std::fprintf(stderr, "--screenshot-every: a headless run draws nothing; run it in a window (xvfb-run where there is no display)\n");
+    std::fprintf(
+        stderr,
+        "--screenshot-every: a headless run draws nothing; run it in a window (xvfb-run where there is no display)\n");
     return 2;
   }
   // A level scene opened on its own would have no camera, player or flow: it plays as a level.

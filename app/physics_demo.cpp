@@ -130,9 +130,11 @@ int RunPhysicsDemo(int frames) {
   idleClip.length = 2;
   AnimatorController controller;
   controller.SetName("walker");
-  controller.parameters = {{"Walking", ParameterType::Bool, 0, 0, false}, {"Wave", ParameterType::Trigger, 0, 0, false}};
+  controller.parameters = {{"Walking", ParameterType::Bool, 0, 0, false},
+                           {"Wave", ParameterType::Trigger, 0, 0, false}};
   AnimatorLayer& layer = controller.layers.emplace_back();
-  for (auto [name, clip, loop] : {std::tuple{"Idle", &idleClip, true}, {"Walk", &walkClip, true}, {"Wave", &waveClip, false}}) {
+  for (auto [name, clip, loop] :
+       {std::tuple{"Idle", &idleClip, true}, {"Walk", &walkClip, true}, {"Wave", &waveClip, false}}) {
     AnimatorState& s = layer.states.emplace_back();
     s.name = name;
     s.clip = clip;
@@ -169,7 +171,8 @@ int RunPhysicsDemo(int frames) {
     RaycastHit hit;
     Vec3 above = c->GetNode()->Position() + Vec3(0, 5, 0);
     if (world.Raycast(above, {0, -1, 0}, hit, 10) && hit.collider->GetNode() == c->GetNode())
-      std::printf("  a ray from above '%s' meets its top at y = %.2f\n", c->GetNode()->Name().c_str(), double(hit.point.y));
+      std::printf("  a ray from above '%s' meets its top at y = %.2f\n", c->GetNode()->Name().c_str(),
+                  double(hit.point.y));
     landed += c->landed;
   }
   bool ok = built && landed == 3 && walker->arrived && walker->footsteps > 0 && walker->waved;

@@ -88,7 +88,8 @@ void Build(Preview& p, Game::Level& level) {
     auto* asJump = dynamic_cast<Game::JumpWayPoint*>(w);
     auto* asBattle = dynamic_cast<Game::BattleWayPoint*>(w);
     engine::Material* kind = asJump ? jump : asBattle ? battle : chain;
-    Block(root, "waypoint", engine::MeshKind::Cube, kind, at + engine::Vec3(0, 0.15f, 0), engine::kIdentity, engine::Vec3(0.3f));
+    Block(root, "waypoint", engine::MeshKind::Cube, kind, at + engine::Vec3(0, 0.15f, 0), engine::kIdentity,
+          engine::Vec3(0.3f));
     for (Game::WayPoint* n : w->GetNext()) Line(root, at, n->GetNode()->Position() + up, chain);
     if (asJump) {
       Game::Platform* dest = asJump->destination.Get();
@@ -111,8 +112,9 @@ void Build(Preview& p, Game::Level& level) {
     if (asBattle)
       for (Game::WayPointBattle* b : w->GetNode()->GetComponentsInChildren<Game::WayPointBattle>(true)) {
         const engine::Vec3 f = b->GetNode()->Forward();
-        const engine::Vec3 flat = glm::length(engine::Vec3(f.x, 0, f.z)) > 1e-4f ? glm::normalize(engine::Vec3(f.x, 0, f.z))
-                                                                               : engine::Vec3(0, 0, 1);
+        const engine::Vec3 flat = glm::length(engine::Vec3(f.x, 0, f.z)) > 1e-4f
+                                      ? glm::normalize(engine::Vec3(f.x, 0, f.z))
+                                      : engine::Vec3(0, 0, 1);
         const engine::Vec3 from = at + engine::Vec3(0, 1.2f, 0), tip = from + flat * 3.0f;
         Line(root, from, tip, battle, 0.1f);
         const engine::Vec3 side = glm::normalize(glm::cross(flat, engine::Vec3(0, 1, 0))) * 0.4f;
@@ -190,23 +192,27 @@ void QuietTheMenu(engine::Engine& engine) {
 void InstallPreview(engine::Engine& engine) {
   auto p = std::make_shared<Preview>();
   // Before the renderer (order 0), after everything that moves the camera in the frame.
-  engine.AddPhaseHook(engine::Phase::Draw, -10, [&engine, p](float dt) {
-    QuietTheMenu(engine);
-    Game::Level* level = Game::Level::Current();
-    if (level && p->builtFor != level) {
-      p->builtFor = level;
-      Build(*p, *level);
-      if (!p->placed) {
-        // Behind and above the level's start, looking along its course.
-        const engine::Vec3 start = level->startWayPoint ? level->startWayPoint->GetNode()->Position() : engine::Vec3(0);
-        p->position = start + engine::Vec3(0, 9, -9);
-        p->yaw = 0;
-        p->pitch = 30;
-        p->placed = true;
-      }
-    }
-    Steer(*p, engine, dt);
-  }, "preview");
+  engine.AddPhaseHook(
+      engine::Phase::Draw, -10,
+      [&engine, p](float dt) {
+        QuietTheMenu(engine);
+        Game::Level* level = Game::Level::Current();
+        if (level && p->builtFor != level) {
+          p->builtFor = level;
+          Build(*p, *level);
+          if (!p->placed) {
+            // Behind and above the level's start, looking along its course.
+            const engine::Vec3 start =
+                level->startWayPoint ? level->startWayPoint->GetNode()->Position() : engine::Vec3(0);
+            p->position = start + engine::Vec3(0, 9, -9);
+            p->yaw = 0;
+            p->pitch = 30;
+            p->placed = true;
+          }
+        }
+        Steer(*p, engine, dt);
+      },
+      "preview");
 }
 
 }  // namespace app

@@ -72,8 +72,7 @@ void Recorder::Attach(engine::Engine& engine) {
     if (e.key == engine::Key::None)
       std::fprintf(state->file, "touch %" PRIu64 " %d %s %.9g %.9g\n", frame, e.touch.fingerId,
                    kPhases[static_cast<int>(e.touch.phase)], double(e.touch.position.x), double(e.touch.position.y));
-    else
-      std::fprintf(state->file, "key %" PRIu64 " %d %d\n", frame, static_cast<int>(e.key), e.down ? 1 : 0);
+    else std::fprintf(state->file, "key %" PRIu64 " %d %d\n", frame, static_cast<int>(e.key), e.down ? 1 : 0);
   });
   // First of the frame: its length, before anything in it can inject.
   state->hook = engine.AddPhaseHook(engine::Phase::Input, -2000, [state](float) {
@@ -91,9 +90,11 @@ bool Recorder::Finish(uint64_t frames, std::string& error) {
   state_->Flush();
   // Written, but to a file nobody can find any more: its folder was removed or it was
   // replaced while the run went on.
-  struct stat open {}, named {};
-  if (state_->failure.empty() && (::fstat(::fileno(state_->file), &open) != 0 || ::stat(state_->path.c_str(), &named) != 0 ||
-                                  open.st_ino != named.st_ino || open.st_dev != named.st_dev))
+  struct stat open {
+  }, named{};
+  if (state_->failure.empty() &&
+      (::fstat(::fileno(state_->file), &open) != 0 || ::stat(state_->path.c_str(), &named) != 0 ||
+       open.st_ino != named.st_ino || open.st_dev != named.st_dev))
     state_->failure = "the file is gone from its folder (removed while recording)";
   if (state_->failure.empty() && std::fclose(state_->file) != 0) state_->failure = std::strerror(errno);
   else if (!state_->failure.empty()) std::fclose(state_->file);
@@ -119,7 +120,8 @@ bool ReadRecording(const std::filesystem::path& file, Recording& out, std::strin
   std::error_code ec;
   auto status = std::filesystem::status(file, ec);
   if (status.type() == std::filesystem::file_type::not_found || ec) {
-    error = file.string() + ": " + (status.type() == std::filesystem::file_type::not_found ? "no such file" : ec.message());
+    error =
+        file.string() + ": " + (status.type() == std::filesystem::file_type::not_found ? "no such file" : ec.message());
     return false;
   }
   if (std::filesystem::is_directory(status)) {
@@ -132,8 +134,10 @@ bool ReadRecording(const std::filesystem::path& file, Recording& out, std::strin
   }
   auto size = std::filesystem::file_size(file, ec);
   if (ec || size > kMaxRecordingBytes) {
-    error = file.string() + ": " + (ec ? ec.message() : std::to_string(size) + " bytes, over the limit of " +
-                                                            std::to_string(kMaxRecordingBytes) + " for a recording");
+    error = file.string() + ": " +
+            (ec ? ec.message()
+                : std::to_string(size) + " bytes, over the limit of " + std::to_string(kMaxRecordingBytes) +
+                      " for a recording");
     return false;
   }
   std::ifstream in(file, std::ios::binary);
@@ -195,8 +199,8 @@ bool ReadRecording(std::istream& in, const std::string& name, Recording& out, st
     } else if (kind == "touch") {
       Recording::Event e;
       std::string phase;
-      if (!frameOf(e.frame) || !(words >> e.input.touch.fingerId >> phase >> e.input.touch.position.x >>
-                                  e.input.touch.position.y) ||
+      if (!frameOf(e.frame) ||
+          !(words >> e.input.touch.fingerId >> phase >> e.input.touch.position.x >> e.input.touch.position.y) ||
           !finite(e.input.touch.position.x) || !finite(e.input.touch.position.y))
         return fail("expected \"touch FRAME FINGER PHASE X Y\" with frames in order");
       int p = -1;
@@ -253,10 +257,8 @@ void AttachReplay(engine::Engine& engine, std::shared_ptr<const Recording> recor
     // Injected during frame F, an event is applied at the start of frame F + 1.
     while (*next < recording->events.size() && recording->events[*next].frame < frame) {
       const auto& e = recording->events[(*next)++].input;
-      if (e.key == engine::Key::None)
-        input.InjectTouch(e.touch.fingerId, e.touch.phase, e.touch.position);
-      else
-        input.InjectKey(e.key, e.down);
+      if (e.key == engine::Key::None) input.InjectTouch(e.touch.fingerId, e.touch.phase, e.touch.position);
+      else input.InjectKey(e.key, e.down);
     }
   });
 }

@@ -22,10 +22,10 @@ struct Recording {
     engine::Input::Injected input;
   };
   uint64_t seed = 1;
-  float frameTime = 0;           // every frame's length unless `steps` says otherwise
+  float frameTime = 0;                            // every frame's length unless `steps` says otherwise
   std::vector<std::pair<uint64_t, float>> steps;  // frames of another length, in order
   std::vector<Event> events;                      // in injection order
-  uint64_t frames = 0;           // frames the run had; 0 if it did not end cleanly
+  uint64_t frames = 0;                            // frames the run had; 0 if it did not end cleanly
 };
 
 // Writes a recording line by line as the run goes, so a run that is killed still

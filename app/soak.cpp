@@ -35,7 +35,8 @@ std::shared_ptr<const SoakReport> InstallSoak(engine::Engine& engine, size_t lev
     if (traceToStdout) std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
     // A level whose course has no start has nothing to run: it is left as at the end of one.
     // A won level (its last enemy down) is played to its end as well.
-    if (line.find("chain ended") != std::string_view::npos || line.find("run started at none") != std::string_view::npos ||
+    if (line.find("chain ended") != std::string_view::npos ||
+        line.find("run started at none") != std::string_view::npos ||
         line.find("run stopped (win)") != std::string_view::npos)
       state->chainEnded = true;
   });

@@ -31,23 +31,39 @@ namespace app {
 
 namespace {
 
-enum class Stage { Menu, Battle, Win, Lose, Sniper, Grenade, Ragdoll, Hint, Badges, Obstacle, Barrel, Tutorial, Advert, FreeRoam };
+enum class Stage {
+  Menu,
+  Battle,
+  Win,
+  Lose,
+  Sniper,
+  Grenade,
+  Ragdoll,
+  Hint,
+  Badges,
+  Obstacle,
+  Barrel,
+  Tutorial,
+  Advert,
+  FreeRoam
+};
 
 struct NamedStage {
   const char* name;
   Stage stage;
 };
-constexpr NamedStage kStages[] = {{"menu", Stage::Menu},       {"battle", Stage::Battle}, {"sniper", Stage::Sniper},
-                                  {"win", Stage::Win},         {"lose", Stage::Lose},     {"grenade", Stage::Grenade},
-                                  {"ragdoll", Stage::Ragdoll}, {"hint", Stage::Hint},
-                                  {"badges", Stage::Badges},   {"obstacle", Stage::Obstacle}, {"barrel", Stage::Barrel},
-                                  {"tutorial", Stage::Tutorial}, {"advert", Stage::Advert}, {"freeroam", Stage::FreeRoam}};
+constexpr NamedStage kStages[] = {
+    {"menu", Stage::Menu},         {"battle", Stage::Battle},    {"sniper", Stage::Sniper},
+    {"win", Stage::Win},           {"lose", Stage::Lose},        {"grenade", Stage::Grenade},
+    {"ragdoll", Stage::Ragdoll},   {"hint", Stage::Hint},        {"badges", Stage::Badges},
+    {"obstacle", Stage::Obstacle}, {"barrel", Stage::Barrel},    {"tutorial", Stage::Tutorial},
+    {"advert", Stage::Advert},     {"freeroam", Stage::FreeRoam}};
 
 struct StageRun {
   Stage stage = Stage::Menu;
-  float since = -1;        // when the moment being waited for began
+  float since = -1;  // when the moment being waited for began
   float lastShot = -1;
-  bool acted = false;      // the grenade thrown, the shot fired
+  bool acted = false;  // the grenade thrown, the shot fired
   engine::Handle<Game::Enemy> target;
   engine::Handle<Game::Projectile> grenade;
   int hits = 0;
@@ -148,7 +164,8 @@ bool InstallStage(engine::Engine& engine, const std::string& name) {
   run->stage = stage;
   // The stages played by hand act before the frame is drawn, as a finger's shot would (the
   // camera's screen conversions hold for the frame being drawn).
-  const bool early = stage == Stage::Hint || stage == Stage::Badges || stage == Stage::Obstacle || stage == Stage::Barrel;
+  const bool early =
+      stage == Stage::Hint || stage == Stage::Badges || stage == Stage::Obstacle || stage == Stage::Barrel;
   engine.AddPhaseHook(early ? engine::Phase::Input : engine::Phase::FrameEnd, 2000, [&engine, run](float) {
     const float now = engine.GetTime().time;
     auto& input = engine::GetInput(engine);
@@ -247,7 +264,8 @@ bool InstallStage(engine::Engine& engine, const std::string& name) {
         if (!weapon || gm->State() != S::Game || !AnyBattling(level) || !holdFor(true, 1.0f)) break;
         run->since = -1;
         for (const auto& handle : level->Enemies)
-          if (Game::Enemy* e = handle.Get(); e && !e->IsDead() && e->IsActive() && e->Weakness() == weapon->GetWeaponType()) {
+          if (Game::Enemy* e = handle.Get();
+              e && !e->IsDead() && e->IsActive() && e->Weakness() == weapon->GetWeaponType()) {
             FireDownOn(*weapon, *e, 1);
             run->acted = true;
             break;
@@ -310,8 +328,7 @@ bool InstallStage(engine::Engine& engine, const std::string& name) {
         }
         break;
       }
-      case Stage::FreeRoam:
-        break;
+      case Stage::FreeRoam: break;
       case Stage::Lose:
         if (gm->State() == S::Game && AnyBattling(level)) gm->Lose();
         if (holdFor(gm->State() == S::Lose, 0.6f)) engine.RequestQuit();
@@ -338,7 +355,8 @@ bool InstallStage(engine::Engine& engine, const std::string& name) {
           break;
         }
         Game::WeaponManager* m = Game::WeaponManager::Instance();
-        auto* w = m && m->currentWeapon ? dynamic_cast<Game::ThrowableWeapon*>(m->currentWeapon->WeaponValue()) : nullptr;
+        auto* w =
+            m && m->currentWeapon ? dynamic_cast<Game::ThrowableWeapon*>(m->currentWeapon->WeaponValue()) : nullptr;
         if (!w || gm->State() != S::Game) break;
         // Held until the throw's release moment; the one that left the hand is the one to watch.
         if (Game::Projectile* held = w->CurrentProjectile()) {

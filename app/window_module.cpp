@@ -5,7 +5,8 @@
 #include "engine/platform/platform.h"
 
 extern "C" __attribute__((visibility("default"))) int railstrike_run_windowed(engine::Engine* engine,
-                                                                              const engine::WindowDef* def, int maxFrames,
+                                                                              const engine::WindowDef* def,
+                                                                              int maxFrames,
                                                                               const char* screenshotPath) {
   return engine::RunWindowed(*engine, *def, maxFrames, screenshotPath ? screenshotPath : "");
 }

@@ -148,7 +148,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       else Check(v == 77);
     } else if (as == 2) {
       float v = g_store->GetFloat(key, 7.5f);
-      if (fits) Check(before.column == SQLITE_NULL ? std::isnan(v) : (v == float(before.d) || (std::isnan(v) && std::isnan(float(before.d)))));
+      if (fits)
+        Check(before.column == SQLITE_NULL ? std::isnan(v)
+                                           : (v == float(before.d) || (std::isnan(v) && std::isnan(float(before.d)))));
       else Check(v == 7.5f);
     } else {
       std::string v = g_store->GetString(key, "dflt");

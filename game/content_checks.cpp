@@ -40,7 +40,8 @@ const std::set<std::string> kRangedWeapons{"RangedWeapon", "SniperWeapon"};
 const std::set<std::string> kColliders{"BoxCollider", "SphereCollider", "CapsuleCollider", "MeshCollider"};
 
 // A number the record must carry, not below zero.
-void RequireNonNegative(Report& r, const std::string& file, const std::string& at, const json& record, const char* field) {
+void RequireNonNegative(Report& r, const std::string& file, const std::string& at, const json& record,
+                        const char* field) {
   if (!record.is_object() || !record.contains(field)) {
     r.Add(file, at + "/" + field, "missing; a weapon needs it set");
     return;
@@ -59,9 +60,7 @@ struct FileState {
 };
 
 void CheckComponents(Report& r, const std::string& file, const std::string& at, const json& node, FileState& fs) {
-  if (!node.contains("components") || !node["components"].is_array()) {
-    return;
-  }
+  if (!node.contains("components") || !node["components"].is_array()) { return; }
   const json& comps = node["components"];
   std::set<std::string> types;
   for (const json& c : comps)
@@ -78,7 +77,8 @@ void CheckComponents(Report& r, const std::string& file, const std::string& at, 
         const json& d = c["data"];
         RequireNonNegative(r, file, p + "/data", d, "power");
         RequireNonNegative(r, file, p + "/data", d, "fireRate");
-        for (const char* f : {"projectileSpeed", "projectileLifeTime", "raycastRange"}) NotNegative(r, file, p + "/data", d, f);
+        for (const char* f : {"projectileSpeed", "projectileLifeTime", "raycastRange"})
+          NotNegative(r, file, p + "/data", d, f);
       }
     } else if (type == "ThrowableWeapon") {
       if (c.contains("data")) {
@@ -93,14 +93,16 @@ void CheckComponents(Report& r, const std::string& file, const std::string& at, 
       for (const auto& t : types) collider = collider || kColliders.count(t);
       if (!collider) r.Add(file, p, "an Enemy needs a collider on its own node");
     } else if (type == "Damageable") {
-      if (!c.contains("health") || c["health"].is_null()) r.Add(file, p + "/health", "missing; a Damageable needs its Health");
+      if (!c.contains("health") || c["health"].is_null())
+        r.Add(file, p + "/health", "missing; a Damageable needs its Health");
     } else if (type == "PoolManager") {
       if (!c.contains("templateAsset") || c["templateAsset"].is_null())
         r.Add(file, p + "/templateAsset", "missing; a pool needs the template it copies");
       NotNegative(r, file, p, c, "capacity");
       NotNegative(r, file, p, c, "preload");
     } else if (type == "Wallet") {
-      if (!c.contains("currency") || c["currency"].is_null()) r.Add(file, p + "/currency", "missing; a wallet shows one currency");
+      if (!c.contains("currency") || c["currency"].is_null())
+        r.Add(file, p + "/currency", "missing; a wallet shows one currency");
       else if (c["currency"].is_string()) fs.walletCurrencies.push_back(c["currency"].get<std::string>());
     } else if (type == "UIWinScreen") {
       if (c.contains("moneyCurrency") && c["moneyCurrency"].is_string())
@@ -156,7 +158,8 @@ void CheckRunLogged(Report& r, const std::string& file, const std::string& at, c
 
 // Checks a node and its children. Files nested past the loader's limit are refused
 // before this walk (see Nesting), and the depth is bounded here too.
-void Walk(Report& r, const std::string& file, const std::string& at, const json& node, FileState& fs, size_t depth = 0) {
+void Walk(Report& r, const std::string& file, const std::string& at, const json& node, FileState& fs,
+          size_t depth = 0) {
   if (!node.is_object() || depth > engine::kMaxContentJsonDepth) return;
   CheckComponents(r, file, at, node, fs);
   CheckRunLogged(r, file, at, node);
@@ -220,8 +223,9 @@ void CheckStoredKeys(const engine::ContentIndex& index, std::vector<engine::Load
     const std::string& key = currency->StorageKey();
     auto [it, fresh] = owners.emplace(key, "the currency '" + a->Name() + "'");
     if (!fresh)
-      errors.push_back(At(*a, "key", "the stored key '" + key + "' is already the key of " + it->second +
-                                         "; the money would be written over it"));
+      errors.push_back(At(
+          *a, "key",
+          "the stored key '" + key + "' is already the key of " + it->second + "; the money would be written over it"));
   }
 }
 
@@ -230,16 +234,19 @@ void CheckStoredKeys(const engine::ContentIndex& index, std::vector<engine::Load
 void CheckLevelLists(const engine::ContentIndex& index, std::vector<engine::LoadError>& errors) {
   for (engine::Asset* a : index.db->Assets()) {
     if (auto* info = dynamic_cast<Game::LevelInfo*>(a)) {
-      if (info->SceneName().empty()) errors.push_back(At(*a, "m_sceneName", "missing; a level names the scene it loads"));
+      if (info->SceneName().empty())
+        errors.push_back(At(*a, "m_sceneName", "missing; a level names the scene it loads"));
       else if (!index.db->Find("scenes/" + info->SceneName() + ".scene.json") &&
                !std::filesystem::exists(index.db->ContentRoot() / ("scenes/" + info->SceneName() + ".scene.json")))
-        errors.push_back(At(*a, "m_sceneName", "'" + info->SceneName() + "' names no scene (no scenes/" +
-                                                   info->SceneName() + ".scene.json)"));
+        errors.push_back(
+            At(*a, "m_sceneName",
+               "'" + info->SceneName() + "' names no scene (no scenes/" + info->SceneName() + ".scene.json)"));
     }
     if (auto* list = dynamic_cast<Game::LevelCollection*>(a)) {
       if (list->Levels().empty()) errors.push_back(At(*a, "m_levels", "empty; a level list needs a level"));
       for (size_t i = 0; i < list->Levels().size(); ++i)
-        if (!list->Levels()[i]) errors.push_back(At(*a, "m_levels/" + std::to_string(i), "missing; no level is loaded"));
+        if (!list->Levels()[i])
+          errors.push_back(At(*a, "m_levels/" + std::to_string(i), "missing; no level is loaded"));
     }
     if (auto* params = dynamic_cast<Game::GameParams*>(a); params && !params->LevelCollection())
       errors.push_back(At(*a, "levelCollection", "missing; without a level list no level is loaded"));
@@ -277,7 +284,8 @@ void CheckPoolCycles(const engine::ContentIndex& index, std::vector<engine::Load
       }
     }
     if (loops)
-      errors.push_back({start->Path(), "", "a pool inside this template copies it again: it would be copied without end"});
+      errors.push_back(
+          {start->Path(), "", "a pool inside this template copies it again: it would be copied without end"});
   }
 }
 
@@ -319,15 +327,15 @@ int CheckGameContent(const std::filesystem::path& dir, std::ostream& out) {
       json doc = json::parse(s.data(), s.data() + s.size(), nullptr, false, /*ignore_comments=*/true);
       if (doc.is_discarded() || !doc.is_object() || !doc.contains("nodes") || !doc["nodes"].is_array()) continue;
       FileState fs;
-      for (size_t i = 0; i < doc["nodes"].size(); ++i) Walk(r, file, "/nodes/" + std::to_string(i), doc["nodes"][i], fs);
+      for (size_t i = 0; i < doc["nodes"].size(); ++i)
+        Walk(r, file, "/nodes/" + std::to_string(i), doc["nodes"][i], fs);
       for (const auto& [pointer, currency] : fs.paidCurrencies) {
         bool found = false;
         for (const auto& w : fs.walletCurrencies) found = found || w == currency;
-        if (!found) r.Add(file, pointer, "no Wallet in this file shows '" + currency + "': the money could not be paid");
+        if (!found)
+          r.Add(file, pointer, "no Wallet in this file shows '" + currency + "': the money could not be paid");
       }
-    } catch (const std::exception& e) {
-      r.Add(file, "", std::string("cannot be checked: ") + e.what());
-    }
+    } catch (const std::exception& e) { r.Add(file, "", std::string("cannot be checked: ") + e.what()); }
   }
   out << "game checks: " << r.count << " problem(s)\n";
   return r.count;

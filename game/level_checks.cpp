@@ -135,7 +135,8 @@ struct Scene {
       for (size_t i = 0; i < list.size(); ++i) {
         const std::string type = Str(list[i], "type");
         const int c = int(comps.size());
-        comps.push_back({index, type, &list[i], pointer + "/components/" + std::to_string(i) + (type.empty() ? "" : " (" + type + ")")});
+        comps.push_back({index, type, &list[i],
+                         pointer + "/components/" + std::to_string(i) + (type.empty() ? "" : " (" + type + ")")});
         nodes[size_t(index)].comps.push_back(c);
         if (std::string id = Str(list[i], "id"); !id.empty()) compIds[id] = c;
       }
@@ -145,7 +146,8 @@ struct Scene {
       const glm::mat4 world = nodes[size_t(index)].world;
       for (size_t i = 0; i < list.size(); ++i) {
         const std::string name = Str(list[i], "name");
-        Add(list[i], pointer + "/children/" + std::to_string(i) + (name.empty() ? "" : " (" + name + ")"), index, world);
+        Add(list[i], pointer + "/children/" + std::to_string(i) + (name.empty() ? "" : " (" + name + ")"), index,
+            world);
       }
     }
   }
@@ -314,7 +316,8 @@ void CheckLevelScene(Report& r, const std::string& file, const Scene& s, const C
       for (const Box& b : boxes) grounded = grounded || StandsOn(b, at);
       if (!grounded)
         r.Add(file, enemy.pointer,
-              "the enemy " + Label(s, e) + " stands on no navigation ground (the top of a solid collider) at " + PosText(at));
+              "the enemy " + Label(s, e) + " stands on no navigation ground (the top of a solid collider) at " +
+                  PosText(at));
       if (wp < 0) continue;
       const glm::vec3 eye = s.nodes[size_t(wp)].Position() + glm::vec3(0, kEyeHeight, 0);
       const glm::vec3 chest = at + glm::vec3(0, 1, 0), head = at + glm::vec3(0, 1.6f, 0);
@@ -387,8 +390,8 @@ void CheckLevelScene(Report& r, const std::string& file, const Scene& s, const C
   for (const Comp* battle : s.All("BattleWayPoint"))
     if (!seen.count(battle->node))
       r.Add(file, battle->pointer,
-            "the battle waypoint " + Label(s, battle->node) + " is never reached by the chain from the start waypoint " +
-                Label(s, start));
+            "the battle waypoint " + Label(s, battle->node) +
+                " is never reached by the chain from the start waypoint " + Label(s, start));
 }
 
 const Comp* LevelOf(const Scene& s) {

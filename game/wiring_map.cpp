@@ -199,14 +199,16 @@ struct Builder {
     if (!a) return;
     WiringKey* key = KeyFor(a, text[0] == '#' ? file + text : text);
     if (!key) return;
-    key->writers.push_back({holder.type, node, file, holder.pointer, field, "calls ." + method->get<std::string>(), {}});
+    key->writers.push_back(
+        {holder.type, node, file, holder.pointer, field, "calls ." + method->get<std::string>(), {}});
   }
 
   void Walk(const json& v, const std::string& pointer, const std::string& node, const Holder& holder,
             const std::string& field, int depth) {
     if (depth > kMaxDepth) return;
     if (v.is_array()) {
-      for (size_t i = 0; i < v.size(); ++i) Walk(v[i], pointer + "/" + std::to_string(i), node, holder, field, depth + 1);
+      for (size_t i = 0; i < v.size(); ++i)
+        Walk(v[i], pointer + "/" + std::to_string(i), node, holder, field, depth + 1);
       return;
     }
     if (!v.is_object()) return;
@@ -255,7 +257,11 @@ std::string DescribeCall(const WiringCall& c) {
 
 std::string Quote(const std::string& s) {
   std::string out = "\"";
-  for (char c : s) out += c == '"' ? std::string("\\\"") : c == '\\' ? std::string("\\\\") : c == '\n' ? std::string("\\n") : std::string(1, c);
+  for (char c : s)
+    out += c == '"'    ? std::string("\\\"")
+           : c == '\\' ? std::string("\\\\")
+           : c == '\n' ? std::string("\\n")
+                       : std::string(1, c);
   return out + "\"";
 }
 
@@ -296,12 +302,14 @@ void PrintWiring(const WiringMap& map, std::ostream& out) {
   for (const WiringKey& k : map.keys) {
     out << "\n" << (k.stateEvent ? "state event " : k.event ? "event " : "value ") << k.name;
     if (!k.valueType.empty()) out << " (" << k.valueType << ")";
-    for (size_t i = 0; i < k.assets.size(); ++i) out << (i ? ", " : "  [") << k.assets[i] << (i + 1 == k.assets.size() ? "]" : "");
+    for (size_t i = 0; i < k.assets.size(); ++i)
+      out << (i ? ", " : "  [") << k.assets[i] << (i + 1 == k.assets.size() ? "]" : "");
     out << "\n";
     if (!k.inCode.empty()) out << "  " << (k.event ? "raised" : "written") << " in code by " << k.inCode << "\n";
     if (k.initialised) out << "  written as it loads: its initial value\n";
     for (const WiringEnd& w : k.writers) out << "  " << w.access << ": " << Describe(w) << "\n";
-    if (k.writers.empty() && k.inCode.empty() && !k.initialised) out << "  (nothing in content " << (k.event ? "raises" : "writes") << " it)\n";
+    if (k.writers.empty() && k.inCode.empty() && !k.initialised)
+      out << "  (nothing in content " << (k.event ? "raises" : "writes") << " it)\n";
     int order = 0;
     for (const WiringEnd& r : k.readers) {
       out << "  " << ++order << ". " << r.access << ": " << Describe(r) << "\n";
@@ -318,24 +326,33 @@ void PrintWiringDot(const WiringMap& map, std::ostream& out) {
   for (const WiringKey& k : map.keys) {
     const std::string keyId = std::string(k.stateEvent ? "state:" : k.event ? "event:" : "value:") + k.name;
     out << "  " << Quote(keyId) << " [shape=" << (k.event ? "diamond" : "ellipse") << ", style=filled, fillcolor="
-        << (k.stateEvent ? "\"#f6d6a8\"" : k.event ? "\"#f4b6b6\"" : "\"#b6d4f4\"") << ", label=" << Quote(k.name) << "];\n";
+        << (k.stateEvent ? "\"#f6d6a8\""
+            : k.event    ? "\"#f4b6b6\""
+                         : "\"#b6d4f4\"")
+        << ", label=" << Quote(k.name) << "];\n";
     if (!k.inCode.empty()) {
       const std::string codeId = "code:" + k.inCode;
-      if (owners.insert(codeId).second) out << "  " << Quote(codeId) << " [shape=note, label=" << Quote(k.inCode) << "];\n";
+      if (owners.insert(codeId).second)
+        out << "  " << Quote(codeId) << " [shape=note, label=" << Quote(k.inCode) << "];\n";
       out << "  " << Quote(codeId) << " -> " << Quote(keyId) << " [style=dashed];\n";
     }
     for (const WiringEnd& w : k.writers) {
-      if (owners.insert(ownerId(w)).second) out << "  " << Quote(ownerId(w)) << " [shape=box, label=" << Quote(ownerLabel(w)) << "];\n";
+      if (owners.insert(ownerId(w)).second)
+        out << "  " << Quote(ownerId(w)) << " [shape=box, label=" << Quote(ownerLabel(w)) << "];\n";
       out << "  " << Quote(ownerId(w)) << " -> " << Quote(keyId) << ";\n";
     }
     int order = 0;
     for (const WiringEnd& r : k.readers) {
-      if (owners.insert(ownerId(r)).second) out << "  " << Quote(ownerId(r)) << " [shape=box, label=" << Quote(ownerLabel(r)) << "];\n";
-      out << "  " << Quote(keyId) << " -> " << Quote(ownerId(r)) << " [label=" << Quote(std::to_string(++order)) << "];\n";
+      if (owners.insert(ownerId(r)).second)
+        out << "  " << Quote(ownerId(r)) << " [shape=box, label=" << Quote(ownerLabel(r)) << "];\n";
+      out << "  " << Quote(keyId) << " -> " << Quote(ownerId(r)) << " [label=" << Quote(std::to_string(++order))
+          << "];\n";
       for (const WiringCall& c : r.calls) {
         const std::string callId = r.file + c.target + "." + c.method;
         if (methods.insert(callId).second)
-          out << "  " << Quote(callId) << " [shape=plaintext, label=" << Quote((c.targetType.empty() ? c.target : c.targetType) + "." + c.method) << "];\n";
+          out << "  " << Quote(callId)
+              << " [shape=plaintext, label=" << Quote((c.targetType.empty() ? c.target : c.targetType) + "." + c.method)
+              << "];\n";
         out << "  " << Quote(ownerId(r)) << " -> " << Quote(callId) << " [color=gray];\n";
       }
     }

@@ -29,7 +29,7 @@ struct WiringEnd {
   std::string file;     // content-relative
   std::string pointer;  // JSON pointer of the owning object
   std::string field;
-  std::string access;   // "reads", "writes", "reads and writes" or "refers to" (unstated)
+  std::string access;             // "reads", "writes", "reads and writes" or "refers to" (unstated)
   std::vector<WiringCall> calls;  // what its inspector-bound events call, in order (listeners)
 };
 
@@ -38,12 +38,12 @@ struct WiringKey {
   bool event = false;
   bool stateEvent = false;  // raised by the state machine ("On<State>Enter"/"Exit")
   std::string name;
-  std::string valueType;                  // values: the value's type
-  std::vector<std::string> assets;        // the asset paths that name it
-  std::string inCode;                     // what in code writes or raises it ("" if nothing)
-  bool initialised = false;               // values: one of its assets sets an initial value as it loads
-  std::vector<WiringEnd> writers;         // written or raised here
-  std::vector<WiringEnd> readers;         // listened to here, in the order they subscribe
+  std::string valueType;            // values: the value's type
+  std::vector<std::string> assets;  // the asset paths that name it
+  std::string inCode;               // what in code writes or raises it ("" if nothing)
+  bool initialised = false;         // values: one of its assets sets an initial value as it loads
+  std::vector<WiringEnd> writers;   // written or raised here
+  std::vector<WiringEnd> readers;   // listened to here, in the order they subscribe
 };
 
 struct WiringMap {

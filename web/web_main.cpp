@@ -43,24 +43,30 @@ void WatchPlayerHurt() {
   if (!damageable || watched.Get() == damageable) return;
   watched = engine::Handle<Game::Damageable>(damageable);
   damageable->onDamaged.AddListener([](const int32_t&) {
-    EM_ASM({ if (Module.onHurt) Module.onHurt(); });
+    EM_ASM({
+      if (Module.onHurt) Module.onHurt();
+    });
   });
 }
 
 int Option(const char* name, int fallback) {
-  return EM_ASM_INT({
-    const o = Module.railstrike || {};
-    const v = o[UTF8ToString($0)];
-    return v === undefined ? $1 : (v ? 1 : 0);
-  }, name, fallback);
+  return EM_ASM_INT(
+      {
+        const o = Module.railstrike || {};
+        const v = o[UTF8ToString($0)];
+        return v == = undefined ? $1 : (v ? 1 : 0);
+      },
+      name, fallback);
 }
 
 double NumberOption(const char* name, double fallback) {
-  return EM_ASM_DOUBLE({
-    const o = Module.railstrike || {};
-    const v = Number(o[UTF8ToString($0)]);
-    return Number.isFinite(v) && v > 0 ? v : $1;
-  }, name, fallback);
+  return EM_ASM_DOUBLE(
+      {
+        const o = Module.railstrike || {};
+        const v = Number(o[UTF8ToString($0)]);
+        return Number.isFinite(v) && v > 0 ? v : $1;
+      },
+      name, fallback);
 }
 
 // The bot's one weapon (?weapon=), one of the desktop's --weapon names; "" for any other.
@@ -132,7 +138,8 @@ int main() {
   engine::Engine& engine = *g_engine;
   if (headless) engine::SetupHeadless(engine);
   auto& store = engine.AddService<engine::SettingsStore>("/data/settings.db");
-  if (!store.IsPersistent()) engine::log::Warn("settings: the browser's storage is not available; progress lasts this visit");
+  if (!store.IsPersistent())
+    engine::log::Warn("settings: the browser's storage is not available; progress lasts this visit");
   Game::BootOptions boot;
   boot.trace = true;  // the page's console shows the flow
   Game::Boot(engine, *db, boot);
@@ -155,8 +162,13 @@ int main() {
     const double t0 = emscripten_get_now();
     for (int i = 0; i < 1560; ++i) engine.Step(1.0f / 65.0f);
     const double ms = emscripten_get_now() - t0;
-    std::printf("railstrike headless: 1560 frames in %.0f ms (%.3f ms a frame), state %d\n", ms, ms / 1560, rs_game_state());
-    EM_ASM({ if (Module.onHeadless) Module.onHeadless($0, $1); }, ms, rs_game_state());
+    std::printf("railstrike headless: 1560 frames in %.0f ms (%.3f ms a frame), state %d\n", ms, ms / 1560,
+                rs_game_state());
+    EM_ASM(
+        {
+          if (Module.onHeadless) Module.onHeadless($0, $1);
+        },
+        ms, rs_game_state());
     return 0;
   }
   engine::GetRenderSystem(engine).SetRenderScale(float(NumberOption("renderScale", 1.0)));

@@ -21,10 +21,22 @@ namespace {
 
 using namespace engine;
 
-const char* kBones[] = {"Hips", "Hips/Spine", "Hips/Spine/Chest", "Hips/Spine/Chest/Neck", "Hips/Spine/Chest/Neck/Head",
-                        "Hips/Spine/Chest/ArmL", "Hips/Spine/Chest/ArmL/ForearmL", "Hips/Spine/Chest/ArmL/ForearmL/HandL",
-                        "Hips/Spine/Chest/ArmR", "Hips/Spine/Chest/ArmR/ForearmR", "Hips/Spine/Chest/ArmR/ForearmR/HandR",
-                        "Hips/ThighL", "Hips/ThighL/ShinL", "Hips/ThighL/ShinL/FootL", "Hips/ThighR", "Hips/ThighR/ShinR",
+const char* kBones[] = {"Hips",
+                        "Hips/Spine",
+                        "Hips/Spine/Chest",
+                        "Hips/Spine/Chest/Neck",
+                        "Hips/Spine/Chest/Neck/Head",
+                        "Hips/Spine/Chest/ArmL",
+                        "Hips/Spine/Chest/ArmL/ForearmL",
+                        "Hips/Spine/Chest/ArmL/ForearmL/HandL",
+                        "Hips/Spine/Chest/ArmR",
+                        "Hips/Spine/Chest/ArmR/ForearmR",
+                        "Hips/Spine/Chest/ArmR/ForearmR/HandR",
+                        "Hips/ThighL",
+                        "Hips/ThighL/ShinL",
+                        "Hips/ThighL/ShinL/FootL",
+                        "Hips/ThighR",
+                        "Hips/ThighR/ShinR",
                         "Hips/ThighR/ShinR/FootR"};
 
 struct Crowd {
@@ -51,7 +63,8 @@ struct Crowd {
   }
 
   Crowd() {
-    controller.parameters = {{"Fire", ParameterType::Trigger, 0, 0, false}, {"Speed", ParameterType::Float, 0, 0, false}};
+    controller.parameters = {{"Fire", ParameterType::Trigger, 0, 0, false},
+                             {"Speed", ParameterType::Float, 0, 0, false}};
     AnimatorLayer& layer = controller.layers.emplace_back();
     AnimatorState& idle = layer.states.emplace_back();
     idle.name = "Idle";

@@ -170,5 +170,4 @@ void AllocationsPerShot(benchmark::State& state) {
 }
 BENCHMARK(AllocationsPerShot)->Name("Weapons/ShotWarmPools")->Arg(0)->Arg(1)->Iterations(2000);
 
-
 }  // namespace

@@ -49,8 +49,8 @@ Figure Measure(Raise&& raise) {
 int g_missed = 0;
 void Goal(const char* what, double value, double limit, uint64_t allocations) {
   const bool ok = value <= limit && allocations == 0;
-  std::printf("  %s %s: %.2f ns (goal at most %.1f ns), %llu allocations (goal 0)\n", ok ? "goal met:   " : "GOAL MISSED:",
-              what, value, limit, static_cast<unsigned long long>(allocations));
+  std::printf("  %s %s: %.2f ns (goal at most %.1f ns), %llu allocations (goal 0)\n",
+              ok ? "goal met:   " : "GOAL MISSED:", what, value, limit, static_cast<unsigned long long>(allocations));
   if (!ok) ++g_missed;
 }
 

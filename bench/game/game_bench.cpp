@@ -119,7 +119,8 @@ std::filesystem::path WriteLevels(int nodes) {
   auto root = std::filesystem::temp_directory_path() / ("rs_game_bench_" + std::to_string(::getpid()));
   std::filesystem::create_directories(root / "scenes");
   std::filesystem::create_directories(root / "data");
-  std::ofstream(root / "data/look.json") << R"({"assets": {"stone": {"type": "Material", "color": [0.6, 0.6, 0.6, 1]}}})";
+  std::ofstream(root / "data/look.json")
+      << R"({"assets": {"stone": {"type": "Material", "color": [0.6, 0.6, 0.6, 1]}}})";
   for (const char* name : {"LevelA", "LevelB"}) {
     std::ofstream f(root / "scenes" / (std::string(name) + ".scene.json"));
     f << R"({"nodes": [{"name": ")" << name << R"(", "components": [{"type": "Level"}], "children": [)";
@@ -188,7 +189,8 @@ void Frames(benchmark::State& state, LevelRun& run) {
   state.counters["allocs_per_frame"] = double(total) / double(frames ? frames : 1);
   state.counters["frames_allocating"] = double(allocating);
   // The frame's goal is no heap allocation at all: say so where it cannot be missed.
-  if (total != 0) state.SetLabel("ALLOCATES: " + std::to_string(total) + " allocations in " + std::to_string(allocating) + " frames");
+  if (total != 0)
+    state.SetLabel("ALLOCATES: " + std::to_string(total) + " allocations in " + std::to_string(allocating) + " frames");
 }
 
 // The whole chain of the first level: runs, turns, battles, jumps and landings.
@@ -242,13 +244,16 @@ void HeadlessFullBattleFrame(benchmark::State& state) {
   slow.speed = 0.5f;
   slow.lifeTime = 1e6f;
   for (int i = 0; i < 20; ++i)
-    if (Game::Projectile* p = Game::Projectile::Get(*bullet, {-5.f + 0.5f * static_cast<float>(i), 8, 30},
-                                                    engine::Quat(1, 0, 0, 0)))
+    if (Game::Projectile* p =
+            Game::Projectile::Get(*bullet, {-5.f + 0.5f * static_cast<float>(i), 8, 30}, engine::Quat(1, 0, 0, 0)))
       p->Initialize(slow);
   for (int i = 0; i < 65; ++i) run.engine.Step(LevelRun::kDt);
   Frames(state, run);
 }
-BENCHMARK(HeadlessFullBattleFrame)->Name("Game/HeadlessFrame/FullBattle")->Iterations(1500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(HeadlessFullBattleFrame)
+    ->Name("Game/HeadlessFrame/FullBattle")
+    ->Iterations(1500)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

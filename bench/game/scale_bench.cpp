@@ -136,8 +136,7 @@ int main(int argc, char** argv) {
     if (!RunSize(n, frames, r)) return 1;
     rows.push_back(r);
     std::printf("%7d  %8d  %8d  %15.3f  %6.3f  %12.2f  %llu%s\n", r.enemies, r.fighting, r.ragdolls, r.median, r.p99,
-                r.median * 1e3 / n, static_cast<unsigned long long>(r.allocations),
-                r.allocations ? " ALLOCATES" : "");
+                r.median * 1e3 / n, static_cast<unsigned long long>(r.allocations), r.allocations ? " ALLOCATES" : "");
     std::fflush(stdout);
   }
   int status = 0;
@@ -165,7 +164,8 @@ int main(int argc, char** argv) {
     if (FILE* f = std::fopen(csv, "w")) {
       std::fprintf(f, "enemies,median_ms,p99_ms,allocations\n");
       for (const Row& r : rows)
-        std::fprintf(f, "%d,%.4f,%.4f,%llu\n", r.enemies, r.median, r.p99, static_cast<unsigned long long>(r.allocations));
+        std::fprintf(f, "%d,%.4f,%.4f,%llu\n", r.enemies, r.median, r.p99,
+                     static_cast<unsigned long long>(r.allocations));
       std::fclose(f);
     } else {
       std::fprintf(stderr, "cannot write %s\n", csv);

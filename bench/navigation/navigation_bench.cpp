@@ -64,7 +64,8 @@ void BM_FrameOf20WalkingAgents(benchmark::State& state) {
   uint64_t allocs = bench::AllocationCount();
   for (auto _ : state) {
     if (frame++ % 300 == 0)
-      for (NavMeshAgent* a : agents) a->SetDestination({level.rng.Range(-16.0f, 16.0f), 0, level.rng.Range(-16.0f, 16.0f)});
+      for (NavMeshAgent* a : agents)
+        a->SetDestination({level.rng.Range(-16.0f, 16.0f), 0, level.rng.Range(-16.0f, 16.0f)});
     nav.Update(1.0f / 60);
   }
   state.counters["allocs/frame"] = double(bench::AllocationCount() - allocs) / double(state.iterations());

@@ -34,10 +34,8 @@ struct Level {
     for (int i = 0; i < 35; ++i) Static({rng.Range(-14.0f, 14.0f), 0.5f, rng.Range(-14.0f, 14.0f)}, Vec3(1));
     for (int i = 0; i < 100; ++i) {
       Node* n = scene->CreateNode("body");
-      if (i % 2)
-        n->AddComponent<SphereCollider>()->radius = 0.3f;
-      else
-        n->AddComponent<BoxCollider>()->size = Vec3(0.6f);
+      if (i % 2) n->AddComponent<SphereCollider>()->radius = 0.3f;
+      else n->AddComponent<BoxCollider>()->size = Vec3(0.6f);
       bodies.push_back(n->AddComponent<Rigidbody>());
     }
     Drop();
@@ -107,7 +105,8 @@ void BM_100SphereOverlaps(benchmark::State& state) {
   uint64_t allocs = bench::AllocationCount();
   size_t found = 0;
   for (auto _ : state)
-    for (int i = 0; i < 100; ++i) found += level.world.OverlapSphere({float(i % 10) - 5, 0.5f, float(i / 10) - 5}, 2.5f, buffer);
+    for (int i = 0; i < 100; ++i)
+      found += level.world.OverlapSphere({float(i % 10) - 5, 0.5f, float(i / 10) - 5}, 2.5f, buffer);
   benchmark::DoNotOptimize(found);
   state.counters["allocs/100"] = double(bench::AllocationCount() - allocs) / double(state.iterations());
 }

@@ -57,7 +57,8 @@ constexpr double kFullMedianMs = 0.15, kPhysicsMedianMs = 0.06, kRayUs = 0.12, k
 struct Counters {
   uint64_t rays = 0, hits = 0, raises = 0, listenerCalls = 0;
   double raySeconds = 0, eventSeconds = 0;
-  std::vector<double> rayBatches;  // seconds of each step's rays: their median is the figure, as a preempted batch is not
+  std::vector<double>
+      rayBatches;  // seconds of each step's rays: their median is the figure, as a preempted batch is not
 };
 Counters g_counters;
 
@@ -154,19 +155,22 @@ int RunMode(const std::string& name, int frames, double spawnedAt) {
     if (mode.rays) {
       auto xs = std::make_shared<std::vector<Vec2>>();
       for (int i = 0; i < kRays; ++i) xs->push_back({rng.Range(-21.0f, 21.0f), rng.Range(-11.0f, 11.0f)});
-      engine.AddPhaseHook(Phase::FixedStep, 100, [&world, xs](float) {
-        const auto start = Clock::now();
-        const float shift = 0.5f * std::sin(float(world.StepCount()) / 100.0f);
-        RaycastHit hit;
-        uint64_t hits = 0;
-        for (const Vec2& p : *xs)
-          if (world.Raycast({p.x + shift, 10, p.y}, {0, -1, 0}, hit, 12, kRayMask, QueryTriggers::Ignore)) ++hits;
-        g_counters.rays += kRays;
-        g_counters.hits += hits;
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        g_counters.raySeconds += seconds;
-        g_counters.rayBatches.push_back(seconds);
-      }, "reference rays");
+      engine.AddPhaseHook(
+          Phase::FixedStep, 100,
+          [&world, xs](float) {
+            const auto start = Clock::now();
+            const float shift = 0.5f * std::sin(float(world.StepCount()) / 100.0f);
+            RaycastHit hit;
+            uint64_t hits = 0;
+            for (const Vec2& p : *xs)
+              if (world.Raycast({p.x + shift, 10, p.y}, {0, -1, 0}, hit, 12, kRayMask, QueryTriggers::Ignore)) ++hits;
+            g_counters.rays += kRays;
+            g_counters.hits += hits;
+            const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            g_counters.raySeconds += seconds;
+            g_counters.rayBatches.push_back(seconds);
+          },
+          "reference rays");
     }
   }
   if (mode.events) {
@@ -175,7 +179,8 @@ int RunMode(const std::string& name, int frames, double spawnedAt) {
     event->OnEnable();
     Node* holder = scene->CreateNode("Listeners");
     holder->SetActive(false);  // listeners subscribe as they are enabled, with their event set
-    for (int i = 0; i < kListeners; ++i) holder->CreateChild("Listener")->AddComponent<CountingListener>()->m_event = event.get();
+    for (int i = 0; i < kListeners; ++i)
+      holder->CreateChild("Listener")->AddComponent<CountingListener>()->m_event = event.get();
     holder->AddComponent<Raiser>()->event = event.get();
     holder->SetActive(true);
   }
@@ -226,15 +231,17 @@ int RunMode(const std::string& name, int frames, double spawnedAt) {
     }
   }
 
-  std::printf("%-8s %d frames | frame ms median %.4f p99 %.4f max %.4f | rays %llu hits %llu (%.4f us/ray) | "
-              "raises %llu listener calls %llu (%.2f ns/call) | bodies %zu | peak %.1f MB | first frame %.2f ms after %s\n",
-              name.c_str(), frames, median, p99, max, static_cast<unsigned long long>(g_counters.rays),
-              static_cast<unsigned long long>(g_counters.hits), rayUs, static_cast<unsigned long long>(g_counters.raises),
-              static_cast<unsigned long long>(g_counters.listenerCalls), callNs, bodies, peakMb, firstFrameMs,
-              spawnedAt > 0 ? "spawn" : "main");
+  std::printf(
+      "%-8s %d frames | frame ms median %.4f p99 %.4f max %.4f | rays %llu hits %llu (%.4f us/ray) | "
+      "raises %llu listener calls %llu (%.2f ns/call) | bodies %zu | peak %.1f MB | first frame %.2f ms after %s\n",
+      name.c_str(), frames, median, p99, max, static_cast<unsigned long long>(g_counters.rays),
+      static_cast<unsigned long long>(g_counters.hits), rayUs, static_cast<unsigned long long>(g_counters.raises),
+      static_cast<unsigned long long>(g_counters.listenerCalls), callNs, bodies, peakMb, firstFrameMs,
+      spawnedAt > 0 ? "spawn" : "main");
 
   if (!chasers.empty())
-    std::printf("  chasers at y %.3f to %.3f (standing: 0.9), overlapping pairs %d\n", double(lowest), double(highest), overlaps);
+    std::printf("  chasers at y %.3f to %.3f (standing: 0.9), overlapping pairs %d\n", double(lowest), double(highest),
+                overlaps);
   int missed = 0;
   if (mode.chasersMove && (lowest < 0.85f || highest > 0.95f || overlaps > 0)) {
     std::printf("  SCENE WRONG: the chasers left the floor or passed through each other\n");
@@ -259,7 +266,8 @@ int RunAll(const char* self, int frames) {
     const std::string framesText = std::to_string(frames);
     const double now = std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
     const std::string spawned = std::to_string(now);
-    const char* argv[] = {self, "--mode", mode, "--frames", framesText.c_str(), "--spawned-at", spawned.c_str(), nullptr};
+    const char* argv[] = {self,           "--mode",        mode,   "--frames", framesText.c_str(),
+                          "--spawned-at", spawned.c_str(), nullptr};
     pid_t pid = 0;
     if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
       std::fprintf(stderr, "reference_scene: could not start the %s run\n", mode);

@@ -12,7 +12,7 @@ void Count(std::size_t size) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
   if (g_watch.load(std::memory_order_relaxed)) bench::OnWatchedAllocation(size);
 }
-}
+}  // namespace
 
 namespace bench {
 uint64_t AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }

@@ -7,8 +7,12 @@
 
 namespace engine {
 
-void Vec3Key::Reflect(reflect::TypeBuilder<Vec3Key>& t) { t.Field<&Vec3Key::time>("time").Range(0, 86400).Field<&Vec3Key::value>("value"); }
-void QuatKey::Reflect(reflect::TypeBuilder<QuatKey>& t) { t.Field<&QuatKey::time>("time").Range(0, 86400).Field<&QuatKey::value>("value"); }
+void Vec3Key::Reflect(reflect::TypeBuilder<Vec3Key>& t) {
+  t.Field<&Vec3Key::time>("time").Range(0, 86400).Field<&Vec3Key::value>("value");
+}
+void QuatKey::Reflect(reflect::TypeBuilder<QuatKey>& t) {
+  t.Field<&QuatKey::time>("time").Range(0, 86400).Field<&QuatKey::value>("value");
+}
 
 void TransformTrack::Reflect(reflect::TypeBuilder<TransformTrack>& t) {
   t.Field<&TransformTrack::path>("path")
@@ -25,17 +29,21 @@ void PropertyTrack::Reflect(reflect::TypeBuilder<PropertyTrack>& t) {
 }
 
 void AnimationEvent::Reflect(reflect::TypeBuilder<AnimationEvent>& t) {
-  t.Field<&AnimationEvent::time>("time").Range(0, 86400)
+  t.Field<&AnimationEvent::time>("time")
+      .Range(0, 86400)
       .Field<&AnimationEvent::method>("method")
       .Field<&AnimationEvent::argument>("argument")
-      .Field<&AnimationEvent::intValue>("intValue").AnyFinite()
-      .Field<&AnimationEvent::floatValue>("floatValue").AnyFinite()
+      .Field<&AnimationEvent::intValue>("intValue")
+      .AnyFinite()
+      .Field<&AnimationEvent::floatValue>("floatValue")
+      .AnyFinite()
       .Field<&AnimationEvent::stringValue>("stringValue")
       .Field<&AnimationEvent::boolValue>("boolValue");
 }
 
 void AnimationClip::Reflect(reflect::TypeBuilder<AnimationClip>& t) {
-  t.Field<&AnimationClip::length>("length").Range(0, 86400)
+  t.Field<&AnimationClip::length>("length")
+      .Range(0, 86400)
       .Field<&AnimationClip::tracks>("tracks")
       .Field<&AnimationClip::properties>("properties")
       .Field<&AnimationClip::events>("events");

@@ -14,8 +14,10 @@ namespace engine {
 
 AnimationSystem::AnimationSystem(Engine& engine) : engine_(engine) {
   receivers_.reserve(32);  // an animated node's components: an event fired mid-battle allocates nothing
-  animateHook_ = engine.AddPhaseHook(Phase::Animate, kAnimatorOrder, [this](float dt) { Update(dt); }, "animators");
-  solveHook_ = engine.AddPhaseHook(Phase::Animate, kSolverOrder, [this](float) { Solve(); }, "ik");
+  animateHook_ = engine.AddPhaseHook(
+      Phase::Animate, kAnimatorOrder, [this](float dt) { Update(dt); }, "animators");
+  solveHook_ = engine.AddPhaseHook(
+      Phase::Animate, kSolverOrder, [this](float) { Solve(); }, "ik");
   snapshot_.reserve(64);
   solverSnapshot_.reserve(64);
   events_.reserve(32);
@@ -35,9 +37,7 @@ void AnimationSystem::Update(float dt) {
     if (!a || !a->IsActiveAndEnabled()) continue;
     try {
       a->Advance(dt, this);
-    } catch (const std::exception& e) {
-      log::Error("Animator on '{}' failed: {}", a->GetNode()->Name(), e.what());
-    }
+    } catch (const std::exception& e) { log::Error("Animator on '{}' failed: {}", a->GetNode()->Name(), e.what()); }
   }
   FireQueuedEvents();
 }
@@ -49,9 +49,7 @@ void AnimationSystem::Solve() {
     if (!s || !s->IsActiveAndEnabled()) continue;
     try {
       s->Solve();
-    } catch (const std::exception& e) {
-      log::Error("IK solver on '{}' failed: {}", s->GetNode()->Name(), e.what());
-    }
+    } catch (const std::exception& e) { log::Error("IK solver on '{}' failed: {}", s->GetNode()->Name(), e.what()); }
   }
 }
 

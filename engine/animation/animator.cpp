@@ -103,9 +103,7 @@ struct Binder {
   }
   static std::string ClipName(const AnimationClip& c) { return c.Path().empty() ? "'" + c.Name() + "'" : c.Path(); }
 
-  Node* Resolve(const std::string& path) {
-    return path.empty() ? animator.GetNode() : animator.GetNode()->Find(path);
-  }
+  Node* Resolve(const std::string& path) { return path.empty() ? animator.GetNode() : animator.GetNode()->Find(path); }
   int NodeSlot(Node* n) {
     for (size_t i = 0; i < rt.nodes.size(); ++i)
       if (rt.nodes[i].node.Get() == n) return static_cast<int>(i);
@@ -139,7 +137,8 @@ struct Binder {
       while (declaring && !(f >= declaring->fields.data() && f < declaring->fields.data() + declaring->fields.size()))
         declaring = declaring->base;
       if (!f || !declaring ||
-          (f->kind != reflect::FieldKind::Float && f->kind != reflect::FieldKind::Int && f->kind != reflect::FieldKind::Bool)) {
+          (f->kind != reflect::FieldKind::Float && f->kind != reflect::FieldKind::Int &&
+           f->kind != reflect::FieldKind::Bool)) {
         Warn(fmt::format("{}.field: {} has no float, int or bool field '{}'", where, track.type, track.field));
         return -1;
       }
@@ -217,7 +216,8 @@ void Animator::Rebind() {
 
 namespace {
 
-AnimatorStateInfo MakeInfo(const AnimatorController& c, const Runtime& rt, int layer, const Runtime::Play& p, float animSpeed) {
+AnimatorStateInfo MakeInfo(const AnimatorController& c, const Runtime& rt, int layer, const Runtime::Play& p,
+                           float animSpeed) {
   AnimatorStateInfo info;
   if (p.state < 0) return info;
   const AnimatorLayer& l = c.layers[size_t(layer)];
@@ -244,12 +244,9 @@ static void CallBehaviours(Animator& a, AnimatorController& c, const Runtime& rt
   if (s.behaviours.empty()) return;
   AnimatorStateInfo info = MakeInfo(c, rt, layer, p, a.speed);
   for (const auto& b : s.behaviours) {
-    if (which == 0)
-      b->OnStateEnter(a, info, layer);
-    else if (which == 1)
-      b->OnStateUpdate(a, info, layer);
-    else
-      b->OnStateExit(a, info, layer);
+    if (which == 0) b->OnStateEnter(a, info, layer);
+    else if (which == 1) b->OnStateUpdate(a, info, layer);
+    else b->OnStateExit(a, info, layer);
   }
 }
 
@@ -289,15 +286,15 @@ bool EnsureBound(Animator& a, Runtime& rt) {
 namespace {
 
 // The parameter `name` when it is of kind `type` (or `alsoType`); warns once otherwise.
-Runtime::Param* FindParam(Animator& a, Runtime& rt, std::string_view name, ParameterType type,
-                          ParameterType alsoType) {
+Runtime::Param* FindParam(Animator& a, Runtime& rt, std::string_view name, ParameterType type, ParameterType alsoType) {
   if (!EnsureBound(a, rt)) return nullptr;
   int i = a.controller->FindParameter(name);
-  if (i >= 0 && (a.controller->parameters[size_t(i)].type == type || a.controller->parameters[size_t(i)].type == alsoType))
+  if (i >= 0 &&
+      (a.controller->parameters[size_t(i)].type == type || a.controller->parameters[size_t(i)].type == alsoType))
     return &rt.params[size_t(i)];
-  std::string message = i < 0 ? fmt::format("Animator on '{}': no parameter '{}'", a.GetNode()->Name(), name)
-                              : fmt::format("Animator on '{}': parameter '{}' is not of the kind asked for",
-                                            a.GetNode()->Name(), name);
+  std::string message =
+      i < 0 ? fmt::format("Animator on '{}': no parameter '{}'", a.GetNode()->Name(), name)
+            : fmt::format("Animator on '{}': parameter '{}' is not of the kind asked for", a.GetNode()->Name(), name);
   if (std::find(rt.warned.begin(), rt.warned.end(), message) == rt.warned.end()) {
     rt.warned.push_back(message);
     log::Warn("{}", message);
@@ -629,7 +626,8 @@ float Animator::GetLayerWeight(int layer) const {
 }
 
 void Animator::SetLayerWeight(int layer, float weight) {
-  if (EnsureBound(*this, *rt_) && layer > 0 && size_t(layer) < rt_->layers.size()) rt_->layers[size_t(layer)].weight = weight;
+  if (EnsureBound(*this, *rt_) && layer > 0 && size_t(layer) < rt_->layers.size())
+    rt_->layers[size_t(layer)].weight = weight;
 }
 
 void Animator::OnEnable() {
@@ -664,8 +662,8 @@ void CheckAnimator(const Object& object, std::vector<reflect::CheckIssue>& issue
       for (size_t i = 0; i < clip->tracks.size(); ++i) {
         const std::string& path = clip->tracks[i].path;
         if (!path.empty() && !node->Find(path))
-          issues.push_back({"controller", fmt::format("{} tracks/{}/path: no bone '{}' below '{}'", name, i, path,
-                                                      node->Name())});
+          issues.push_back(
+              {"controller", fmt::format("{} tracks/{}/path: no bone '{}' below '{}'", name, i, path, node->Name())});
       }
       for (size_t i = 0; i < clip->events.size(); ++i) {
         const std::string& method = clip->events[i].method;
@@ -689,7 +687,8 @@ void CheckAnimator(const Object& object, std::vector<reflect::CheckIssue>& issue
 void Animator::Reflect(reflect::TypeBuilder<Animator>& t) {
   t.Base<Component>()
       .Field<&Animator::controller>("controller")
-      .Field<&Animator::speed>("speed").Range(0, 100)
+      .Field<&Animator::speed>("speed")
+      .Range(0, 100)
       .Method<&Animator::SetTrigger>("SetTrigger")
       .Method<&Animator::ResetTrigger>("ResetTrigger")
       .Method<&Animator::Rebind>("Rebind")

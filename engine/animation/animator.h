@@ -25,7 +25,7 @@ struct AnimatorStateInfo {
   float length = 0;          // seconds of one pass
   float speed = 1;           // the state's speed times the animator's
   bool loop = false;
-  int stateIndex = -1;       // -1: nothing is playing
+  int stateIndex = -1;  // -1: nothing is playing
 
   // "Idle" or "Base Layer.Idle".
   bool IsName(std::string_view stateName) const;

@@ -10,24 +10,30 @@ namespace engine {
 void AnimatorParameter::Reflect(reflect::TypeBuilder<AnimatorParameter>& t) {
   t.Field<&AnimatorParameter::name>("name")
       .Field<&AnimatorParameter::type>("parameterType")
-      .Field<&AnimatorParameter::defaultFloat>("defaultFloat").AnyFinite()
-      .Field<&AnimatorParameter::defaultInt>("defaultInt").AnyFinite()
+      .Field<&AnimatorParameter::defaultFloat>("defaultFloat")
+      .AnyFinite()
+      .Field<&AnimatorParameter::defaultInt>("defaultInt")
+      .AnyFinite()
       .Field<&AnimatorParameter::defaultBool>("defaultBool");
 }
 
 void AnimatorCondition::Reflect(reflect::TypeBuilder<AnimatorCondition>& t) {
   t.Field<&AnimatorCondition::mode>("mode")
       .Field<&AnimatorCondition::parameter>("parameter")
-      .Field<&AnimatorCondition::threshold>("threshold").AnyFinite();
+      .Field<&AnimatorCondition::threshold>("threshold")
+      .AnyFinite();
 }
 
 void AnimatorTransition::Reflect(reflect::TypeBuilder<AnimatorTransition>& t) {
   t.Field<&AnimatorTransition::destination>("destination")
       .Field<&AnimatorTransition::conditions>("conditions")
       .Field<&AnimatorTransition::hasExitTime>("hasExitTime")
-      .Field<&AnimatorTransition::exitTime>("exitTime").Range(0, 1000)
-      .Field<&AnimatorTransition::duration>("duration").Range(0, 1000)
-      .Field<&AnimatorTransition::offset>("offset").Range(0, 1)
+      .Field<&AnimatorTransition::exitTime>("exitTime")
+      .Range(0, 1000)
+      .Field<&AnimatorTransition::duration>("duration")
+      .Range(0, 1000)
+      .Field<&AnimatorTransition::offset>("offset")
+      .Range(0, 1)
       .Field<&AnimatorTransition::canTransitionToSelf>("canTransitionToSelf");
 }
 
@@ -48,7 +54,8 @@ void AnimatorState::Reflect(reflect::TypeBuilder<AnimatorState>& t) {
   t.Field<&AnimatorState::name>("name")
       .Field<&AnimatorState::tag>("tag")
       .Field<&AnimatorState::clip>("clip")
-      .Field<&AnimatorState::speed>("speed").Range(-100, 100)
+      .Field<&AnimatorState::speed>("speed")
+      .Range(-100, 100)
       .Field<&AnimatorState::speedParameter>("speedParameter")
       .Field<&AnimatorState::loop>("loop")
       .Field<&AnimatorState::transitions>("transitions")
@@ -58,7 +65,8 @@ void AnimatorState::Reflect(reflect::TypeBuilder<AnimatorState>& t) {
 void AnimatorLayer::Reflect(reflect::TypeBuilder<AnimatorLayer>& t) {
   t.Field<&AnimatorLayer::name>("name")
       .Field<&AnimatorLayer::defaultState>("defaultState")
-      .Field<&AnimatorLayer::weight>("weight").Range(0, 1)
+      .Field<&AnimatorLayer::weight>("weight")
+      .Range(0, 1)
       .Field<&AnimatorLayer::states>("states")
       .Field<&AnimatorLayer::anyStateTransitions>("anyStateTransitions");
 }
@@ -117,21 +125,23 @@ bool AnimatorController::Compile(std::string* error) {
   auto compileTransition = [&](AnimatorTransition& tr, size_t layer, const std::string& field) -> bool {
     tr.destinationIndex_ = FindState(int(layer), tr.destination);
     if (tr.destinationIndex_ < 0)
-      return fail(fmt::format("{}.destination: no state named '{}' in layer '{}'", field, tr.destination,
-                              layers[layer].name));
+      return fail(
+          fmt::format("{}.destination: no state named '{}' in layer '{}'", field, tr.destination, layers[layer].name));
     if (!tr.hasExitTime && tr.conditions.empty())
       return fail(fmt::format("{}: needs an exit time or a condition, or it would fire every frame", field));
     for (size_t c = 0; c < tr.conditions.size(); ++c) {
       AnimatorCondition& cond = tr.conditions[c];
       std::string at = fmt::format("{}.conditions[{}]", field, c);
       cond.parameterIndex_ = FindParameter(cond.parameter);
-      if (cond.parameterIndex_ < 0) return fail(fmt::format("{}.parameter: no parameter named '{}'", at, cond.parameter));
+      if (cond.parameterIndex_ < 0)
+        return fail(fmt::format("{}.parameter: no parameter named '{}'", at, cond.parameter));
       ParameterType type = parameters[size_t(cond.parameterIndex_)].type;
       bool flag = type == ParameterType::Bool || type == ParameterType::Trigger;
       bool number = type == ParameterType::Float || type == ParameterType::Int;
       bool fits = (cond.mode == ConditionMode::If || cond.mode == ConditionMode::IfNot) ? flag
-                  : (cond.mode == ConditionMode::Equals || cond.mode == ConditionMode::NotEqual) ? type == ParameterType::Int
-                                                                                                 : number;
+                  : (cond.mode == ConditionMode::Equals || cond.mode == ConditionMode::NotEqual)
+                      ? type == ParameterType::Int
+                      : number;
       if (!fits)
         return fail(fmt::format("{}.mode: does not apply to '{}', which is {}", at, cond.parameter, TypeName(type)));
     }
@@ -145,7 +155,8 @@ bool AnimatorController::Compile(std::string* error) {
       if (layer.states[s].name.empty()) return fail(fmt::format("layers[{}].states[{}].name: empty", l, s));
       for (size_t o = 0; o < s; ++o)
         if (layer.states[o].name == layer.states[s].name)
-          return fail(fmt::format("layers[{}].states[{}].name: '{}' is already states[{}]", l, s, layer.states[s].name, o));
+          return fail(
+              fmt::format("layers[{}].states[{}].name: '{}' is already states[{}]", l, s, layer.states[s].name, o));
     }
     layer.defaultStateIndex_ = layer.defaultState.empty() ? 0 : FindState(int(l), layer.defaultState);
     if (layer.defaultStateIndex_ < 0)
@@ -155,7 +166,8 @@ bool AnimatorController::Compile(std::string* error) {
       state.speedParameterIndex_ = -1;
       if (!state.speedParameter.empty()) {
         state.speedParameterIndex_ = FindParameter(state.speedParameter);
-        if (state.speedParameterIndex_ < 0 || parameters[size_t(state.speedParameterIndex_)].type != ParameterType::Float)
+        if (state.speedParameterIndex_ < 0 ||
+            parameters[size_t(state.speedParameterIndex_)].type != ParameterType::Float)
           return fail(fmt::format("layers[{}].states[{}].speedParameter: no float parameter named '{}'", l, s,
                                   state.speedParameter));
       }
@@ -163,8 +175,7 @@ bool AnimatorController::Compile(std::string* error) {
         if (!compileTransition(state.transitions[t], l, fmt::format("layers[{}].states[{}].transitions[{}]", l, s, t)))
           return false;
       for (size_t b = 0; b < state.behaviours.size(); ++b)
-        if (!state.behaviours[b])
-          return fail(fmt::format("layers[{}].states[{}].behaviours[{}]: empty", l, s, b));
+        if (!state.behaviours[b]) return fail(fmt::format("layers[{}].states[{}].behaviours[{}]: empty", l, s, b));
     }
     for (size_t t = 0; t < layer.anyStateTransitions.size(); ++t)
       if (!compileTransition(layer.anyStateTransitions[t], l, fmt::format("layers[{}].anyStateTransitions[{}]", l, t)))
@@ -186,4 +197,3 @@ bool AnimatorController::EnsureCompiled() {
 }
 
 }  // namespace engine
-

@@ -45,9 +45,9 @@ struct AnimatorTransition {
   std::string destination;  // a state of the same layer
   std::vector<AnimatorCondition> conditions;
   bool hasExitTime = false;
-  float exitTime = 1;       // normalized; below 1 on a looping state, once per loop
-  float duration = 0.1f;    // blend, seconds; 0 switches at once
-  float offset = 0;         // normalized time the destination starts at
+  float exitTime = 1;               // normalized; below 1 on a looping state, once per loop
+  float duration = 0.1f;            // blend, seconds; 0 switches at once
+  float offset = 0;                 // normalized time the destination starts at
   bool canTransitionToSelf = true;  // any-state transitions: may restart the current state
   int destinationIndex_ = -1;       // filled by Compile
   static void Reflect(reflect::TypeBuilder<AnimatorTransition>& t);
@@ -72,13 +72,13 @@ struct ResetTriggerOnExit : StateBehaviour {
 struct AnimatorState {
   std::string name;
   std::string tag;
-  AnimationClip* clip = nullptr;   // none: a state that only waits (one second per pass)
+  AnimationClip* clip = nullptr;  // none: a state that only waits (one second per pass)
   float speed = 1;
-  std::string speedParameter;      // a float parameter multiplying the speed; empty for none
+  std::string speedParameter;  // a float parameter multiplying the speed; empty for none
   bool loop = true;
   std::vector<AnimatorTransition> transitions;
   std::vector<std::unique_ptr<StateBehaviour>> behaviours;
-  int speedParameterIndex_ = -1;   // filled by Compile
+  int speedParameterIndex_ = -1;  // filled by Compile
   static void Reflect(reflect::TypeBuilder<AnimatorState>& t);
 };
 
@@ -88,7 +88,7 @@ struct AnimatorLayer {
   float weight = 1;          // layer 0 always counts fully
   std::vector<AnimatorState> states;
   std::vector<AnimatorTransition> anyStateTransitions;  // tried before the current state's own
-  int defaultStateIndex_ = 0;  // filled by Compile
+  int defaultStateIndex_ = 0;                           // filled by Compile
   static void Reflect(reflect::TypeBuilder<AnimatorLayer>& t);
 };
 

@@ -44,10 +44,8 @@ void IKSolver::OnDisable() {
 
 Quat IKSolver::Restore(Node* bone, Quat& input, const Quat& output, bool solved) {
   Quat now = bone->LocalRotation();
-  if (solved && now == output)
-    bone->SetLocalRotation(input);
-  else
-    input = now;
+  if (solved && now == output) bone->SetLocalRotation(input);
+  else input = now;
   return input;
 }
 
@@ -115,9 +113,13 @@ void LimbIK::Solve() {
   solved_ = true;
 }
 
-void IKSolver::Reflect(reflect::TypeBuilder<IKSolver>& t) { t.Base<Component>().Field<&IKSolver::weight>("weight").Range(0, 1); }
+void IKSolver::Reflect(reflect::TypeBuilder<IKSolver>& t) {
+  t.Base<Component>().Field<&IKSolver::weight>("weight").Range(0, 1);
+}
 
-void AimBone::Reflect(reflect::TypeBuilder<AimBone>& t) { t.Field<&AimBone::node>("node").Field<&AimBone::weight>("weight").Range(0, 1); }
+void AimBone::Reflect(reflect::TypeBuilder<AimBone>& t) {
+  t.Field<&AimBone::node>("node").Field<&AimBone::weight>("weight").Range(0, 1);
+}
 
 void AimIK::Reflect(reflect::TypeBuilder<AimIK>& t) {
   t.Base<IKSolver>()
@@ -125,9 +127,12 @@ void AimIK::Reflect(reflect::TypeBuilder<AimIK>& t) {
       .Field<&AimIK::targetPosition>("targetPosition")
       .Field<&AimIK::aimTransform>("aimTransform")
       .Field<&AimIK::axis>("axis")
-      .Field<&AimIK::bones>("bones").Count(0, 32)
-      .Field<&AimIK::positionWeight>("positionWeight").Range(0, 1)
-      .Field<&AimIK::iterations>("iterations").Range(1, 64);
+      .Field<&AimIK::bones>("bones")
+      .Count(0, 32)
+      .Field<&AimIK::positionWeight>("positionWeight")
+      .Range(0, 1)
+      .Field<&AimIK::iterations>("iterations")
+      .Range(1, 64);
 }
 
 void LimbIK::Reflect(reflect::TypeBuilder<LimbIK>& t) {
@@ -138,8 +143,10 @@ void LimbIK::Reflect(reflect::TypeBuilder<LimbIK>& t) {
       .Field<&LimbIK::target>("target")
       .Field<&LimbIK::targetPosition>("targetPosition")
       .Field<&LimbIK::targetRotation>("targetRotation")
-      .Field<&LimbIK::positionWeight>("positionWeight").Range(0, 1)
-      .Field<&LimbIK::rotationWeight>("rotationWeight").Range(0, 1)
+      .Field<&LimbIK::positionWeight>("positionWeight")
+      .Range(0, 1)
+      .Field<&LimbIK::rotationWeight>("rotationWeight")
+      .Range(0, 1)
       .Field<&LimbIK::bendGoal>("bendGoal");
 }
 

@@ -41,12 +41,12 @@ struct AimBone {
 
 class AimIK final : public IKSolver {
  public:
-  Handle<Node> target;          // the point to aim at; targetPosition when unset
+  Handle<Node> target;  // the point to aim at; targetPosition when unset
   Vec3 targetPosition{0};
-  Handle<Node> aimTransform;    // the node whose axis should point at the target (a muzzle)
-  Vec3 axis{0, 0, 1};           // in aimTransform's local space
-  std::vector<AimBone> bones;   // the chain that turns, root first
-  float positionWeight = 1;     // the aim weight
+  Handle<Node> aimTransform;   // the node whose axis should point at the target (a muzzle)
+  Vec3 axis{0, 0, 1};          // in aimTransform's local space
+  std::vector<AimBone> bones;  // the chain that turns, root first
+  float positionWeight = 1;    // the aim weight
   int32_t iterations = 2;
 
   void Solve() override;
@@ -59,9 +59,9 @@ class AimIK final : public IKSolver {
 
 class LimbIK final : public IKSolver {
  public:
-  Handle<Node> bone1;  // upper arm or thigh
-  Handle<Node> bone2;  // forearm or shin
-  Handle<Node> bone3;  // hand or foot
+  Handle<Node> bone1;   // upper arm or thigh
+  Handle<Node> bone2;   // forearm or shin
+  Handle<Node> bone3;   // hand or foot
   Handle<Node> target;  // position and rotation to reach; the two fields below when unset
   Vec3 targetPosition{0};
   Quat targetRotation{1, 0, 0, 0};

@@ -65,10 +65,8 @@ AssetDatabase::~AssetDatabase() {
   // in a way a destructor follows.
   order_.clear();
   for (auto it = files_.begin(); it != files_.end();)
-    if (it->second->kind != FileKind::Asset)
-      it = files_.erase(it);
-    else
-      ++it;
+    if (it->second->kind != FileKind::Asset) it = files_.erase(it);
+    else ++it;
   files_.clear();
 }
 
@@ -104,12 +102,9 @@ bool AssetDatabase::ReadContentFile(const std::filesystem::path& root, std::stri
   // Links may point anywhere inside the content folder, never out of it.
   fs::path real = fs::canonical(full, ec);
   if (ec) {
-    if (ec == std::errc::too_many_symbolic_link_levels)
-      error = "is a symbolic link that loops";
-    else if (ec == std::errc::no_such_file_or_directory)
-      error = "is a symbolic link to nothing";
-    else
-      error = fmt::format("cannot be resolved ({})", ec.message());
+    if (ec == std::errc::too_many_symbolic_link_levels) error = "is a symbolic link that loops";
+    else if (ec == std::errc::no_such_file_or_directory) error = "is a symbolic link to nothing";
+    else error = fmt::format("cannot be resolved ({})", ec.message());
     return false;
   }
   fs::path rel = real.lexically_relative(realRoot);
@@ -151,7 +146,9 @@ AssetDatabase::FileKind AssetDatabase::KindOfPath(std::string_view path) {
   return FileKind::Asset;
 }
 
-std::string AssetDatabase::ScenePath(std::string_view sceneName) { return fmt::format("scenes/{}.scene.json", sceneName); }
+std::string AssetDatabase::ScenePath(std::string_view sceneName) {
+  return fmt::format("scenes/{}.scene.json", sceneName);
+}
 
 namespace {
 void Report(const std::vector<LoadError>& errors, size_t from) {
@@ -197,20 +194,20 @@ bool AssetDatabase::LoadImpl(std::string_view path, FileKind expected, bool whol
     FileEntry* e = loader.Require(file, nullptr);
     if (e) {
       if (expected != FileKind::Asset && e->kind != expected) {
-        loader.AddError(e->path, "", expected == FileKind::Scene ? "not a scene file (*.scene.json)"
-                                                                 : "not a template file (*.template.json)");
+        loader.AddError(
+            e->path, "",
+            expected == FileKind::Scene ? "not a scene file (*.scene.json)" : "not a template file (*.template.json)");
       } else if (!wholeFile) {
         if (name.empty()) {
           if (e->multi)
-            loader.AddError(e->path, "", fmt::format("the file holds several assets: name one with \"{}#name\"", e->path));
-          else
-            result = e->single;
+            loader.AddError(e->path, "",
+                            fmt::format("the file holds several assets: name one with \"{}#name\"", e->path));
+          else result = e->single;
         } else {
           auto it = e->byName.find(std::string(name));
           if (it == e->byName.end())
             loader.AddError(e->path, "", fmt::format("the file has no asset named '{}'", name));
-          else
-            result = it->second;
+          else result = it->second;
         }
       }
     }
@@ -260,10 +257,8 @@ void AssetDatabase::ReportWrongType(std::string_view path, const std::type_info&
   LoadError e{std::string(path.substr(0, path.find('#'))), "",
               fmt::format("'{}' is a '{}', not a '{}'", path, have ? have->name : "unregistered type",
                           want ? want->name : type.name())};
-  if (errors)
-    errors->push_back(std::move(e));
-  else
-    log::Error("{}", e.ToString());
+  if (errors) errors->push_back(std::move(e));
+  else log::Error("{}", e.ToString());
 }
 
 bool AssetDatabase::ReadInto(Object& object, std::string_view json, std::vector<LoadError>* errors,

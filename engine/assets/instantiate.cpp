@@ -69,18 +69,16 @@ struct Cloner {
     n->SetLocalScale(src.LocalScale());
     if (!src.ActiveSelf()) n->SetActive(false);
     map.Insert(&src, n);
-    if (parent)
-      parent->AddChild(std::move(owned));
-    else
-      *rootOut = std::move(owned);
+    if (parent) parent->AddChild(std::move(owned));
+    else *rootOut = std::move(owned);
     for (auto& c : src.Components()) {
       if (!c->IsAlive() || c->IsDestroyPending()) continue;
       const ComponentType* ct = ComponentTypeOf(*c);
       const reflect::TypeInfo* type = ct ? ct->type : reflect::Registry::Get().TypeOf(*c);
       std::unique_ptr<Object> made = ct ? ct->type->createObject() : nullptr;
       // The created object's dynamic type is the type itself, so the cached offset applies.
-      auto* comp = made ? reinterpret_cast<Component*>(reinterpret_cast<char*>(made.get()) + ct->objectToComponent)
-                        : nullptr;
+      auto* comp =
+          made ? reinterpret_cast<Component*>(reinterpret_cast<char*>(made.get()) + ct->objectToComponent) : nullptr;
       if (!comp) {
         if (ok && error)
           *error = type ? fmt::format("cannot copy the component '{}' on '{}': its type cannot be created", type->name,
@@ -185,10 +183,8 @@ Node* Place(std::unique_ptr<Node> copy, const InstantiateDef& def, std::string* 
     std::string message = fmt::format(
         "'{}' is not copied: copies made inside copies go {} deep or past {} (a pool that copies its own template?)",
         copy->Name(), kMaxInstantiateDepth, kMaxNestedCopies);
-    if (error)
-      *error = message;
-    else
-      log::Error("{}", message);
+    if (error) *error = message;
+    else log::Error("{}", message);
     return nullptr;
   }
   if (t_nesting.depth > 0) ++t_nesting.copies;
@@ -200,10 +196,8 @@ Node* Place(std::unique_ptr<Node> copy, const InstantiateDef& def, std::string* 
   }
   if (!def.parent && !scene) {
     std::string message = fmt::format("cannot place the copy of '{}': no parent and no active scene", copy->Name());
-    if (error)
-      *error = message;
-    else
-      log::Error("{}", message);
+    if (error) *error = message;
+    else log::Error("{}", message);
     return nullptr;
   }
   if (def.placeInWorld) {
@@ -228,10 +222,8 @@ std::unique_ptr<Node> CloneDetached(const Node& original, std::string* error) {
   const Node* root = &original;
   std::string e;
   if (!assets_detail::CloneTrees(&root, 1, out, map, &e)) {
-    if (error)
-      *error = e;
-    else
-      log::Error("{}", e);
+    if (error) *error = e;
+    else log::Error("{}", e);
     return nullptr;
   }
   return std::move(out.front());
@@ -261,10 +253,8 @@ Component* InstantiateComponent(const Component& original, const InstantiateDef&
   std::vector<std::unique_ptr<Node>> out;
   std::string e;
   if (!assets_detail::CloneTrees(&node, 1, out, map, &e)) {
-    if (error)
-      *error = e;
-    else
-      log::Error("{}", e);
+    if (error) *error = e;
+    else log::Error("{}", e);
     return nullptr;
   }
   auto* copy = static_cast<Component*>(map.Find(&original));

@@ -26,8 +26,8 @@ class Template;
 class Component;
 
 struct InstantiateDef {
-  Node* parent = nullptr;   // place under this node...
-  Scene* scene = nullptr;   // ...or at the root of this scene; neither: the active scene of Engine::Current()
+  Node* parent = nullptr;     // place under this node...
+  Scene* scene = nullptr;     // ...or at the root of this scene; neither: the active scene of Engine::Current()
   bool placeInWorld = false;  // true: put the copy's root at `position`/`rotation` in world space
   Vec3 position{0};
   Quat rotation{1, 0, 0, 0};
@@ -44,11 +44,11 @@ inline Node* Instantiate(const Node& original, Node* parent) {
   return Instantiate(original, d);
 }
 // Copies the node subtree of `original` and returns the copy of `original`.
-Component* InstantiateComponent(const Component& original, const InstantiateDef& def = {}, std::string* error = nullptr);
+Component* InstantiateComponent(const Component& original, const InstantiateDef& def = {},
+                                std::string* error = nullptr);
 template <class T>
-T* Instantiate(const T& original, const InstantiateDef& def = {}, std::string* error = nullptr)
-  requires std::is_base_of_v<Component, T>
-{
+T* Instantiate(const T& original, const InstantiateDef& def = {},
+               std::string* error = nullptr) requires std::is_base_of_v<Component, T> {
   return static_cast<T*>(InstantiateComponent(original, def, error));
 }
 

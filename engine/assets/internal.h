@@ -14,7 +14,7 @@
 namespace engine {
 class Node;
 class Template;
-}
+}  // namespace engine
 
 namespace engine::assets_detail {
 
@@ -24,13 +24,13 @@ struct FileEntry {
   std::string path;
   AssetDatabase::FileKind kind = AssetDatabase::FileKind::Asset;
   State state = State::Building;
-  bool failed = false;     // could not be read or parsed; nothing in it exists
-  bool committed = false;  // part of a finished, successful load
-  bool multi = false;      // an asset file of named sub-assets
-  std::vector<std::unique_ptr<Asset>> owned;      // in creation order
-  std::unordered_map<std::string, Asset*> byName; // sub-assets by name
-  Asset* single = nullptr;                        // the asset of a one-asset file, or the Template
-  struct Work;                                    // phase-two work, freed once complete
+  bool failed = false;                             // could not be read or parsed; nothing in it exists
+  bool committed = false;                          // part of a finished, successful load
+  bool multi = false;                              // an asset file of named sub-assets
+  std::vector<std::unique_ptr<Asset>> owned;       // in creation order
+  std::unordered_map<std::string, Asset*> byName;  // sub-assets by name
+  Asset* single = nullptr;                         // the asset of a one-asset file, or the Template
+  struct Work;                                     // phase-two work, freed once complete
   std::unique_ptr<Work> work;
   FileEntry();
   ~FileEntry();

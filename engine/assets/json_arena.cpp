@@ -12,12 +12,13 @@ void* Arena::Allocate(size_t bytes, size_t align) {
     size_ = std::max<size_t>(bytes + align, blocks_.empty() ? 64 * 1024 : size_ * 2);
     if (size_ > 8 * 1024 * 1024) size_ = std::max<size_t>(bytes + align, 8 * 1024 * 1024);
     blocks_.emplace_back(new std::byte[size_]);  // not zeroed: every byte is written before it is read
-    at = (reinterpret_cast<uintptr_t>(blocks_.back().get()) % align) ? align - reinterpret_cast<uintptr_t>(blocks_.back().get()) % align : 0;
+    at = (reinterpret_cast<uintptr_t>(blocks_.back().get()) % align)
+             ? align - reinterpret_cast<uintptr_t>(blocks_.back().get()) % align
+             : 0;
   }
   used_ = at + bytes;
   return blocks_.back().get() + at;
 }
-
 
 Arena*& CurrentArena() {
   static Arena* current = nullptr;
@@ -26,12 +27,9 @@ Arena*& CurrentArena() {
 
 void AppendPointerToken(std::string& out, std::string_view token) {
   for (char ch : token) {
-    if (ch == '~')
-      out += "~0";
-    else if (ch == '/')
-      out += "~1";
-    else
-      out += ch;
+    if (ch == '~') out += "~0";
+    else if (ch == '/') out += "~1";
+    else out += ch;
   }
 }
 
@@ -66,7 +64,7 @@ class CheckedBuilder {
     if (l.value->contains(k)) {
       l.key = k;
       return Fail(Pointer(), "the key '" + std::string(k.data(), k.size()) +
-                                      "' is given twice in this object (only one may stand)");
+                                 "' is given twice in this object (only one may stand)");
     }
     l.key = k;
     l.slot = &(*l.value)[l.key];

@@ -62,11 +62,13 @@ struct ArenaAllocator {
     if (h->fromHeap) std::free(h);
   }
   template <class U>
-  bool operator==(const ArenaAllocator<U>&) const { return true; }
+  bool operator==(const ArenaAllocator<U>&) const {
+    return true;
+  }
 };
 
-using json = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t, std::uint64_t, double,
-                                  ArenaAllocator>;
+using json =
+    nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t, std::uint64_t, double, ArenaAllocator>;
 
 // Limits every parsed document is held to (docs/content-format.md, "Limits").
 inline constexpr size_t kMaxJsonDepth = kMaxContentJsonDepth;

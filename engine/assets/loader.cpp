@@ -5,7 +5,6 @@
 
 #include <fmt/core.h>
 
-
 #include "engine/assets/node_builder.h"
 #include "engine/assets/reader.h"
 #include "engine/assets/template.h"
@@ -104,10 +103,8 @@ Loader::~Loader() {
 FileEntry* Loader::Require(std::string_view path, Ctx* from) {
   std::string norm, why;
   if (!NormalisePath(path, norm, why)) {
-    if (from)
-      AddError(*from, why);
-    else
-      AddError(std::string(path), "", why);
+    if (from) AddError(*from, why);
+    else AddError(std::string(path), "", why);
     return nullptr;
   }
   auto it = db_.files_.find(norm);
@@ -125,20 +122,17 @@ FileEntry* Loader::Require(std::string_view path, Ctx* from) {
     return nullptr;
   }
   if (stack_.size() >= kMaxFileChain) {
-    std::string message = fmt::format("'{}' is reached through more than {} files inside each other", norm, kMaxFileChain);
-    if (from)
-      AddError(*from, message);
-    else
-      AddError(norm, "", message);
+    std::string message =
+        fmt::format("'{}' is reached through more than {} files inside each other", norm, kMaxFileChain);
+    if (from) AddError(*from, message);
+    else AddError(norm, "", message);
     return nullptr;
   }
   std::string text, reason;
   bool missing = false;
   if (!AssetDatabase::ReadContentFile(db_.root_, norm, text, reason, AssetDatabase::kMaxContentFileBytes, &missing)) {
-    if (from)
-      AddError(*from, missing ? fmt::format("'{}' not found", norm) : fmt::format("'{}' {}", norm, reason));
-    else
-      AddError(norm, "", missing ? fmt::format("file not found (under '{}')", db_.root_.string()) : reason);
+    if (from) AddError(*from, missing ? fmt::format("'{}' not found", norm) : fmt::format("'{}' {}", norm, reason));
+    else AddError(norm, "", missing ? fmt::format("file not found (under '{}')", db_.root_.string()) : reason);
     return nullptr;
   }
   auto entry = std::make_unique<FileEntry>();
@@ -195,17 +189,15 @@ void Loader::Complete(FileEntry& e) {
         for (auto p = v.begin(); p != v.end(); ++p) {
           Scope k(c.ptr, p.key());
           if (!NodeProperty(c, p.key(), *p, n))
-            AddError(c, fmt::format("'{}' cannot be overridden on a node (name, tag, layer, active, transform)",
-                                    p.key()));
+            AddError(c,
+                     fmt::format("'{}' cannot be overridden on a node (name, tag, layer, active, transform)", p.key()));
         }
       } else if (auto* comp = dynamic_cast<Component*>(target->second)) {
         const TypeInfo* type = reflect::Registry::Get().TypeOf(*comp);
         if (auto en = v.find("enabled"); en != v.end()) {
           Scope k(c.ptr, "enabled");
-          if (!en->is_boolean())
-            Reader::Expect(c, "a bool", *en);
-          else
-            comp->SetEnabled(en->get<bool>());
+          if (!en->is_boolean()) Reader::Expect(c, "a bool", *en);
+          else comp->SetEnabled(en->get<bool>());
         }
         if (type && type->mostDerived) Reader::Fields(c, *type, type->mostDerived(comp), v, kReservedEnabled);
       }
@@ -245,10 +237,8 @@ bool Loader::EnsureComplete(FileEntry& e, Ctx* from) {
   }
   chain += e.path;
   std::string message = fmt::format("'{}' instantiates itself ({})", e.path, chain);
-  if (from)
-    AddError(*from, message);
-  else
-    AddError(e.path, "", message);
+  if (from) AddError(*from, message);
+  else AddError(e.path, "", message);
   return false;
 }
 

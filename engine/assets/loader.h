@@ -22,8 +22,8 @@ namespace engine::assets_detail {
 struct Ctx;
 
 // Limits of one load (docs/content-format.md, "Limits").
-inline constexpr size_t kMaxFileChain = 32;              // files required inside each other
-inline constexpr size_t kMaxObjectsPerLoad = 200000;     // nodes and components built, instances included
+inline constexpr size_t kMaxFileChain = 32;           // files required inside each other
+inline constexpr size_t kMaxObjectsPerLoad = 200000;  // nodes and components built, instances included
 
 class Loader {
  public:

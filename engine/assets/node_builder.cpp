@@ -28,17 +28,18 @@ void CreateAsset(Ctx& c, FileEntry& e, const json& j, std::string name, std::str
   const std::string& typeName = t->get_ref<const std::string&>();
   const TypeInfo* type = reflect::Registry::Get().Find(typeName);
   if (!type)
-    return c.loader.AddError(c, fmt::format("unknown type '{}'{}", typeName,
-                                            reflect::DidYouMean(typeName, reflect::TypeNames(reflect::Registry::Get(),
-                                                                                             int(reflect::Category::Asset)))));
+    return c.loader.AddError(
+        c, fmt::format("unknown type '{}'{}", typeName,
+                       reflect::DidYouMean(
+                           typeName, reflect::TypeNames(reflect::Registry::Get(), int(reflect::Category::Asset)))));
   if (type->category != reflect::Category::Asset)
     return c.loader.AddError(c, fmt::format("'{}' is not an asset type", typeName));
   std::unique_ptr<Object> made = type->createObject ? type->createObject() : nullptr;
   auto* asset = dynamic_cast<Asset*>(made.get());
   if (!asset) {
-    return c.loader.AddError(c, made ? fmt::format("'{}' does not derive from engine::Asset", typeName)
-                                     : fmt::format("'{}' cannot be created (abstract, or no default constructor)",
-                                                   typeName));
+    return c.loader.AddError(
+        c, made ? fmt::format("'{}' does not derive from engine::Asset", typeName)
+                : fmt::format("'{}' cannot be created (abstract, or no default constructor)", typeName));
   }
   made.release();
   asset->SetName(std::move(name));
@@ -48,10 +49,8 @@ void CreateAsset(Ctx& c, FileEntry& e, const json& j, std::string name, std::str
   c.ptr.Pop();
   e.work->fields.push_back({&j, asset, type, c.ptr.Str(), kReservedType});
   c.ptr.Push("type");
-  if (e.multi)
-    e.byName[asset->Name()] = asset;
-  else
-    e.single = asset;
+  if (e.multi) e.byName[asset->Name()] = asset;
+  else e.single = asset;
 }
 
 // Composite ids ("gun1/muzzle", the internals of a nested instance) are made by the loader only.
@@ -134,8 +133,8 @@ void BuildComponent(Ctx& c, FileEntry& e, const json& j, Node* n) {
     if (type->category != reflect::Category::Component)
       return c.loader.AddError(c, fmt::format("'{}' is not a component type", typeName));
     if (!type->createObject)
-      return c.loader.AddError(c, fmt::format("'{}' cannot be created (abstract, or no default constructor)",
-                                              typeName));
+      return c.loader.AddError(c,
+                               fmt::format("'{}' cannot be created (abstract, or no default constructor)", typeName));
   }
   if (!c.loader.CountObjects(c, 1)) return;
   std::unique_ptr<Object> made = type->createObject();
@@ -145,17 +144,13 @@ void BuildComponent(Ctx& c, FileEntry& e, const json& j, Node* n) {
   n->Attach(std::unique_ptr<Component>(comp));
   if (auto id = j.find("id"); id != j.end()) {
     Scope s(c.ptr, "id");
-    if (!id->is_string())
-      Reader::Expect(c, "a string id", *id);
-    else
-      RegisterId(c, id->get_ref<const std::string&>(), comp);
+    if (!id->is_string()) Reader::Expect(c, "a string id", *id);
+    else RegisterId(c, id->get_ref<const std::string&>(), comp);
   }
   if (auto en = j.find("enabled"); en != j.end()) {
     Scope s(c.ptr, "enabled");
-    if (!en->is_boolean())
-      Reader::Expect(c, "a bool", *en);
-    else
-      comp->SetEnabled(en->get<bool>());
+    if (!en->is_boolean()) Reader::Expect(c, "a bool", *en);
+    else comp->SetEnabled(en->get<bool>());
   }
   e.work->fields.push_back({&j, comp, type, c.ptr.Str(), kReservedType | kReservedId | kReservedEnabled});
 }
@@ -208,10 +203,8 @@ static void BuildNode(Ctx& c, FileEntry& e, const json& j, Node* parent) {
   }
   (void)instance;
   Node* n = owned.get();
-  if (parent)
-    parent->AddChild(std::move(owned));
-  else
-    TemplateAccess::Roots(*c.tpl).push_back(std::move(owned));
+  if (parent) parent->AddChild(std::move(owned));
+  else TemplateAccess::Roots(*c.tpl).push_back(std::move(owned));
 
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& key = it.key();

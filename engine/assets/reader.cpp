@@ -20,10 +20,8 @@ std::string Pointer::Str() const {
   std::string out = prefix;
   for (auto& t : tokens) {
     out += '/';
-    if (t.isIndex)
-      out += std::to_string(t.index);
-    else
-      AppendPointerToken(out, t.key);
+    if (t.isIndex) out += std::to_string(t.index);
+    else AppendPointerToken(out, t.key);
   }
   return out;
 }
@@ -41,7 +39,6 @@ const char* JsonKind(const json& j) {
     default: return "an unexpected value";
   }
 }
-
 
 bool IsReserved(const std::string& key, unsigned reserved) {
   if (!reserved) return false;
@@ -157,8 +154,7 @@ bool Reader::InRange(Ctx& c, const FieldInfo& f, double v) {
     c.loader.AddError(c, fmt::format("{} is below {}, the least this field takes", Bound(v), Bound(f.min)));
   else if (std::isinf(f.min))
     c.loader.AddError(c, fmt::format("{} is above {}, the most this field takes", Bound(v), Bound(f.max)));
-  else
-    c.loader.AddError(c, fmt::format("{} is outside {}..{}", Bound(v), Bound(f.min), Bound(f.max)));
+  else c.loader.AddError(c, fmt::format("{} is outside {}..{}", Bound(v), Bound(f.min), Bound(f.max)));
   return false;
 }
 
@@ -325,7 +321,8 @@ void Reader::Enum(Ctx& c, const FieldInfo& f, const json& j, void* slot) {
     std::vector<std::string> list;
     for (auto& en : f.type->enumerators) names += (names.empty() ? "" : ", ") + en.name, list.push_back(en.name);
     const std::string near = j.is_string() ? reflect::DidYouMean(j.get_ref<const std::string&>(), list) : "";
-    c.loader.AddError(c, fmt::format("'{}' has no value {}{} (expected one of: {})", f.type->name, j.dump(), near, names));
+    c.loader.AddError(c,
+                      fmt::format("'{}' has no value {}{} (expected one of: {})", f.type->name, j.dump(), near, names));
     return;
   }
   reflect::WriteEnum(slot, f.enumSize, e->value);
@@ -365,7 +362,8 @@ void Reader::RecordPtr(Ctx& c, const FieldInfo& f, const json& j, void* slot) {
   const TypeInfo* type = reflect::Registry::Get().Find(name);
   if (!type) {
     c.loader.AddError(c, fmt::format("unknown type '{}'{}", name,
-                                     reflect::DidYouMean(name, reflect::TypeNames(reflect::Registry::Get(), int(reflect::Category::Record)))));
+                                     reflect::DidYouMean(name, reflect::TypeNames(reflect::Registry::Get(),
+                                                                                  int(reflect::Category::Record)))));
     return;
   }
   if (type->category != reflect::Category::Record || (f.type && !type->IsA(f.type))) {
@@ -405,7 +403,8 @@ Object* Reader::AssetRef(Ctx& c, std::string_view ref) {
   if (it == e->byName.end()) {
     std::vector<std::string> names;
     for (const auto& [n, asset] : e->byName) names.push_back(n);
-    c.loader.AddError(c, fmt::format("'{}' has no asset named '{}'{}", e->path, name, reflect::DidYouMean(name, names)));
+    c.loader.AddError(c,
+                      fmt::format("'{}' has no asset named '{}'{}", e->path, name, reflect::DidYouMean(name, names)));
     return nullptr;
   }
   return it->second;
@@ -434,8 +433,8 @@ Object* Reader::ObjectRef(Ctx& c, std::string_view ref) {
     return nullptr;
   }
   if (e->state == FileEntry::State::Building) {
-    c.loader.AddError(c, fmt::format("'{}' cannot be referenced while it is being built (it instantiates this file)",
-                                     e->path));
+    c.loader.AddError(
+        c, fmt::format("'{}' cannot be referenced while it is being built (it instantiates this file)", e->path));
     return nullptr;
   }
   auto* tpl = static_cast<Template*>(e->single);
@@ -562,12 +561,9 @@ void Reader::Event(Ctx& c, const FieldInfo& f, const json& j, void* slot) {
         haveMethod = true;
       } else if (key == "mode") {
         std::string m = v.is_string() ? v.get<std::string>() : std::string();
-        if (m == "none")
-          call.mode = PersistentCall::Mode::NoArgument;
-        else if (m == "event")
-          call.mode = PersistentCall::Mode::EventArgument;
-        else if (m == "constant")
-          call.mode = PersistentCall::Mode::Constant;
+        if (m == "none") call.mode = PersistentCall::Mode::NoArgument;
+        else if (m == "event") call.mode = PersistentCall::Mode::EventArgument;
+        else if (m == "constant") call.mode = PersistentCall::Mode::Constant;
         else {
           Expect(c, "\"none\", \"event\" or \"constant\"", v);
           ok = false;

@@ -22,31 +22,29 @@ class AssetDatabaseService final : public EngineService {
 
 void InstallSceneLoader(Engine& engine, AssetDatabase& db) {
   auto* service = engine.GetService<AssetDatabaseService>();
-  if (service)
-    service->db = &db;
-  else
-    service = &engine.AddService<AssetDatabaseService>(db);
+  if (service) service->db = &db;
+  else service = &engine.AddService<AssetDatabaseService>(db);
   AssetDatabase* database = &db;
-  engine.Scenes().SetLoader([database, service](Scene& scene, std::vector<std::unique_ptr<Node>>& roots,
-                                                std::string& error) {
-    std::vector<LoadError> errors;
-    Template* file = database->LoadSceneFile(scene.Name(), &errors);
-    if (!file) {
-      error = FormatErrors(errors);
-      service->failures.push_back(scene.Name() + ": " + error);
-      return false;
-    }
-    std::vector<const Node*> protos;
-    protos.reserve(file->Roots().size());
-    for (auto& r : file->Roots()) protos.push_back(r.get());
-    assets_detail::CloneMap map;
-    if (!assets_detail::CloneTrees(protos.data(), protos.size(), roots, map, &error)) {
-      service->failures.push_back(scene.Name() + ": " + error);
-      roots.clear();
-      return false;
-    }
-    return true;
-  });
+  engine.Scenes().SetLoader(
+      [database, service](Scene& scene, std::vector<std::unique_ptr<Node>>& roots, std::string& error) {
+        std::vector<LoadError> errors;
+        Template* file = database->LoadSceneFile(scene.Name(), &errors);
+        if (!file) {
+          error = FormatErrors(errors);
+          service->failures.push_back(scene.Name() + ": " + error);
+          return false;
+        }
+        std::vector<const Node*> protos;
+        protos.reserve(file->Roots().size());
+        for (auto& r : file->Roots()) protos.push_back(r.get());
+        assets_detail::CloneMap map;
+        if (!assets_detail::CloneTrees(protos.data(), protos.size(), roots, map, &error)) {
+          service->failures.push_back(scene.Name() + ": " + error);
+          roots.clear();
+          return false;
+        }
+        return true;
+      });
 }
 
 const std::vector<std::string>& SceneLoadFailures(const Engine& engine) {

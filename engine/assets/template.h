@@ -18,7 +18,7 @@ class AssetDatabase;
 namespace assets_detail {
 class Loader;
 struct TemplateAccess;
-}
+}  // namespace assets_detail
 
 class Template final : public Asset {
  public:

@@ -50,10 +50,12 @@ int ValidateContent(const std::filesystem::path& dir, std::ostream& out, const T
   // Keys the format uses for itself cannot also be fields.
   for (const reflect::TypeInfo* t : registry.All()) {
     for (const auto& f : t->fields) {
-      bool reserved = f.name == "type" || (t->category == reflect::Category::Component && (f.name == "id" || f.name == "enabled"));
+      bool reserved =
+          f.name == "type" || (t->category == reflect::Category::Component && (f.name == "id" || f.name == "enabled"));
       if (reserved)
-        errors.push_back({"(type registry)", "",
-                          "'" + t->name + "' registers a field named '" + f.name + "', a key the content format reserves"});
+        errors.push_back(
+            {"(type registry)", "",
+             "'" + t->name + "' registers a field named '" + f.name + "', a key the content format reserves"});
     }
   }
 
@@ -79,9 +81,7 @@ int ValidateContent(const std::filesystem::path& dir, std::ostream& out, const T
       db.LoadFile(f, &errors);
     } catch (const std::exception& ex) {
       errors.push_back({f, "", std::string("unexpected failure while loading: ") + ex.what()});
-    } catch (...) {
-      errors.push_back({f, "", "unexpected failure while loading"});
-    }
+    } catch (...) { errors.push_back({f, "", "unexpected failure while loading"}); }
     std::unordered_set<std::string> reported;
     for (size_t i = before; i < errors.size(); ++i) reported.insert(errors[i].ToString());
     for (const log::Entry& e : logged.Entries())

@@ -23,7 +23,7 @@ struct ContentReference {
   std::string ownerType;  // registered type of the nearest object holding it ("" at the top)
   std::string field;      // the field it is the value of (a list's field for its items)
   Asset* target = nullptr;
-  std::string method;     // for the target of an inspector-bound call: the method called; else ""
+  std::string method;  // for the target of an inspector-bound call: the method called; else ""
 };
 
 struct ContentIndex {

@@ -90,10 +90,8 @@ struct Writer {
       case FieldKind::Curve: {
         json a = json::array();
         for (auto& k : static_cast<const Curve*>(slot)->keys) {
-          if (k.inTangent == 0 && k.outTangent == 0)
-            a.push_back({Num(k.time), Num(k.value)});
-          else
-            a.push_back({Num(k.time), Num(k.value), Num(k.inTangent), Num(k.outTangent)});
+          if (k.inTangent == 0 && k.outTangent == 0) a.push_back({Num(k.time), Num(k.value)});
+          else a.push_back({Num(k.time), Num(k.value), Num(k.inTangent), Num(k.outTangent)});
         }
         return a;
       }

@@ -33,7 +33,8 @@ void AudioSource::OnDisable() {
 void AudioSource::Reflect(reflect::TypeBuilder<AudioSource>& t) {
   t.Base<Component>()
       .Field<&AudioSource::clip>("clip")
-      .Field<&AudioSource::volume>("volume").Range(0, 4)
+      .Field<&AudioSource::volume>("volume")
+      .Range(0, 4)
       .Field<&AudioSource::loop>("loop")
       .Field<&AudioSource::playOnEnable>("playOnEnable")
       .Method<&AudioSource::Play>("Play")

@@ -31,7 +31,8 @@ bool SoundClip::Load(std::string* error) {
   const AssetDatabase* db = Database();
   std::filesystem::path root = db ? db->ContentRoot() : AssetDatabase::ContentRootFromEnvironment();
   std::string bytes, reason;
-  if (!AssetDatabase::ReadContentFile(root, file, bytes, reason, kMaxSoundBytes)) return fail("'" + file + "' " + reason);
+  if (!AssetDatabase::ReadContentFile(root, file, bytes, reason, kMaxSoundBytes))
+    return fail("'" + file + "' " + reason);
   std::string why;
   if (!audio::DecodeWav(bytes, pcm_, why)) return fail("'" + file + "' " + why);
   SetContentProblem({});
@@ -47,7 +48,8 @@ const audio::Pcm& SoundClip::Samples() {
 }
 
 void SoundClip::Reflect(reflect::TypeBuilder<SoundClip>& t) {
-  t.Base<Asset>().Field<&SoundClip::file>("file").Field<&SoundClip::volume>("volume").Range(0, 4).Check(&CheckSoundClip);
+  t.Base<Asset>().Field<&SoundClip::file>("file").Field<&SoundClip::volume>("volume").Range(0, 4).Check(
+      &CheckSoundClip);
 }
 
 }  // namespace engine

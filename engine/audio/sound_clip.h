@@ -12,8 +12,8 @@ namespace engine {
 
 class SoundClip : public Asset {
  public:
-  std::string file;    // content path of the WAV file, e.g. "sounds/shot_sniper.wav"
-  float volume = 1;    // gain it plays at, before the caller's and the master gain
+  std::string file;  // content path of the WAV file, e.g. "sounds/shot_sniper.wav"
+  float volume = 1;  // gain it plays at, before the caller's and the master gain
 
   // Reads `file` now; on failure the error names this asset, the field and the file.
   bool Load(std::string* error = nullptr);

@@ -12,5 +12,4 @@ AssertHook SetAssertHook(AssertHook hook);
 
 }  // namespace engine
 
-#define RS_ASSERT(cond, message) \
-  ((cond) ? (void)0 : ::engine::AssertFailed(#cond, message, __FILE__, __LINE__))
+#define RS_ASSERT(cond, message) ((cond) ? (void)0 : ::engine::AssertFailed(#cond, message, __FILE__, __LINE__))

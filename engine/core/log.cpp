@@ -42,7 +42,7 @@ Level GetLevel() { return g_level; }
 
 bool ParseLevel(std::string_view text, Level& out) {
   static constexpr std::pair<std::string_view, Level> kNames[] = {
-      {"trace", Level::Trace}, {"debug", Level::Debug}, {"info", Level::Info}, {"warn", Level::Warn},
+      {"trace", Level::Trace}, {"debug", Level::Debug},       {"info", Level::Info}, {"warn", Level::Warn},
       {"error", Level::Error}, {"critical", Level::Critical}, {"off", Level::Off}};
   for (auto [name, level] : kNames) {
     if (name == text) {
@@ -57,9 +57,8 @@ Capture::Capture() { Captures().push_back(this); }
 Capture::~Capture() { std::erase(Captures(), this); }
 
 bool Capture::Contains(std::string_view text, Level atLeast) const {
-  return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) {
-    return e.level >= atLeast && e.message.find(text) != std::string::npos;
-  });
+  return std::any_of(entries_.begin(), entries_.end(),
+                     [&](const Entry& e) { return e.level >= atLeast && e.message.find(text) != std::string::npos; });
 }
 
 size_t Capture::Count(Level level) const {

@@ -19,17 +19,29 @@ Level GetLevel();
 bool ParseLevel(std::string_view text, Level& out);
 
 template <class... A>
-void Trace(fmt::format_string<A...> f, A&&... a) { Write(Level::Trace, fmt::format(f, std::forward<A>(a)...)); }
+void Trace(fmt::format_string<A...> f, A&&... a) {
+  Write(Level::Trace, fmt::format(f, std::forward<A>(a)...));
+}
 template <class... A>
-void Debug(fmt::format_string<A...> f, A&&... a) { Write(Level::Debug, fmt::format(f, std::forward<A>(a)...)); }
+void Debug(fmt::format_string<A...> f, A&&... a) {
+  Write(Level::Debug, fmt::format(f, std::forward<A>(a)...));
+}
 template <class... A>
-void Info(fmt::format_string<A...> f, A&&... a) { Write(Level::Info, fmt::format(f, std::forward<A>(a)...)); }
+void Info(fmt::format_string<A...> f, A&&... a) {
+  Write(Level::Info, fmt::format(f, std::forward<A>(a)...));
+}
 template <class... A>
-void Warn(fmt::format_string<A...> f, A&&... a) { Write(Level::Warn, fmt::format(f, std::forward<A>(a)...)); }
+void Warn(fmt::format_string<A...> f, A&&... a) {
+  Write(Level::Warn, fmt::format(f, std::forward<A>(a)...));
+}
 template <class... A>
-void Error(fmt::format_string<A...> f, A&&... a) { Write(Level::Error, fmt::format(f, std::forward<A>(a)...)); }
+void Error(fmt::format_string<A...> f, A&&... a) {
+  Write(Level::Error, fmt::format(f, std::forward<A>(a)...));
+}
 template <class... A>
-void Critical(fmt::format_string<A...> f, A&&... a) { Write(Level::Critical, fmt::format(f, std::forward<A>(a)...)); }
+void Critical(fmt::format_string<A...> f, A&&... a) {
+  Write(Level::Critical, fmt::format(f, std::forward<A>(a)...));
+}
 
 struct Entry {
   Level level;

@@ -83,8 +83,7 @@ class Handle {
   Handle(std::nullptr_t) {}
   Handle(T* object) : id_(object ? static_cast<const Object*>(object)->Id() : ObjectId{}) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Handle(const Handle<U>& other) : Handle(static_cast<T*>(other.Get())) {}
+  requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other) : Handle(static_cast<T*>(other.Get())) {}
 
   T* Get() const { return id_ ? static_cast<T*>(Object::Find(id_)) : nullptr; }
   T* operator->() const { return Get(); }

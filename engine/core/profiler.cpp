@@ -52,8 +52,7 @@ double TicksPerMicrosecond() {
   if (us < 1000) {  // too soon to tell: take a short measured look
     const Ticks a = Now();
     const auto ca = Clock::now();
-    while (std::chrono::duration<double, std::micro>(Clock::now() - ca).count() < 2000) {
-    }
+    while (std::chrono::duration<double, std::micro>(Clock::now() - ca).count() < 2000) {}
     return double(Now() - a) / std::chrono::duration<double, std::micro>(Clock::now() - ca).count();
   }
   return double(t - r.tick0) / us;

@@ -99,9 +99,9 @@ void Reset();
 
 struct Row {
   const char* name = "";
-  int depth = 0;             // in the tree of scopes
-  double meanUs = 0;         // per frame, over the frames counted
-  double maxUs = 0;          // the largest single frame
+  int depth = 0;      // in the tree of scopes
+  double meanUs = 0;  // per frame, over the frames counted
+  double maxUs = 0;   // the largest single frame
   double callsPerFrame = 0;
 };
 // The breakdown as a tree (parents before children, in the order scopes were first seen):
@@ -116,6 +116,6 @@ std::string FormatBreakdown(const std::vector<Row>& rows, uint64_t frames);
 
 #define RS_PROFILE_CONCAT2(a, b) a##b
 #define RS_PROFILE_CONCAT(a, b) RS_PROFILE_CONCAT2(a, b)
-#define RS_PROFILE_SCOPE(name)                                                              \
+#define RS_PROFILE_SCOPE(name)                                                                  \
   static const int RS_PROFILE_CONCAT(rsProfileId, __LINE__) = ::engine::profile::ScopeId(name); \
   ::engine::profile::Scope RS_PROFILE_CONCAT(rsProfileScope, __LINE__)(RS_PROFILE_CONCAT(rsProfileId, __LINE__))

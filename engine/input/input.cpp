@@ -7,7 +7,8 @@
 namespace engine {
 
 Input::Input(Engine& engine) : engine_(engine), keys_(static_cast<size_t>(Key::Count)) {
-  hook_ = engine_.AddPhaseHook(Phase::Input, 0, [this](float) { BeginFrame(engine_.GetTime().unscaledDeltaTime); }, "touches and keys");
+  hook_ = engine_.AddPhaseHook(
+      Phase::Input, 0, [this](float) { BeginFrame(engine_.GetTime().unscaledDeltaTime); }, "touches and keys");
 }
 
 Input::~Input() { engine_.RemovePhaseHook(hook_); }
@@ -65,7 +66,8 @@ int Input::FreeFingerId() const {
 
 void Input::BeginFrame(float realDeltaTime) {
   // Touches that ended last frame are gone; the others stand still until an event says otherwise.
-  std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+  std::erase_if(touches_,
+                [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
   for (Touch& t : touches_) {
     t.phase = TouchPhase::Stationary;
     t.deltaPosition = Vec2(0);
@@ -115,7 +117,8 @@ void Input::BeginFrame(float realDeltaTime) {
         break;
     }
   }
-  std::stable_sort(touches_.begin(), touches_.end(), [](const Touch& a, const Touch& b) { return a.fingerId < b.fingerId; });
+  std::stable_sort(touches_.begin(), touches_.end(),
+                   [](const Touch& a, const Touch& b) { return a.fingerId < b.fingerId; });
 
   for (auto [key, down] : keyQueue_) {
     KeyState& k = keys_[size_t(key)];

@@ -24,9 +24,9 @@ struct Touch {
   int fingerId = 0;
   TouchPhase phase = TouchPhase::Began;
   Vec2 position{0};
-  Vec2 deltaPosition{0};   // movement since the previous frame
-  Vec2 startPosition{0};   // where the touch began
-  float deltaTime = 0;     // real seconds since the touch last moved
+  Vec2 deltaPosition{0};  // movement since the previous frame
+  Vec2 startPosition{0};  // where the touch began
+  float deltaTime = 0;    // real seconds since the touch last moved
   int tapCount = 1;
 };
 
@@ -40,11 +40,67 @@ struct TouchEvent {
 // Keys the game and the tools read; letters and digits use their ASCII codes.
 enum class Key : int32_t {
   None = 0,
-  Backspace = 8, Tab = 9, Return = 13, Escape = 27, Space = 32,
-  Num0 = '0', Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
-  A = 'A', B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-  Left = 256, Right, Up, Down, LeftShift, RightShift, LeftControl, RightControl,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  Backspace = 8,
+  Tab = 9,
+  Return = 13,
+  Escape = 27,
+  Space = 32,
+  Num0 = '0',
+  Num1,
+  Num2,
+  Num3,
+  Num4,
+  Num5,
+  Num6,
+  Num7,
+  Num8,
+  Num9,
+  A = 'A',
+  B,
+  C,
+  D,
+  E,
+  F,
+  G,
+  H,
+  I,
+  J,
+  K,
+  L,
+  M,
+  N,
+  O,
+  P,
+  Q,
+  R,
+  S,
+  T,
+  U,
+  V,
+  W,
+  X,
+  Y,
+  Z,
+  Left = 256,
+  Right,
+  Up,
+  Down,
+  LeftShift,
+  RightShift,
+  LeftControl,
+  RightControl,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
   Count
 };
 

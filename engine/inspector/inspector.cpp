@@ -50,9 +50,7 @@ void FieldWidget(const reflect::FieldInfo& f, void* slot) {
       ImGui::LabelText(name, "%s", o ? (o->Name().empty() ? "(unnamed)" : o->Name().c_str()) : "none");
       return;
     }
-    case reflect::FieldKind::List:
-      ImGui::LabelText(name, "%zu item(s)", f.listSize(slot));
-      return;
+    case reflect::FieldKind::List: ImGui::LabelText(name, "%zu item(s)", f.listSize(slot)); return;
     default: break;
   }
   ImGui::LabelText(name, "%s", reflect::FieldKindText(f).c_str());

@@ -21,7 +21,8 @@ void Geometry::AddBox(Vec3 center, Quat rotation, Vec3 h) {
   for (int i = 0; i < 8; ++i)
     vertices.push_back(center + rotation * Vec3((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z));
   // Each face as two triangles; flipped where needed so that the winding faces out.
-  static constexpr int kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  static constexpr int kFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                       {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
   for (auto& f : kFaces) {
     int quad[4] = {base + f[0], base + f[1], base + f[2], base + f[3]};
     Vec3 a = vertices[size_t(quad[0])], b = vertices[size_t(quad[1])], c = vertices[size_t(quad[2])];
@@ -277,8 +278,7 @@ std::unique_ptr<PathQuery> BuildPathQuery(const Geometry& g, const BuildSettings
   if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
     return fail("could not build the detail mesh");
   if (pmesh->npolys == 0) return fail("nothing walkable: no floor wide enough for the agent");
-  for (int i = 0; i < pmesh->npolys; ++i)
-    pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkable : 0;
+  for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = pmesh->areas[i] == RC_WALKABLE_AREA ? kWalkable : 0;
 
   dtNavMeshCreateParams params{};
   params.verts = pmesh->verts;

@@ -55,8 +55,8 @@ struct AgentParams {
 struct AgentState {
   Vec3 position{0};
   Vec3 velocity{0};
-  bool hasPath = false;      // a target was accepted and a path leads towards it
-  bool pathPending = false;  // the path is still being searched
+  bool hasPath = false;         // a target was accepted and a path leads towards it
+  bool pathPending = false;     // the path is still being searched
   float remainingDistance = 0;  // along the path to the target
 };
 

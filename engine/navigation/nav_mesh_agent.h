@@ -14,14 +14,14 @@ class NavigationWorld;
 
 class NavMeshAgent final : public Component {
  public:
-  float speed = 3.5f;             // units per second
-  float angularSpeed = 120;       // degrees per second, turning to face the way it walks
-  float acceleration = 8;         // units per second squared
-  float stoppingDistance = 0;     // stops this far short of the destination
+  float speed = 3.5f;          // units per second
+  float angularSpeed = 120;    // degrees per second, turning to face the way it walks
+  float acceleration = 8;      // units per second squared
+  float stoppingDistance = 0;  // stops this far short of the destination
   float radius = 0.5f;
   float height = 2;
-  float baseOffset = 0;           // node height above the mesh
-  bool autoBraking = true;        // slows down so as to stop at the stopping distance
+  float baseOffset = 0;     // node height above the mesh
+  bool autoBraking = true;  // slows down so as to stop at the stopping distance
   bool updatePosition = true;
   bool updateRotation = true;
 
@@ -51,15 +51,15 @@ class NavMeshAgent final : public Component {
  private:
   friend class NavigationWorld;
   Vec3 destination_{0};
-  bool wantsPath_ = false;     // a destination is set
-  bool targetDirty_ = false;   // it must reach the crowd
+  bool wantsPath_ = false;    // a destination is set
+  bool targetDirty_ = false;  // it must reach the crowd
   bool stopped_ = false;
   bool hasPath_ = false;
   bool pathPending_ = false;
   float remaining_ = 0;
   Vec3 velocity_{0};
   int crowdId_ = -1;
-  Vec3 written_{0};            // node position last set by the agent
+  Vec3 written_{0};  // node position last set by the agent
 };
 
 }  // namespace engine

@@ -20,11 +20,11 @@ class NavMeshSurface final : public Component {
  public:
   float agentRadius = 0.5f;
   float agentHeight = 2;
-  float maxSlope = 45;       // walkable slope, degrees
+  float maxSlope = 45;  // walkable slope, degrees
   float stepHeight = 0.4f;
-  float cellSize = 0.25f;    // smaller is finer and slower to build
+  float cellSize = 0.25f;  // smaller is finer and slower to build
   float cellHeight = 0.1f;
-  int32_t layerMask = -1;    // layers of the colliders that count
+  int32_t layerMask = -1;  // layers of the colliders that count
   bool buildOnEnable = false;
 
   NavMeshSurface();

@@ -13,8 +13,10 @@
 namespace engine {
 
 NavigationWorld::NavigationWorld(Engine& engine) : engine_(engine) {
-  updateHook_ = engine.AddPhaseHook(Phase::Animate, kAgentOrder, [this](float dt) { Update(dt); }, "navigation agents");
-  drawHook_ = engine.AddPhaseHook(Phase::Draw, -1000, [this](float) { DrawMesh(); }, "navigation debug draw");
+  updateHook_ = engine.AddPhaseHook(
+      Phase::Animate, kAgentOrder, [this](float dt) { Update(dt); }, "navigation agents");
+  drawHook_ = engine.AddPhaseHook(
+      Phase::Draw, -1000, [this](float) { DrawMesh(); }, "navigation debug draw");
 }
 
 NavigationWorld::~NavigationWorld() {
@@ -164,10 +166,8 @@ void NavigationWorld::Update(float dt) {
       maxSpeed = 0;
     } else if (a->hasPath_ && !a->pathPending_) {
       float room = a->remaining_ - a->stoppingDistance;
-      if (room <= 0)
-        maxSpeed = 0;
-      else if (a->autoBraking)
-        maxSpeed = std::min(a->speed, std::sqrt(2 * std::max(a->acceleration, 0.01f) * room));
+      if (room <= 0) maxSpeed = 0;
+      else if (a->autoBraking) maxSpeed = std::min(a->speed, std::sqrt(2 * std::max(a->acceleration, 0.01f) * room));
     }
     crowd_->SetParams(a->crowdId_, {a->radius, a->height, maxSpeed, a->acceleration, 2});
   }

@@ -37,7 +37,8 @@ bool Separation(const Aabb& a, const Aabb& b, Push& push) {
 
 }  // namespace
 
-CharacterMoveResult MoveAndSlide(PhysicsWorld& world, BoxCollider& self, Vec3 displacement, const CharacterMoveDef& def) {
+CharacterMoveResult MoveAndSlide(PhysicsWorld& world, BoxCollider& self, Vec3 displacement,
+                                 const CharacterMoveDef& def) {
   CharacterMoveResult result;
   Node* node = self.GetNode();
   if (!node) return result;

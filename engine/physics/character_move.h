@@ -24,10 +24,10 @@ struct CharacterMoveDef {
 };
 
 struct CharacterMoveResult {
-  Vec3 moved{0};         // how far the node went
-  bool grounded = false; // something pushed it up during the move
+  Vec3 moved{0};          // how far the node went
+  bool grounded = false;  // something pushed it up during the move
   bool hitCeiling = false;
-  int contacts = 0;      // pushes taken
+  int contacts = 0;  // pushes taken
 };
 
 // Moves the collider's node by `displacement`, in sub-steps no longer than a

@@ -24,9 +24,7 @@ ColliderShape Collider::WorldShape() const {
     case ShapeKind::Box:
       s.halfExtents = Vec3(std::abs(d.size.x), std::abs(d.size.y), std::abs(d.size.z)) * scale * 0.5f;
       break;
-    case ShapeKind::Sphere:
-      s.radius = std::abs(d.radius) * std::max(scale.x, std::max(scale.y, scale.z));
-      break;
+    case ShapeKind::Sphere: s.radius = std::abs(d.radius) * std::max(scale.x, std::max(scale.y, scale.z)); break;
     case ShapeKind::Capsule: {
       int a = static_cast<int>(d.direction);
       float side = std::max(scale[(a + 1) % 3], scale[(a + 2) % 3]);
@@ -69,7 +67,9 @@ void Collider::Reflect(reflect::TypeBuilder<Collider>& t) {
   t.Base<Component>().Field<&Collider::isTrigger>("isTrigger").Field<&Collider::center>("center");
 }
 
-void BoxCollider::Reflect(reflect::TypeBuilder<BoxCollider>& t) { t.Base<Collider>().Field<&BoxCollider::size>("size"); }
+void BoxCollider::Reflect(reflect::TypeBuilder<BoxCollider>& t) {
+  t.Base<Collider>().Field<&BoxCollider::size>("size");
+}
 
 void SphereCollider::Reflect(reflect::TypeBuilder<SphereCollider>& t) {
   t.Base<Collider>().Field<&SphereCollider::radius>("radius").Range(0, 10000);
@@ -77,8 +77,10 @@ void SphereCollider::Reflect(reflect::TypeBuilder<SphereCollider>& t) {
 
 void CapsuleCollider::Reflect(reflect::TypeBuilder<CapsuleCollider>& t) {
   t.Base<Collider>()
-      .Field<&CapsuleCollider::radius>("radius").Range(0, 10000)
-      .Field<&CapsuleCollider::height>("height").Range(0, 10000)
+      .Field<&CapsuleCollider::radius>("radius")
+      .Range(0, 10000)
+      .Field<&CapsuleCollider::height>("height")
+      .Range(0, 10000)
       .Field<&CapsuleCollider::direction>("direction");
 }
 

@@ -24,12 +24,12 @@ enum class ShapeKind : uint8_t { Box, Sphere, Capsule };
 // A collider's shape placed in the world, with the node's scale folded into its sizes.
 struct ColliderShape {
   ShapeKind kind = ShapeKind::Box;
-  Vec3 position{0};               // world position of the shape's centre
-  Quat rotation{1, 0, 0, 0};      // world rotation of the shape
-  Vec3 halfExtents{0.5f};         // box
-  float radius = 0.5f;            // sphere and capsule
-  float height = 2;               // capsule, end caps included
-  Axis direction = Axis::Y;       // capsule axis in the shape's frame
+  Vec3 position{0};           // world position of the shape's centre
+  Quat rotation{1, 0, 0, 0};  // world rotation of the shape
+  Vec3 halfExtents{0.5f};     // box
+  float radius = 0.5f;        // sphere and capsule
+  float height = 2;           // capsule, end caps included
+  Axis direction = Axis::Y;   // capsule axis in the shape's frame
 };
 
 // World-space axis-aligned box by its corners (render has the centre-and-extents Bounds).
@@ -104,8 +104,8 @@ class SphereCollider final : public Collider {
 class CapsuleCollider final : public Collider {
  public:
   float radius = 0.5f;
-  float height = 2;           // end to end, caps included
-  Axis direction = Axis::Y;   // local axis the capsule runs along
+  float height = 2;          // end to end, caps included
+  Axis direction = Axis::Y;  // local axis the capsule runs along
 
   ShapeKind Kind() const override { return ShapeKind::Capsule; }
   ShapeDimensions Dimensions() const override { return {Vec3(0), radius, height, direction}; }

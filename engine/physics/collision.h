@@ -16,9 +16,9 @@ class Rigidbody;
 class Node;
 
 struct ContactPoint {
-  Vec3 point{0};           // world position, midway between the two surfaces
-  Vec3 normal{0};          // points away from the other collider, towards this one
-  float separation = 0;    // negative while the two overlap
+  Vec3 point{0};         // world position, midway between the two surfaces
+  Vec3 normal{0};        // points away from the other collider, towards this one
+  float separation = 0;  // negative while the two overlap
 };
 
 // A value: it stays valid (its handles read as null) after either side is gone.

@@ -35,8 +35,7 @@ void WorldImpl::CollectContacts() {
         cp.normal = -cp.normal;
       }
       uint64_t key = PairKey(c0->slot, c1->slot);
-      if (touches.empty() || touches.back().key != key)
-        touches.push_back(Touch{key, c0->slot, c1->slot, {}, 0, false});
+      if (touches.empty() || touches.back().key != key) touches.push_back(Touch{key, c0->slot, c1->slot, {}, 0, false});
       Touch& t = touches.back();
       if (t.count < Collision::kMaxContacts) t.points[t.count++] = cp;
       if (cp.separation <= kBeginSlop) t.deep = true;
@@ -139,6 +138,5 @@ void WorldImpl::Deliver() {
   dispatching.clear();
   delivering = false;
 }
-
 
 }  // namespace engine::physics_detail

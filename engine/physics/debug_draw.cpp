@@ -18,8 +18,7 @@ void DebugDraw::Line(Vec3 from, Vec3 to, Color color) {
 void DebugDraw::Box(Vec3 c, Quat q, Vec3 h, Color color) {
   if (!enabled) return;
   Vec3 p[8];
-  for (int i = 0; i < 8; ++i)
-    p[i] = c + q * Vec3((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z);
+  for (int i = 0; i < 8; ++i) p[i] = c + q * Vec3((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z);
   static constexpr int kEdges[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
                                         {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
   for (auto& e : kEdges) Line(p[e[0]], p[e[1]], color);

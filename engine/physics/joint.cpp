@@ -28,20 +28,15 @@ bool Apart(Vec3 a, Vec3 b) { return glm::length(glm::cross(glm::normalize(a), gl
 void CheckJoint(const Object& object, std::vector<reflect::CheckIssue>& issues) {
   const auto& j = static_cast<const Joint&>(object);
   const Node* node = j.GetNode();
-  if (node && !node->GetComponent<Rigidbody>())
-    issues.push_back({"", "a joint needs a Rigidbody on its own node"});
+  if (node && !node->GetComponent<Rigidbody>()) issues.push_back({"", "a joint needs a Rigidbody on its own node"});
   const Rigidbody* other = j.connectedBody.Get();
-  if (!other)
-    issues.push_back({"connectedBody", "the connected body is missing"});
+  if (!other) issues.push_back({"connectedBody", "the connected body is missing"});
   else if (other->GetNode() == node)
     issues.push_back({"connectedBody", "the connected body is on the joint's own node; it must be another node's"});
   auto axes = [&](Vec3 a, Vec3 b, const char* an, const char* bn) {
-    if (!Usable(a))
-      issues.push_back({an, "the axis must be a non-zero vector"});
-    else if (!Usable(b))
-      issues.push_back({bn, "the axis must be a non-zero vector"});
-    else if (!Apart(a, b))
-      issues.push_back({bn, std::string("must not be parallel to ") + an});
+    if (!Usable(a)) issues.push_back({an, "the axis must be a non-zero vector"});
+    else if (!Usable(b)) issues.push_back({bn, "the axis must be a non-zero vector"});
+    else if (!Apart(a, b)) issues.push_back({bn, std::string("must not be parallel to ") + an});
   };
   axes(j.axis, j.secondaryAxis, "axis", "secondaryAxis");
   axes(j.connectedAxis, j.connectedSecondaryAxis, "connectedAxis", "connectedSecondaryAxis");
@@ -67,11 +62,16 @@ void Joint::Reflect(reflect::TypeBuilder<Joint>& t) {
       .Field<&Joint::connectedAnchor>("connectedAnchor")
       .Field<&Joint::connectedAxis>("connectedAxis")
       .Field<&Joint::connectedSecondaryAxis>("connectedSecondaryAxis")
-      .Field<&Joint::swingSpan1>("swingSpan1").Range(0, 180)
-      .Field<&Joint::swingSpan2>("swingSpan2").Range(0, 180)
-      .Field<&Joint::twistSpan>("twistSpan").Range(0, 180)
-      .Field<&Joint::lowerAngle>("lowerAngle").Range(-180, 180)
-      .Field<&Joint::upperAngle>("upperAngle").Range(-180, 180)
+      .Field<&Joint::swingSpan1>("swingSpan1")
+      .Range(0, 180)
+      .Field<&Joint::swingSpan2>("swingSpan2")
+      .Range(0, 180)
+      .Field<&Joint::twistSpan>("twistSpan")
+      .Range(0, 180)
+      .Field<&Joint::lowerAngle>("lowerAngle")
+      .Range(-180, 180)
+      .Field<&Joint::upperAngle>("upperAngle")
+      .Range(-180, 180)
       .Field<&Joint::enableCollision>("enableCollision")
       .Check(&CheckJoint);
 }

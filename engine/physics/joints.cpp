@@ -32,7 +32,6 @@ btTransform Frame(const BodyState& body, Vec3 anchor, Vec3 axis, Vec3 secondary,
   return btTransform(Basis(axis, secondary, alongZ), ToBt(anchor * scale - body.com));
 }
 
-
 }  // namespace
 
 void WorldImpl::AddJoint(Joint& j) {
@@ -60,17 +59,17 @@ void WorldImpl::BuildJoint(JointState& js, BodyState& a, BodyState& b) {
   btRigidBody& rb = *b.body;
   switch (j.kind) {
     case JointKind::ConeTwist: {
-      auto c = std::make_unique<btConeTwistConstraint>(ra, rb, Frame(a, j.anchor, j.axis, j.secondaryAxis, false),
-                                                       Frame(b, j.connectedAnchor, j.connectedAxis,
-                                                             j.connectedSecondaryAxis, false));
+      auto c = std::make_unique<btConeTwistConstraint>(
+          ra, rb, Frame(a, j.anchor, j.axis, j.secondaryAxis, false),
+          Frame(b, j.connectedAnchor, j.connectedAxis, j.connectedSecondaryAxis, false));
       c->setLimit(glm::radians(j.swingSpan1), glm::radians(j.swingSpan2), glm::radians(j.twistSpan));
       js.constraint = std::move(c);
       break;
     }
     case JointKind::Hinge: {
-      auto c = std::make_unique<btHingeConstraint>(ra, rb, Frame(a, j.anchor, j.axis, j.secondaryAxis, true),
-                                                   Frame(b, j.connectedAnchor, j.connectedAxis,
-                                                         j.connectedSecondaryAxis, true));
+      auto c = std::make_unique<btHingeConstraint>(
+          ra, rb, Frame(a, j.anchor, j.axis, j.secondaryAxis, true),
+          Frame(b, j.connectedAnchor, j.connectedAxis, j.connectedSecondaryAxis, true));
       c->setLimit(glm::radians(j.lowerAngle), glm::radians(j.upperAngle));
       js.constraint = std::move(c);
       break;
@@ -137,8 +136,7 @@ void WorldImpl::SyncJoint(JointState& js) {
     return;
   }
   if (js.constraint && (js.a != a || js.b != b)) DropJoint(js);
-  if (!js.constraint)
-    BuildJoint(js, *a, *b);
+  if (!js.constraint) BuildJoint(js, *a, *b);
   else if (!Near(js.comA, a->com) || !Near(js.comB, b->com))
     Reframe(js);  // a ragdoll's colliders came or went: same joint, frames moved
   // Two kinematic bodies follow their nodes; the solver has nothing to do for them.

@@ -26,8 +26,8 @@ struct LayerPair {
 
 class PhysicsLayers : public Asset {
  public:
-  std::vector<std::string> layerNames;   // index is the layer; at most 32
-  std::vector<LayerPair> ignoredPairs;   // every other pair collides
+  std::vector<std::string> layerNames;  // index is the layer; at most 32
+  std::vector<LayerPair> ignoredPairs;  // every other pair collides
 
   PhysicsLayers();
   // Builds the matrix from the fields; logs any error with the file and field.

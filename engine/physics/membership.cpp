@@ -27,18 +27,13 @@ void WorldImpl::BuildShape(ColliderState& st) {
       st.shape = std::move(box);
       break;
     }
-    case ShapeKind::Sphere:
-      st.shape = std::make_unique<btSphereShape>(std::max(s.radius, 1e-3f));
-      break;
+    case ShapeKind::Sphere: st.shape = std::make_unique<btSphereShape>(std::max(s.radius, 1e-3f)); break;
     case ShapeKind::Capsule: {
       float r = std::max(s.radius, 1e-3f);
       float cyl = std::max(0.0f, s.height - 2 * r);
-      if (s.direction == Axis::X)
-        st.shape = std::make_unique<btCapsuleShapeX>(r, cyl);
-      else if (s.direction == Axis::Z)
-        st.shape = std::make_unique<btCapsuleShapeZ>(r, cyl);
-      else
-        st.shape = std::make_unique<btCapsuleShape>(r, cyl);
+      if (s.direction == Axis::X) st.shape = std::make_unique<btCapsuleShapeX>(r, cyl);
+      else if (s.direction == Axis::Z) st.shape = std::make_unique<btCapsuleShapeZ>(r, cyl);
+      else st.shape = std::make_unique<btCapsuleShape>(r, cyl);
       break;
     }
   }
@@ -285,10 +280,8 @@ void WorldImpl::RemoveBody(Rigidbody& rb) {
   for (ColliderState* st : members) {
     Detach(*st);
     // Colliders still in play become static or join an outer body; the others leave now.
-    if (st->collider->IsActiveAndEnabled())
-      Attach(*st);
-    else
-      FreeCollider(*st);
+    if (st->collider->IsActiveAndEnabled()) Attach(*st);
+    else FreeCollider(*st);
   }
   rb.state_ = nullptr;
   for (auto& slot : bodies)
@@ -330,7 +323,8 @@ void WorldImpl::RebuildBody(BodyState& b) {
 void WorldImpl::ApplyBodyMode(BodyState& b) {
   btRigidBody* body = b.body.get();
   if (body->isInWorld()) world.removeRigidBody(body);
-  int flags = body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+  int flags =
+      body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
   if (b.kinematic) {
     body->setMassProps(0, btVector3(0, 0, 0));
     body->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
@@ -366,6 +360,5 @@ void WorldImpl::ApplyBodyMode(BodyState& b) {
   }
   world.updateSingleAabb(body);
 }
-
 
 }  // namespace engine::physics_detail

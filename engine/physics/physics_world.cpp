@@ -249,12 +249,9 @@ void WorldImpl::DrawColliders() {
     if (!st) continue;
     ColliderShape s = st->collider->WorldShape();
     Color color{0.6f, 0.6f, 0.6f, 1};
-    if (st->trigger)
-      color = {1, 0.85f, 0.2f, 1};
-    else if (st->body && st->body->kinematic)
-      color = {0.3f, 0.5f, 1, 1};
-    else if (st->body)
-      color = st->body->body->isActive() ? Color{0.3f, 1, 0.3f, 1} : Color{0.15f, 0.5f, 0.15f, 1};
+    if (st->trigger) color = {1, 0.85f, 0.2f, 1};
+    else if (st->body && st->body->kinematic) color = {0.3f, 0.5f, 1, 1};
+    else if (st->body) color = st->body->body->isActive() ? Color{0.3f, 1, 0.3f, 1} : Color{0.15f, 0.5f, 0.15f, 1};
     switch (s.kind) {
       case ShapeKind::Box: dd->Box(s.position, s.rotation, s.halfExtents, color); break;
       case ShapeKind::Sphere: dd->Sphere(s.position, s.radius, color); break;
@@ -277,7 +274,8 @@ void WorldImpl::DrawRay(Vec3 from, Vec3 to, bool hit) {
 using physics_detail::WorldImpl;
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<WorldImpl>(engine, *this)) {
-  impl_->stepHook = engine.AddPhaseHook(Phase::FixedStep, 0, [this](float dt) { Simulate(dt); }, "physics");
+  impl_->stepHook = engine.AddPhaseHook(
+      Phase::FixedStep, 0, [this](float dt) { Simulate(dt); }, "physics");
   impl_->drawHook = engine.AddPhaseHook(Phase::Draw, -1000, [this](float) { impl_->DrawColliders(); });
 }
 
@@ -306,7 +304,8 @@ PhysicsLayers* PhysicsWorld::Layers() const { return impl_->layers; }
 
 uint64_t PhysicsWorld::StepCount() const { return impl_->steps; }
 size_t PhysicsWorld::BodyCount() const {
-  return static_cast<size_t>(std::count_if(impl_->bodies.begin(), impl_->bodies.end(), [](auto& b) { return b != nullptr; }));
+  return static_cast<size_t>(
+      std::count_if(impl_->bodies.begin(), impl_->bodies.end(), [](auto& b) { return b != nullptr; }));
 }
 size_t PhysicsWorld::ColliderCount() const { return impl_->colliderCount; }
 

@@ -31,8 +31,8 @@ inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 struct RaycastHit {
   Vec3 point{0};
-  Vec3 normal{0};        // surface normal at the point, facing the ray
-  float distance = 0;    // from the ray's origin
+  Vec3 normal{0};      // surface normal at the point, facing the ray
+  float distance = 0;  // from the ray's origin
   Handle<Collider> collider;
   Handle<Rigidbody> rigidbody;  // the hit collider's body, if any
 };

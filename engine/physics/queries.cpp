@@ -27,7 +27,9 @@ btTransform PlacementOf(const ColliderState& st) {
   return b.direct ? t : t * b.compound->getChildTransform(st.childIndex);
 }
 
-btVector3 AxisOf(Axis a) { return a == Axis::X ? btVector3(1, 0, 0) : a == Axis::Z ? btVector3(0, 0, 1) : btVector3(0, 1, 0); }
+btVector3 AxisOf(Axis a) {
+  return a == Axis::X ? btVector3(1, 0, 0) : a == Axis::Z ? btVector3(0, 0, 1) : btVector3(0, 1, 0);
+}
 
 // Entry of a ray (o + t d, d unit, shape-local) into a sphere at c; origins inside do not hit.
 bool RaySphere(const btVector3& o, const btVector3& d, const btVector3& c, float r, float& t) {
@@ -150,7 +152,6 @@ TreeBox BoxOf(const ColliderState& st, const btTransform& place) {
 
 }  // namespace
 
-
 namespace {
 
 btVector3 Inverse(Vec3 d) {
@@ -178,7 +179,8 @@ struct RayQuery {
   btVector3 inv;
 
   void Test(const WorldImpl::QueryLeaf& leaf) {
-    if (!(uint32_t(mask) & leaf.layerBit) || (leaf.trigger && !triggers) || !RayBox(leaf.box, from, inv, length)) return;
+    if (!(uint32_t(mask) & leaf.layerBit) || (leaf.trigger && !triggers) || !RayBox(leaf.box, from, inv, length))
+      return;
     const btTransform& place = leaf.place;
     btVector3 o = place.invXform(from);
     btVector3 d = dir * place.getBasis();  // the basis transposed, applied to dir
@@ -249,7 +251,6 @@ void WorldImpl::PrepareQueries() {
   treeMembersChanged = false;
   treeStale = false;
 }
-
 
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, int32_t layerMask,
                            QueryTriggers triggers) {

@@ -56,9 +56,12 @@ void Rigidbody::ClearPending() {
 
 void Rigidbody::Reflect(reflect::TypeBuilder<Rigidbody>& t) {
   t.Base<Component>()
-      .Field<&Rigidbody::mass>("mass").Range(0.001, 1e6)
-      .Field<&Rigidbody::drag>("drag").Range(0, 1000)
-      .Field<&Rigidbody::angularDrag>("angularDrag").Range(0, 1000)
+      .Field<&Rigidbody::mass>("mass")
+      .Range(0.001, 1e6)
+      .Field<&Rigidbody::drag>("drag")
+      .Range(0, 1000)
+      .Field<&Rigidbody::angularDrag>("angularDrag")
+      .Range(0, 1000)
       .Field<&Rigidbody::useGravity>("useGravity")
       .Field<&Rigidbody::isKinematic>("isKinematic")
       .Field<&Rigidbody::freezeRotation>("freezeRotation")

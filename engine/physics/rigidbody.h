@@ -27,13 +27,13 @@ enum class ForceMode : int32_t {
 class Rigidbody final : public Component {
  public:
   float mass = 1;
-  float drag = 0;            // linear damping per second
-  float angularDrag = 0.05f; // angular damping per second
+  float drag = 0;             // linear damping per second
+  float angularDrag = 0.05f;  // angular damping per second
   bool useGravity = true;
   bool isKinematic = false;
   bool freezeRotation = false;
-  Vec3 velocity{0};          // world units per second
-  Vec3 angularVelocity{0};   // radians per second, world axes
+  Vec3 velocity{0};         // world units per second
+  Vec3 angularVelocity{0};  // radians per second, world axes
 
   ~Rigidbody() override;
 

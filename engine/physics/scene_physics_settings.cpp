@@ -12,7 +12,8 @@ void ScenePhysicsSettings::OnEnable() {
 
 void ScenePhysicsSettings::OnDisable() {
   if (!layers) return;
-  if (PhysicsWorld* world = FindPhysicsWorld(GetEngine()); world && world->Layers() == layers) world->SetLayers(nullptr);
+  if (PhysicsWorld* world = FindPhysicsWorld(GetEngine()); world && world->Layers() == layers)
+    world->SetLayers(nullptr);
 }
 
 void ScenePhysicsSettings::Reflect(reflect::TypeBuilder<ScenePhysicsSettings>& t) {

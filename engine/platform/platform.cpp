@@ -128,7 +128,8 @@ bool Window::Open(Engine& engine, const WindowDef& def, std::string* error) {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (def.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (def.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  m.window = SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, def.width, def.height, flags);
+  m.window =
+      SDL_CreateWindow(def.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, def.width, def.height, flags);
   if (!m.window) {
     if (error) *error = std::string("SDL could not open a window: ") + SDL_GetError();
     Close();
@@ -291,8 +292,7 @@ void SleepUntil(std::chrono::steady_clock::time_point when) {
   // time spent between reading the clock and going to sleep.
   const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(when.time_since_epoch()).count();
   timespec ts{time_t(ns / 1000000000), long(ns % 1000000000)};
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
-  }
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {}
 #else
   std::this_thread::sleep_until(when);
 #endif
@@ -415,7 +415,8 @@ int RunWindowed(Engine& engine, const WindowDef& def, int maxFrames, const std::
         slot = slot == Clock::time_point{} ? last + period : slot + period;
         if (now > slot + period) slot = now;
         if (now < slot) SleepUntil(slot);
-        if (def.printStats) rec.late.push_back(std::chrono::duration<double>(Clock::now() - std::max(slot, now)).count());
+        if (def.printStats)
+          rec.late.push_back(std::chrono::duration<double>(Clock::now() - std::max(slot, now)).count());
       } else {
         slot = {};
       }
@@ -441,25 +442,28 @@ int RunWindowed(Engine& engine, const WindowDef& def, int maxFrames, const std::
   if (def.printStats) {
     const FrameTimeStats st = ComputeFrameTimeStats(rec.frame, firstFrame);
     const FrameTimeStats busy = ComputeFrameTimeStats(rec.busy, firstFrame);
-    std::printf("window stats: %d frames (first %d left out) in %.2f s: %.1f fps; frame ms median %.2f, p99 %.2f, max %.2f; "
-                "p99/median %.2f; first frame drawn %.0f ms after start; %dx%d px, render scale %.2f; "
-                "busy ms median %.2f, p99 %.2f\n",
-                st.frames, FrameTimeStats::kWarmupFrames, st.seconds, st.fps, st.median * 1e3, st.p99 * 1e3, st.max * 1e3,
-                st.median > 0 ? st.p99 / st.median : 0.0, st.firstFrame * 1e3, pixelWidth, pixelHeight,
-                double(GetRenderSystem(engine).RenderScale()), busy.median * 1e3, busy.p99 * 1e3);
+    std::printf(
+        "window stats: %d frames (first %d left out) in %.2f s: %.1f fps; frame ms median %.2f, p99 %.2f, max %.2f; "
+        "p99/median %.2f; first frame drawn %.0f ms after start; %dx%d px, render scale %.2f; "
+        "busy ms median %.2f, p99 %.2f\n",
+        st.frames, FrameTimeStats::kWarmupFrames, st.seconds, st.fps, st.median * 1e3, st.p99 * 1e3, st.max * 1e3,
+        st.median > 0 ? st.p99 / st.median : 0.0, st.firstFrame * 1e3, pixelWidth, pixelHeight,
+        double(GetRenderSystem(engine).RenderScale()), busy.median * 1e3, busy.p99 * 1e3);
     // The wait's wake after its slot: the last frames' sleeps only (a load starts afresh).
     const FrameTimeStats late = ComputeFrameTimeStats(rec.late, 0);
-    std::printf("window cpu: main thread ms a frame median %.2f, p99 %.2f; process %.2f cores over the run (%.2f s of "
-                "processor in %.2f s); wait wakes ms after its slot median %.3f, p99 %.3f, max %.3f\n",
-                MedianOf(FrameRecord::Counted(rec.mainCpu)) * 1e3, ComputeFrameTimeStats(rec.mainCpu, 0).p99 * 1e3,
-                runSeconds > 0 ? runCpu / runSeconds : 0.0, runCpu, runSeconds, late.median * 1e3, late.p99 * 1e3,
-                late.max * 1e3);
+    std::printf(
+        "window cpu: main thread ms a frame median %.2f, p99 %.2f; process %.2f cores over the run (%.2f s of "
+        "processor in %.2f s); wait wakes ms after its slot median %.3f, p99 %.3f, max %.3f\n",
+        MedianOf(FrameRecord::Counted(rec.mainCpu)) * 1e3, ComputeFrameTimeStats(rec.mainCpu, 0).p99 * 1e3,
+        runSeconds > 0 ? runCpu / runSeconds : 0.0, runCpu, runSeconds, late.median * 1e3, late.p99 * 1e3,
+        late.max * 1e3);
     const auto overdraw = FrameRecord::Counted(rec.overdraw), rasterised = FrameRecord::Counted(rec.rasterised);
-    std::printf("window draw: draw calls median %d, max %d; triangles median %d, max %d; overdraw median %.2f, max %.2f; "
-                "rasterised per pixel median %.2f, max %.2f (%s)\n",
-                MedianOf(FrameRecord::Counted(rec.drawCalls)), MaxOf(FrameRecord::Counted(rec.drawCalls)),
-                MedianOf(FrameRecord::Counted(rec.triangles)), MaxOf(FrameRecord::Counted(rec.triangles)),
-                MedianOf(overdraw), MaxOf(overdraw), MedianOf(rasterised), MaxOf(rasterised), fragmentCounter.c_str());
+    std::printf(
+        "window draw: draw calls median %d, max %d; triangles median %d, max %d; overdraw median %.2f, max %.2f; "
+        "rasterised per pixel median %.2f, max %.2f (%s)\n",
+        MedianOf(FrameRecord::Counted(rec.drawCalls)), MaxOf(FrameRecord::Counted(rec.drawCalls)),
+        MedianOf(FrameRecord::Counted(rec.triangles)), MaxOf(FrameRecord::Counted(rec.triangles)), MedianOf(overdraw),
+        MaxOf(overdraw), MedianOf(rasterised), MaxOf(rasterised), fragmentCounter.c_str());
     std::fflush(stdout);
   }
   return result;

@@ -17,16 +17,16 @@ class Engine;
 
 struct WindowDef {
   std::string title = "Railstrike";
-  int width = 540;   // window size in screen units; portrait
+  int width = 540;  // window size in screen units; portrait
   int height = 960;
   bool resizable = true;
   bool fullscreen = false;
   bool vsync = true;
-  float maxFrameTime = 0.1f;  // longest measured frame handed to the engine, seconds
-  float fixedFrameTime = 0;   // above zero: every frame steps this much, whatever it took (reproducible pictures)
-  bool printStats = false;    // print frame rate and frame-time percentiles when the run ends
-  int frameRateCap = -1;      // frames a second the loop waits for: -1 the game's Time::targetFrameRate, 0 none
-  bool inspector = false;     // open with the inspector shown (where the window module has one)
+  float maxFrameTime = 0.1f;    // longest measured frame handed to the engine, seconds
+  float fixedFrameTime = 0;     // above zero: every frame steps this much, whatever it took (reproducible pictures)
+  bool printStats = false;      // print frame rate and frame-time percentiles when the run ends
+  int frameRateCap = -1;        // frames a second the loop waits for: -1 the game's Time::targetFrameRate, 0 none
+  bool inspector = false;       // open with the inspector shown (where the window module has one)
   std::string inspectorSelect;  // the node it shows at first, by name
   // When the process started, for the time to the first drawn frame; unset: when the loop started.
   std::chrono::steady_clock::time_point started{};
@@ -34,11 +34,11 @@ struct WindowDef {
 
 // Frame times of a window run, in seconds, as the loop measured them.
 struct FrameTimeStats {
-  int frames = 0;          // counted (the first kWarmupFrames are left out)
-  double seconds = 0;      // wall time of the counted frames
+  int frames = 0;      // counted (the first kWarmupFrames are left out)
+  double seconds = 0;  // wall time of the counted frames
   double fps = 0;
   double median = 0, p99 = 0, max = 0;
-  double firstFrame = 0;   // from start to the first presented frame
+  double firstFrame = 0;  // from start to the first presented frame
   static constexpr int kWarmupFrames = 30;
 };
 // Sorts a copy of the frame times; empty input gives zeros.

@@ -19,10 +19,10 @@ struct Loop {
   Engine* engine = nullptr;
   WebRunDef def;
   Window window;
-  double last = 0;      // ms, emscripten_get_now
+  double last = 0;  // ms, emscripten_get_now
   double started = 0;
   bool paused = false;
-  int allowed = 0;      // frames the page allows, in step-on-demand mode
+  int allowed = 0;  // frames the page allows, in step-on-demand mode
   int frames = 0;
   std::vector<std::pair<int, int>> fingers;  // the browser's touch ids to ours, while down
 };
@@ -35,8 +35,8 @@ void Frame(void*) {
   const float measured = float((now - l.last) / 1000.0);
   l.last = now;
   const float dt = l.def.fixedFrameTime > 0 ? l.def.fixedFrameTime
-                   : l.frames == 0         ? 1.0f / 60.0f
-                                           : std::min(l.def.window.maxFrameTime, measured);
+                   : l.frames == 0          ? 1.0f / 60.0f
+                                            : std::min(l.def.window.maxFrameTime, measured);
   l.window.PumpEvents();
   l.engine->Step(dt);
   if (l.def.afterFrame) l.def.afterFrame();
@@ -44,7 +44,11 @@ void Frame(void*) {
   profile::EndFrame();
   if (l.frames++ == 0) {
     const double ms = emscripten_get_now() - l.started;
-    EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame($0); }, ms);
+    EM_ASM(
+        {
+          if (Module.onFirstFrame) Module.onFirstFrame($0);
+        },
+        ms);
   }
   if (l.def.stepOnDemand) --l.allowed;
 }
@@ -60,7 +64,11 @@ int RunInBrowser(Engine& engine, const WebRunDef& def) {
   std::string error;
   if (!l.window.Open(engine, def.window, &error)) {
     log::Error("{}", error);
-    EM_ASM({ if (Module.onFailed) Module.onFailed(UTF8ToString($0)); }, error.c_str());
+    EM_ASM(
+        {
+          if (Module.onFailed) Module.onFailed(UTF8ToString($0));
+        },
+        error.c_str());
     return 1;
   }
   // Touches come from the page's own listeners (rs_touch), at the browser's sub-pixel

@@ -219,7 +219,8 @@ class TypeBuilder {
     MethodInfo m;
     m.name = name;
     m.arg = Traits::kArg;
-    if constexpr (Traits::kArg == ArgKind::Object) m.argObjectType = &typeid(std::remove_pointer_t<typename Traits::ArgType>);
+    if constexpr (Traits::kArg == ArgKind::Object)
+      m.argObjectType = &typeid(std::remove_pointer_t<typename Traits::ArgType>);
     m.invoke = [](void* self, const Value& v) {
       Traits::Invoke(static_cast<typename Traits::Class*>(static_cast<C*>(self)), v);
     };
@@ -254,7 +255,9 @@ class TypeBuilder {
 };
 
 template <class T>
-concept HasReflect = requires(TypeBuilder<T>& b) { T::Reflect(b); };
+concept HasReflect = requires(TypeBuilder<T>& b) {
+  T::Reflect(b);
+};
 
 // Registers T under `name`; T::Reflect(TypeBuilder<T>&) describes it when present.
 template <class T>

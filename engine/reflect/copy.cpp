@@ -64,8 +64,7 @@ void CopyField(const FieldInfo& f, void* d, const void* s, const Remap& remap) {
 
 void CopyFields(const TypeInfo& type, void* dst, const void* src, const Remap& remap) {
   // Bases first, so a derived field that shadows nothing is copied after its base's.
-  if (type.base && type.upcast)
-    CopyFields(*type.base, type.upcast(dst), type.upcast(const_cast<void*>(src)), remap);
+  if (type.base && type.upcast) CopyFields(*type.base, type.upcast(dst), type.upcast(const_cast<void*>(src)), remap);
   void* s = const_cast<void*>(src);
   for (auto& f : type.fields) CopyField(f, f.address(dst), f.address(s), remap);
 }
@@ -92,8 +91,7 @@ const FlatLayout& LayoutOf(const TypeInfo& type, Object& object) {
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     char* part = static_cast<char*>(type.AddressAs(self, *it));
     if (!part) continue;
-    for (auto& f : (*it)->fields)
-      slot->fields.push_back({&f, static_cast<char*>(f.address(part)) - self});
+    for (auto& f : (*it)->fields) slot->fields.push_back({&f, static_cast<char*>(f.address(part)) - self});
   }
   return *slot;
 }

@@ -20,9 +20,9 @@ namespace engine::reflect {
 
 struct FieldDescription {
   std::string name;
-  std::string kind;         // KindName: "int", "float", "list", "asset reference"...
-  std::string valueType;    // registered name of the enum, record or referenced type ("" if none or unregistered)
-  std::string defaultValue; // JSON text of a default-constructed instance's value ("" when it cannot be made)
+  std::string kind;          // KindName: "int", "float", "list", "asset reference"...
+  std::string valueType;     // registered name of the enum, record or referenced type ("" if none or unregistered)
+  std::string defaultValue;  // JSON text of a default-constructed instance's value ("" when it cannot be made)
   // Numbers, or the elements of a list of numbers: the allowed values, both ends
   // included; ±infinity for an unbounded end. `ranged` is false for a number
   // whose registration declares no range (which the registry's tests refuse).

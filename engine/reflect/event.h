@@ -70,10 +70,8 @@ class EventBase : public ConnectionSource {
       if (c.mode == PersistentCall::Mode::Constant) {
         m->invoke(self, c.constant);
       } else if (c.mode == PersistentCall::Mode::NoArgument || !value) {
-        if (m->invokeRaw)
-          m->invokeRaw(self, nullptr);
-        else
-          m->invoke(self, reflect::Value{});
+        if (m->invokeRaw) m->invokeRaw(self, nullptr);
+        else m->invoke(self, reflect::Value{});
       } else if constexpr (!std::is_void_v<T>) {
         m->invoke(self, reflect::detail::ToValue(*value));
       }
@@ -106,7 +104,9 @@ class ListenerList : public EventBase {
     return nextId_++;
   }
   // The listener for as long as the returned connection lasts (or this event does).
-  [[nodiscard]] Connection Connect(Fn fn) { return Connection(kListenerOps, nullptr, AddListener(std::move(fn)), this); }
+  [[nodiscard]] Connection Connect(Fn fn) {
+    return Connection(kListenerOps, nullptr, AddListener(std::move(fn)), this);
+  }
   // Room for n listeners, for a list that is subscribed to in the middle of play.
   void Reserve(size_t n) {
     fns_.reserve(n);

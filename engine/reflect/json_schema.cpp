@@ -66,10 +66,15 @@ json ValueSchema(const Registry& r, const FieldInfo& f) {
     case FieldKind::Vec2: s = Numbers(2); break;
     case FieldKind::Vec3: s = Numbers(3); break;
     case FieldKind::Quat:
-      s = {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", 3}, {"maxItems", 4},
+      s = {{"type", "array"},
+           {"items", {{"type", "number"}}},
+           {"minItems", 3},
+           {"maxItems", 4},
            {"description", "Euler angles in degrees [x, y, z] (or a quaternion [x, y, z, w])"}};
       break;
-    case FieldKind::Color: s = {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", 3}, {"maxItems", 4}}; break;
+    case FieldKind::Color:
+      s = {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", 3}, {"maxItems", 4}};
+      break;
     case FieldKind::Rect: s = Numbers(4); break;
     case FieldKind::Curve:
       s = {{"type", "array"},
@@ -80,7 +85,10 @@ json ValueSchema(const Registry& r, const FieldInfo& f) {
       if (f.minCount > 0) s["minItems"] = f.minCount;
       if (f.maxCount != std::numeric_limits<size_t>::max()) s["maxItems"] = f.maxCount;
       break;
-    case FieldKind::AssetRef: s = {{"type", json::array({"string", "null"})}, {"description", "an asset path: \"dir/file.json\" or \"dir/file.json#name\""}}; break;
+    case FieldKind::AssetRef:
+      s = {{"type", json::array({"string", "null"})},
+           {"description", "an asset path: \"dir/file.json\" or \"dir/file.json#name\""}};
+      break;
     case FieldKind::NodeRef:
     case FieldKind::ComponentRef:
       s = {{"type", json::array({"string", "null"})},
@@ -92,9 +100,7 @@ json ValueSchema(const Registry& r, const FieldInfo& f) {
       s = Nullable(TypedObject(kinds, "typed."));
       break;
     }
-    case FieldKind::Event:
-      s = {{"type", "array"}, {"items", Ref("call")}};
-      break;
+    case FieldKind::Event: s = {{"type", "array"}, {"items", Ref("call")}}; break;
   }
   if (!s.contains("description") && !s.contains("$ref")) s["description"] = FieldKindText(f);
   return s;
@@ -145,7 +151,10 @@ json Definitions(const Registry& r) {
         {"active", {{"type", "boolean"}}},
         {"transform",
          {{"type", "object"},
-          {"properties", {{"position", Numbers(3)}, {"rotation", {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", 3}, {"maxItems", 4}}}, {"scale", Numbers(3)}}},
+          {"properties",
+           {{"position", Numbers(3)},
+            {"rotation", {{"type", "array"}, {"items", {{"type", "number"}}}, {"minItems", 3}, {"maxItems", 4}}},
+            {"scale", Numbers(3)}}},
           {"additionalProperties", false}}},
         {"components", {{"type", "array"}, {"items", Ref("component")}}},
         {"children", {{"type", "array"}, {"items", Ref("node")}}},
@@ -167,14 +176,16 @@ std::vector<SchemaFile> ContentSchemas(const Registry& r) {
                       {"title", "Railstrike content: the registered types"},
                       {"description", "Made by railstrike --schema from the type registry; the other schemas use it."},
                       {"definitions", Definitions(r)}};
-  json asset = {{"$schema", draft},
-                {"title", "Railstrike asset file"},
-                {"description", "One asset {\"type\": ...} or named sub-assets {\"assets\": {name: {\"type\": ...}}}"},
-                {"anyOf", json::array({shared("asset"),
-                                       json{{"type", "object"},
-                                            {"required", {"assets"}},
-                                            {"properties", {{"assets", {{"type", "object"}, {"additionalProperties", shared("asset")}}}}},
-                                            {"additionalProperties", false}}})}};
+  json asset = {
+      {"$schema", draft},
+      {"title", "Railstrike asset file"},
+      {"description", "One asset {\"type\": ...} or named sub-assets {\"assets\": {name: {\"type\": ...}}}"},
+      {"anyOf",
+       json::array({shared("asset"),
+                    json{{"type", "object"},
+                         {"required", {"assets"}},
+                         {"properties", {{"assets", {{"type", "object"}, {"additionalProperties", shared("asset")}}}}},
+                         {"additionalProperties", false}}})}};
   auto nodes = [&](const char* title, bool one) {
     json list = {{"type", "array"}, {"items", shared("node")}};
     if (one) list["minItems"] = list["maxItems"] = 1;

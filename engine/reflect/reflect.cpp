@@ -8,16 +8,30 @@
 namespace engine::reflect {
 
 const char* KindName(FieldKind kind) {
-  static constexpr const char* kNames[] = {"bool",    "int",    "float",     "string",  "enum",    "vector2",
-                                           "vector3", "rotation", "colour",  "rect",    "curve",   "list",
-                                           "asset reference", "node reference", "component reference",
-                                           "record", "polymorphic record", "event"};
+  static constexpr const char* kNames[] = {"bool",
+                                           "int",
+                                           "float",
+                                           "string",
+                                           "enum",
+                                           "vector2",
+                                           "vector3",
+                                           "rotation",
+                                           "colour",
+                                           "rect",
+                                           "curve",
+                                           "list",
+                                           "asset reference",
+                                           "node reference",
+                                           "component reference",
+                                           "record",
+                                           "polymorphic record",
+                                           "event"};
   return kNames[static_cast<int>(kind)];
 }
 
 const char* ArgKindName(ArgKind kind) {
-  static constexpr const char* kNames[] = {"none",    "bool",     "int",    "float", "string",
-                                           "vector2", "vector3",  "rotation", "colour", "object"};
+  static constexpr const char* kNames[] = {"none",    "bool",    "int",      "float",  "string",
+                                           "vector2", "vector3", "rotation", "colour", "object"};
   return kNames[static_cast<int>(kind)];
 }
 
@@ -34,18 +48,46 @@ ArgKind KindOf(const Value& v) {
 
 int64_t ReadEnum(const void* a, uint8_t size) {
   switch (size) {
-    case 1: { int8_t v; std::memcpy(&v, a, 1); return v; }
-    case 2: { int16_t v; std::memcpy(&v, a, 2); return v; }
-    case 4: { int32_t v; std::memcpy(&v, a, 4); return v; }
-    default: { int64_t v; std::memcpy(&v, a, 8); return v; }
+    case 1: {
+      int8_t v;
+      std::memcpy(&v, a, 1);
+      return v;
+    }
+    case 2: {
+      int16_t v;
+      std::memcpy(&v, a, 2);
+      return v;
+    }
+    case 4: {
+      int32_t v;
+      std::memcpy(&v, a, 4);
+      return v;
+    }
+    default: {
+      int64_t v;
+      std::memcpy(&v, a, 8);
+      return v;
+    }
   }
 }
 
 void WriteEnum(void* a, uint8_t size, int64_t value) {
   switch (size) {
-    case 1: { auto v = static_cast<int8_t>(value); std::memcpy(a, &v, 1); break; }
-    case 2: { auto v = static_cast<int16_t>(value); std::memcpy(a, &v, 2); break; }
-    case 4: { auto v = static_cast<int32_t>(value); std::memcpy(a, &v, 4); break; }
+    case 1: {
+      auto v = static_cast<int8_t>(value);
+      std::memcpy(a, &v, 1);
+      break;
+    }
+    case 2: {
+      auto v = static_cast<int16_t>(value);
+      std::memcpy(a, &v, 2);
+      break;
+    }
+    case 4: {
+      auto v = static_cast<int32_t>(value);
+      std::memcpy(a, &v, 4);
+      break;
+    }
     default: std::memcpy(a, &value, 8);
   }
 }
@@ -176,7 +218,8 @@ bool ResolveField(Registry& r, FieldInfo& f, const TypeInfo& owner, std::string*
   if (f.holdsType) {
     f.holds = r.Find(*f.holdsType);
     if (!f.holds) {
-      if (error) *error = fmt::format("{}.{}: the component type its template must hold is not registered", owner.name, f.name);
+      if (error)
+        *error = fmt::format("{}.{}: the component type its template must hold is not registered", owner.name, f.name);
       return false;
     }
   }

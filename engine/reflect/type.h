@@ -33,8 +33,24 @@ namespace engine::reflect {
 enum class Category : uint8_t { Component, Asset, Record, Enum, Object };
 
 enum class FieldKind : uint8_t {
-  Bool, Int, Float, String, Enum, Vec2, Vec3, Quat /* written as Euler degrees */, Color, Rect, Curve,
-  List, AssetRef, NodeRef, ComponentRef, Record /* embedded by value */, RecordPtr /* polymorphic, owned */, Event
+  Bool,
+  Int,
+  Float,
+  String,
+  Enum,
+  Vec2,
+  Vec3,
+  Quat /* written as Euler degrees */,
+  Color,
+  Rect,
+  Curve,
+  List,
+  AssetRef,
+  NodeRef,
+  ComponentRef,
+  Record /* embedded by value */,
+  RecordPtr /* polymorphic, owned */,
+  Event
 };
 const char* KindName(FieldKind kind);
 
@@ -98,7 +114,7 @@ struct FieldInfo {
 
   Access access = Access::Unstated;  // references to shared values and events: read, written or both
 
-  uint8_t enumSize = 0;          // bytes of an enum's underlying type
+  uint8_t enumSize = 0;              // bytes of an enum's underlying type
   ArgKind eventArg = ArgKind::None;  // argument of an Event field
   // Events: the event object in a slot (its persistent calls are read, copied and written through it).
   EventBase* (*eventGet)(void* slot) = nullptr;
@@ -139,15 +155,15 @@ struct TypeInfo {
   const std::type_info* cppType = nullptr;
   const std::type_info* baseCppType = nullptr;
   const TypeInfo* base = nullptr;
-  void* (*upcast)(void* self) = nullptr;  // own address to the base's address
-  void* (*mostDerived)(Object* object) = nullptr;  // Object* to this type's address (objects only)
+  void* (*upcast)(void* self) = nullptr;                // own address to the base's address
+  void* (*mostDerived)(Object* object) = nullptr;       // Object* to this type's address (objects only)
   std::unique_ptr<Object> (*createObject)() = nullptr;  // components and assets
   Record* (*createRecord)() = nullptr;                  // polymorphic records
   void* (*asRecordAddress)(Record* r) = nullptr;        // Record* to this type's address
-  std::vector<FieldInfo> fields;      // own fields, in declaration order
-  std::vector<MethodInfo> methods;    // own methods
+  std::vector<FieldInfo> fields;                        // own fields, in declaration order
+  std::vector<MethodInfo> methods;                      // own methods
   std::vector<Enumerator> enumerators;
-  CheckFn check = nullptr;            // own check; the loader also runs the bases' checks
+  CheckFn check = nullptr;  // own check; the loader also runs the bases' checks
   // A default-constructed instance (null when T has no default constructor), for
   // listing the defaults of fields (see describe.h).
   std::shared_ptr<void> (*makeDefault)() = nullptr;

@@ -99,7 +99,8 @@ size_t Distance(std::string_view a, std::string_view b) {
   for (size_t i = 1; i <= a.size(); ++i) {
     cur[0] = i;
     for (size_t j = 1; j <= b.size(); ++j) {
-      const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) == std::tolower(static_cast<unsigned char>(b[j - 1]));
+      const bool same =
+          std::tolower(static_cast<unsigned char>(a[i - 1])) == std::tolower(static_cast<unsigned char>(b[j - 1]));
       cur[j] = std::min({prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + (same ? 0 : 1)});
     }
     std::swap(prev, cur);
@@ -122,7 +123,8 @@ std::string TypeBlock(const TypeInfo& t, bool markdown) {
     return out;
   }
   auto fields = FieldsWithOwners(t);
-  if (!fields.empty() && markdown) out += "| field | kind | default | range | from |\n| --- | --- | --- | --- | --- |\n";
+  if (!fields.empty() && markdown)
+    out += "| field | kind | default | range | from |\n| --- | --- | --- | --- | --- |\n";
   for (auto& [owner, f] : fields) {
     const std::string def = DefaultText(t, *owner, *f);
     std::string range = RangeText(*f);
@@ -148,8 +150,10 @@ std::string TypeBlock(const TypeInfo& t, bool markdown) {
   std::string methods;
   for (const TypeInfo* o = &t; o; o = o->base)
     for (const MethodInfo& m : o->methods)
-      methods += (methods.empty() ? "" : ", ") + m.name + (m.arg == ArgKind::None ? "()" : std::string("(") + ArgKindName(m.arg) + ")");
-  if (!methods.empty()) out += (markdown ? "Methods (for events): " : "  methods: ") + methods + "\n" + (markdown ? "\n" : "");
+      methods += (methods.empty() ? "" : ", ") + m.name +
+                 (m.arg == ArgKind::None ? "()" : std::string("(") + ArgKindName(m.arg) + ")");
+  if (!methods.empty())
+    out += (markdown ? "Methods (for events): " : "  methods: ") + methods + "\n" + (markdown ? "\n" : "");
   return out;
 }
 
@@ -181,7 +185,8 @@ std::string RangeText(const FieldInfo& f) {
     // How many items a list may hold, then what each must be.
     if (f.minCount > 0 || f.maxCount != std::numeric_limits<size_t>::max())
       out = std::to_string(f.minCount) + " to " +
-            (f.maxCount == std::numeric_limits<size_t>::max() ? std::string("any") : std::to_string(f.maxCount)) + " items";
+            (f.maxCount == std::numeric_limits<size_t>::max() ? std::string("any") : std::to_string(f.maxCount)) +
+            " items";
     if (f.element) {
       const std::string each = RangeText(*f.element);
       if (!each.empty()) out += (out.empty() ? "" : ", each ") + each;

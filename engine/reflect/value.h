@@ -32,15 +32,42 @@ template <ArgKind K>
 struct Canonical {
   using Type = void;
 };
-template <> struct Canonical<ArgKind::Bool> { using Type = bool; };
-template <> struct Canonical<ArgKind::Int> { using Type = int32_t; };
-template <> struct Canonical<ArgKind::Float> { using Type = float; };
-template <> struct Canonical<ArgKind::String> { using Type = std::string; };
-template <> struct Canonical<ArgKind::Vec2> { using Type = Vec2; };
-template <> struct Canonical<ArgKind::Vec3> { using Type = Vec3; };
-template <> struct Canonical<ArgKind::Quat> { using Type = Quat; };
-template <> struct Canonical<ArgKind::Color> { using Type = Color; };
-template <> struct Canonical<ArgKind::Object> { using Type = Object*; };
+template <>
+struct Canonical<ArgKind::Bool> {
+  using Type = bool;
+};
+template <>
+struct Canonical<ArgKind::Int> {
+  using Type = int32_t;
+};
+template <>
+struct Canonical<ArgKind::Float> {
+  using Type = float;
+};
+template <>
+struct Canonical<ArgKind::String> {
+  using Type = std::string;
+};
+template <>
+struct Canonical<ArgKind::Vec2> {
+  using Type = Vec2;
+};
+template <>
+struct Canonical<ArgKind::Vec3> {
+  using Type = Vec3;
+};
+template <>
+struct Canonical<ArgKind::Quat> {
+  using Type = Quat;
+};
+template <>
+struct Canonical<ArgKind::Color> {
+  using Type = Color;
+};
+template <>
+struct Canonical<ArgKind::Object> {
+  using Type = Object*;
+};
 
 // True when an argument of type T is already in its kind's canonical type, so an
 // event of T can hand its argument to invokeRaw as it is.
@@ -96,7 +123,8 @@ inline Value ToValue(const A& a) {
     if constexpr (std::is_base_of_v<Object, std::remove_cv_t<std::remove_pointer_t<T>>>)
       return Value(Handle<Object>(const_cast<Object*>(static_cast<const Object*>(a))));
     else
-      return Value(Handle<Object>(a ? dynamic_cast<Object*>(const_cast<std::remove_cv_t<std::remove_pointer_t<T>>*>(a)) : nullptr));
+      return Value(Handle<Object>(a ? dynamic_cast<Object*>(const_cast<std::remove_cv_t<std::remove_pointer_t<T>>*>(a))
+                                    : nullptr));
   } else if constexpr (std::is_same_v<T, std::string_view>) return Value(std::string(a));
   else return Value(a);
 }

@@ -91,13 +91,18 @@ void Camera::OnDisable() { GetRenderSystem(GetEngine()).Remove(this); }
 
 void Camera::Reflect(reflect::TypeBuilder<Camera>& t) {
   t.Base<Component>()
-      .Field<&Camera::fieldOfView>("fieldOfView").Range(1, 179)
-      .Field<&Camera::nearClipPlane>("nearClipPlane").Range(0.0001, 100000)
-      .Field<&Camera::farClipPlane>("farClipPlane").Range(0.001, 1e7)
+      .Field<&Camera::fieldOfView>("fieldOfView")
+      .Range(1, 179)
+      .Field<&Camera::nearClipPlane>("nearClipPlane")
+      .Range(0.0001, 100000)
+      .Field<&Camera::farClipPlane>("farClipPlane")
+      .Range(0.001, 1e7)
       .Field<&Camera::clearFlags>("clearFlags")
       .Field<&Camera::backgroundColor>("backgroundColor")
-      .Field<&Camera::depth>("depth").Range(-1000, 1000)
-      .Field<&Camera::cullingMask>("cullingMask").AnyFinite();
+      .Field<&Camera::depth>("depth")
+      .Range(-1000, 1000)
+      .Field<&Camera::cullingMask>("cullingMask")
+      .AnyFinite();
 }
 
 }  // namespace engine

@@ -23,8 +23,8 @@ class Camera : public Component {
   float farClipPlane = 1000;
   CameraClearFlags clearFlags = CameraClearFlags::Skybox;
   Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
-  float depth = 0;          // cameras draw in increasing depth
-  int32_t cullingMask = -1; // layers drawn, one bit per layer
+  float depth = 0;           // cameras draw in increasing depth
+  int32_t cullingMask = -1;  // layers drawn, one bit per layer
 
   // The first enabled camera tagged "MainCamera" on an active node of the current engine, or null.
   static Camera* Main();

@@ -56,8 +56,7 @@ void FragmentCounter::Init() {
 #endif
   shaded_.Init(GL_SAMPLES_PASSED);
   if (HasExtension("GL_ARB_pipeline_statistics_query")) rasterised_.Init(kFragmentShaderInvocations);
-  while (glGetError() != GL_NO_ERROR) {
-  }
+  while (glGetError() != GL_NO_ERROR) {}
 }
 
 FragmentCounter::~FragmentCounter() {

@@ -77,7 +77,8 @@ class GlGpu final : public RenderSystem::Gpu {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), (void*)offsetof(ParticleVertex, uv));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ParticleVertex), (void*)offsetof(ParticleVertex, color));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(ParticleVertex),
+                          (void*)offsetof(ParticleVertex, color));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), (void*)offsetof(ParticleVertex, round));
 
@@ -92,7 +93,8 @@ class GlGpu final : public RenderSystem::Gpu {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex), (void*)offsetof(OverlayVertex, uv));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(OverlayVertex), (void*)offsetof(OverlayVertex, color));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(OverlayVertex),
+                          (void*)offsetof(OverlayVertex, color));
     glBindVertexArray(0);
 
     textures_.Init();
@@ -134,7 +136,7 @@ class GlGpu final : public RenderSystem::Gpu {
                                               std::max(1, int(std::lround(float(h) * scale))));
     glBindFramebuffer(GL_FRAMEBUFFER, scaled_ ? target_ : 0);
     glViewport(0, 0, scaled_ ? targetWidth_ : w, scaled_ ? targetHeight_ : h);
-    cleared_ = false;  // the first camera clears (see Clear); a frame without one is cleared in EndScene
+    cleared_ = false;        // the first camera clears (see Clear); a frame without one is cleared in EndScene
     textures_.FreeUnused();  // once a frame
   }
 
@@ -146,7 +148,8 @@ class GlGpu final : public RenderSystem::Gpu {
     if (!scaled_) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, targetWidth_, targetHeight_, 0, 0, sceneWidth_, sceneHeight_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBlitFramebuffer(0, 0, targetWidth_, targetHeight_, 0, 0, sceneWidth_, sceneHeight_, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, sceneWidth_, sceneHeight_);
     scaled_ = false;
@@ -157,7 +160,8 @@ class GlGpu final : public RenderSystem::Gpu {
     depthOnScreen_ = true;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, targetWidth_, targetHeight_, 0, 0, sceneWidth_, sceneHeight_, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, targetWidth_, targetHeight_, 0, 0, sceneWidth_, sceneHeight_, GL_DEPTH_BUFFER_BIT,
+                      GL_NEAREST);
     while (glGetError() != GL_NO_ERROR) {
     }  // a depth format the screen does not share: the layer then draws over the scene
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -190,10 +194,8 @@ class GlGpu final : public RenderSystem::Gpu {
       const Material* mat = r->DrawnMaterial();
       float depth = glm::dot(c - camPos, camForward);
       const bool fogged = fog.enabled && glm::distance(c, camPos) + mb.radius * scale > fog.start;
-      if (mat && mat->IsTransparent())
-        blended_.push_back({r, depth, true});
-      else
-        opaque_.push_back({r, depth, fogged});
+      if (mat && mat->IsTransparent()) blended_.push_back({r, depth, true});
+      else opaque_.push_back({r, depth, fogged});
     }
     // The near, unfogged meshes first, by mesh for instancing, then near to far so the
     // depth test rejects hidden pixels early.
@@ -201,7 +203,8 @@ class GlGpu final : public RenderSystem::Gpu {
       if (a.fogged != b.fogged) return b.fogged;
       return a.renderer->mesh != b.renderer->mesh ? a.renderer->mesh < b.renderer->mesh : a.depth < b.depth;
     });
-    std::stable_sort(blended_.begin(), blended_.end(), [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+    std::stable_sort(blended_.begin(), blended_.end(),
+                     [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
 
     instances_.clear();
     for (const DrawItem& d : opaque_) PushInstance(*d.renderer);
@@ -271,7 +274,8 @@ class GlGpu final : public RenderSystem::Gpu {
         }
       }
       if (c.texture) glBindTexture(GL_TEXTURE_2D, textures_.For(c.texture));
-      glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT, (void*)(uintptr_t(c.firstIndex) * sizeof(uint32_t)));
+      glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT,
+                     (void*)(uintptr_t(c.firstIndex) * sizeof(uint32_t)));
       ++stats.drawCalls;
       stats.overlayTriangles += int(c.indexCount / 3);
       stats.triangles += int(c.indexCount / 3);
@@ -372,7 +376,8 @@ class GlGpu final : public RenderSystem::Gpu {
     lights.clear();
     for (Light* l : lists.lights.items)
       if (l && l->type == LightType::Directional) lights.push_back(l);
-    std::stable_sort(lights.begin(), lights.end(), [](const Light* a, const Light* b) { return a->intensity > b->intensity; });
+    std::stable_sort(lights.begin(), lights.end(),
+                     [](const Light* a, const Light* b) { return a->intensity > b->intensity; });
     int count = int(std::min<size_t>(4, lights.size()));
     float dirs[12] = {}, colors[12] = {};
     for (int i = 0; i < count; ++i) {
@@ -395,7 +400,8 @@ class GlGpu final : public RenderSystem::Gpu {
 
   GLuint LinkMesh(bool fog, std::string& error) {
     const std::string head = std::string("#version 330 core\n") + (fog ? "#define FOG\n" : "");
-    return shaders::Link((head + shaders::kMeshVs).c_str(), (head + shaders::kMeshFs).c_str(), fog ? "fogged mesh" : "mesh", error);
+    return shaders::Link((head + shaders::kMeshVs).c_str(), (head + shaders::kMeshFs).c_str(),
+                         fog ? "fogged mesh" : "mesh", error);
   }
 
   // Fog and the screen cover. A shader lays the cover over each colour it writes: laying one
@@ -410,7 +416,10 @@ class GlGpu final : public RenderSystem::Gpu {
   // A colour as written (clamped) with the cover laid over it.
   Color Covered(Color c) const {
     const float k = cover_.a;
-    auto over = [k](float v, float on) { v = Clamp01(v); return v + (on - v) * k; };
+    auto over = [k](float v, float on) {
+      v = Clamp01(v);
+      return v + (on - v) * k;
+    };
     return {over(c.r, cover_.r), over(c.g, cover_.g), over(c.b, cover_.b), c.a};
   }
 
@@ -447,7 +456,8 @@ class GlGpu final : public RenderSystem::Gpu {
   }
 
   // The dome, then the sun's quad over it, both at the far plane behind what is drawn.
-  void DrawSky(const Camera& cam, const RenderSettings& settings, const Mat4& view, const Mat4& proj, RenderStats& stats) {
+  void DrawSky(const Camera& cam, const RenderSettings& settings, const Mat4& view, const Mat4& proj,
+               RenderStats& stats) {
     const SkyMaterial* sky = settings.Skybox();
     if (cam.clearFlags != CameraClearFlags::Skybox || !sky) return;
     const Mat4 rotViewProj = proj * Mat4(glm::mat3(view));
@@ -532,13 +542,15 @@ class GlGpu final : public RenderSystem::Gpu {
       // Age 0 is the head (start values), age `time` the tail (end values).
       float k = Clamp01(pts[i].second / life);
       float w = (t.startWidth + (t.endWidth - t.startWidth) * k) * 0.5f;
-      Color c{t.startColor.r + (t.endColor.r - t.startColor.r) * k, t.startColor.g + (t.endColor.g - t.startColor.g) * k,
-              t.startColor.b + (t.endColor.b - t.startColor.b) * k, t.startColor.a + (t.endColor.a - t.startColor.a) * k};
+      Color c{
+          t.startColor.r + (t.endColor.r - t.startColor.r) * k, t.startColor.g + (t.endColor.g - t.startColor.g) * k,
+          t.startColor.b + (t.endColor.b - t.startColor.b) * k, t.startColor.a + (t.endColor.a - t.startColor.a) * k};
       uint32_t col = PackColor(c);
       uint32_t base = uint32_t(particleVerts_.size());
       particleVerts_.push_back({p - side * w, {float(i), 0}, col, 0});
       particleVerts_.push_back({p + side * w, {float(i), 1}, col, 0});
-      if (i + 1 < pts.size()) particleIdx_.insert(particleIdx_.end(), {base, base + 1, base + 3, base, base + 3, base + 2});
+      if (i + 1 < pts.size())
+        particleIdx_.insert(particleIdx_.end(), {base, base + 1, base + 3, base, base + 3, base + 2});
     }
     stats.trailPoints += int(pts.size());
   }
@@ -574,10 +586,11 @@ class GlGpu final : public RenderSystem::Gpu {
   GLsizei refusedWidth_ = 0, refusedHeight_ = 0;  // the last size GL refused a target of
   bool scaled_ = false;
   bool depthOnScreen_ = true;
-  bool cleared_ = false;  // whether this frame's target was cleared yet
+  bool cleared_ = false;     // whether this frame's target was cleared yet
   Color cover_{0, 0, 0, 0};  // laid over this frame's scene (OverlayDrawList::ScreenCover)
 
-  GLint uParticleViewProj_ = -1, uParticleCamera_ = -1, uParticleFog_ = -1, uParticleFogRange_ = -1, uParticleTint_ = -1;
+  GLint uParticleViewProj_ = -1, uParticleCamera_ = -1, uParticleFog_ = -1, uParticleFogRange_ = -1,
+        uParticleTint_ = -1;
   GLint uOverlayViewProj_ = -1, uOverlayTexture_ = -1, uOverlayPlainViewProj_ = -1;
 
   Vec4 planes_[6];

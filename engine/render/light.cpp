@@ -11,7 +11,11 @@ void Light::OnEnable() { GetRenderSystem(GetEngine()).Add(this); }
 void Light::OnDisable() { GetRenderSystem(GetEngine()).Remove(this); }
 
 void Light::Reflect(reflect::TypeBuilder<Light>& t) {
-  t.Base<Component>().Field<&Light::type>("lightType").Field<&Light::color>("color").Field<&Light::intensity>("intensity").Range(0, 100);
+  t.Base<Component>()
+      .Field<&Light::type>("lightType")
+      .Field<&Light::color>("color")
+      .Field<&Light::intensity>("intensity")
+      .Range(0, 100);
 }
 
 }  // namespace engine

@@ -41,7 +41,8 @@ struct Builder {
 
 // A point on a ring of the sphere-like shapes: `ring` angle from the top, `seg` around Y.
 Vec3 Spherical(float radius, float polar, float azimuth) {
-  return {radius * std::sin(polar) * std::cos(azimuth), radius * std::cos(polar), radius * std::sin(polar) * std::sin(azimuth)};
+  return {radius * std::sin(polar) * std::cos(azimuth), radius * std::cos(polar),
+          radius * std::sin(polar) * std::sin(azimuth)};
 }
 
 MeshData Cube() {

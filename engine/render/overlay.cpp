@@ -11,8 +11,7 @@ uint32_t PackColor(Color c) {
 }
 
 Color UnpackColor(uint32_t c) {
-  return {float(c & 0xffu) / 255, float((c >> 8) & 0xffu) / 255, float((c >> 16) & 0xffu) / 255,
-          float(c >> 24) / 255};
+  return {float(c & 0xffu) / 255, float((c >> 8) & 0xffu) / 255, float((c >> 16) & 0xffu) / 255, float(c >> 24) / 255};
 }
 
 namespace {
@@ -32,8 +31,7 @@ bool QuadHolds(const OverlayVertex* q, Vec2 p) {
 bool TakesInTheScreen(const OverlayDrawList::Layer& layer, const TextureSource* texture, const OverlayVertex* v,
                       size_t vertexCount, const uint32_t* indices, size_t indexCount) {
   static const uint32_t kQuad[6] = {0, 1, 2, 0, 2, 3};
-  if (texture || layer.screen.x <= 0 || vertexCount != 4 || indexCount != 6 ||
-      !std::equal(indices, indices + 6, kQuad))
+  if (texture || layer.screen.x <= 0 || vertexCount != 4 || indexCount != 6 || !std::equal(indices, indices + 6, kQuad))
     return false;
   for (size_t i = 1; i < 4; ++i)
     if (v[i].color != v[0].color) return false;

@@ -120,8 +120,7 @@ void ParticleSystem::EmitOne() {
       dir = glm::normalize(Vec3(disc * spread, 1));
       break;
     }
-    case ParticleShape::Point:
-      break;
+    case ParticleShape::Point: break;
   }
   Particle p;
   p.lifetime = std::max(0.001f, random_.Range(startLifetime.x, startLifetime.y));
@@ -207,7 +206,9 @@ Vec3 ParticleSystem::WorldPosition(const Particle& p) const {
   return GetNode()->TransformPoint(p.position);
 }
 
-Color ParticleSystem::ColorAt(const Particle& p) const { return MixColor(startColor, endColor, Clamp01(p.age / p.lifetime)); }
+Color ParticleSystem::ColorAt(const Particle& p) const {
+  return MixColor(startColor, endColor, Clamp01(p.age / p.lifetime));
+}
 
 float ParticleSystem::SizeAt(const Particle& p) const {
   float t = Clamp01(p.age / p.lifetime);
@@ -228,34 +229,41 @@ Bounds ParticleSystem::GetBounds() const {
 }
 
 void ParticleBurst::Reflect(reflect::TypeBuilder<ParticleBurst>& t) {
-  t.Field<&ParticleBurst::time>("time").Range(0, 3600).Field<&ParticleBurst::count>("count").Range(0, ParticleSystem::kMaxParticles);
+  t.Field<&ParticleBurst::time>("time").Range(0, 3600).Field<&ParticleBurst::count>("count").Range(
+      0, ParticleSystem::kMaxParticles);
 }
 
 void ParticleSystem::Reflect(reflect::TypeBuilder<ParticleSystem>& t) {
   using P = ParticleSystem;
   t.Base<Renderer>()
-      .Field<&P::duration>("duration").Range(0.001, 3600)
+      .Field<&P::duration>("duration")
+      .Range(0.001, 3600)
       .Field<&P::looping>("looping")
       .Field<&P::playOnAwake>("playOnAwake")
       .Field<&P::startLifetime>("startLifetime")
       .Field<&P::startSpeed>("startSpeed")
       .Field<&P::startSize>("startSize")
-      .Field<&P::endSizeScale>("endSizeScale").Range(0, 1000)
+      .Field<&P::endSizeScale>("endSizeScale")
+      .Range(0, 1000)
       .Field<&P::startColor>("startColor")
       .Field<&P::endColor>("endColor")
-      .Field<&P::gravityModifier>("gravityModifier").Range(-100, 100)
+      .Field<&P::gravityModifier>("gravityModifier")
+      .Range(-100, 100)
       .Field<&P::emissionRate>("emissionRate")
       .Range(0, kMaxEmissionRate)
       .Field<&P::bursts>("bursts")
       .Field<&P::maxParticles>("maxParticles")
       .Range(0, kMaxParticles)
       .Field<&P::shape>("shape")
-      .Field<&P::shapeRadius>("shapeRadius").Range(0, 1000)
-      .Field<&P::shapeAngle>("shapeAngle").Range(0, 180)
+      .Field<&P::shapeRadius>("shapeRadius")
+      .Range(0, 1000)
+      .Field<&P::shapeAngle>("shapeAngle")
+      .Range(0, 180)
       .Field<&P::simulationSpace>("simulationSpace")
       .Field<&P::look>("look")
       .Field<&P::stopAction>("stopAction")
-      .Field<&P::randomSeed>("randomSeed").AnyFinite()
+      .Field<&P::randomSeed>("randomSeed")
+      .AnyFinite()
       .Field<&P::onStopped>("onStopped")
       .Method<static_cast<void (P::*)()>(&P::Play)>("Play")
       .Method<static_cast<void (P::*)()>(&P::Stop)>("Stop")

@@ -53,20 +53,20 @@ class ParticleSystem : public Renderer {
   Vec2 startLifetime{1, 1};  // random between x and y
   Vec2 startSpeed{5, 5};
   Vec2 startSize{0.2f, 0.2f};
-  float endSizeScale = 1;    // size at the end of life, times the start size
+  float endSizeScale = 1;  // size at the end of life, times the start size
   Color startColor{1, 1, 1, 1};
   Color endColor{1, 1, 1, 1};
-  float gravityModifier = 0; // times 9.81 downwards
-  float emissionRate = 10;   // particles per second
+  float gravityModifier = 0;  // times 9.81 downwards
+  float emissionRate = 10;    // particles per second
   std::vector<ParticleBurst> bursts;
   int32_t maxParticles = 1000;
   ParticleShape shape = ParticleShape::Cone;
   float shapeRadius = 0.5f;
-  float shapeAngle = 25;     // cone half-angle, degrees
+  float shapeAngle = 25;  // cone half-angle, degrees
   ParticleSpace simulationSpace = ParticleSpace::Local;
   ParticleLook look = ParticleLook::Circle;
   ParticleStopAction stopAction = ParticleStopAction::None;
-  int32_t randomSeed = 0;    // 0: a seed of its own, in creation order
+  int32_t randomSeed = 0;  // 0: a seed of its own, in creation order
   Event<> onStopped;
 
   struct Particle {

@@ -78,14 +78,17 @@ void SkyMaterial::Reflect(reflect::TypeBuilder<SkyMaterial>& t) {
       .Field<&SkyMaterial::sun>("sun")
       .Field<&SkyMaterial::sunDirection>("sunDirection")
       .Field<&SkyMaterial::sunColor>("sunColor")
-      .Field<&SkyMaterial::sunSize>("sunSize").Range(0, 1);
+      .Field<&SkyMaterial::sunSize>("sunSize")
+      .Range(0, 1);
 }
 
 void FogSettings::Reflect(reflect::TypeBuilder<FogSettings>& t) {
   t.Field<&FogSettings::enabled>("enabled")
       .Field<&FogSettings::color>("color")
-      .Field<&FogSettings::start>("start").Range(0, 1e6)
-      .Field<&FogSettings::end>("end").Range(0, 1e6);
+      .Field<&FogSettings::start>("start")
+      .Range(0, 1e6)
+      .Field<&FogSettings::end>("end")
+      .Range(0, 1e6);
 }
 
 void SceneRenderSettings::Reflect(reflect::TypeBuilder<SceneRenderSettings>& t) {

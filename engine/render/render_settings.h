@@ -19,7 +19,7 @@ class SkyMaterial : public Asset {
   bool sun = true;
   Vec3 sunDirection{0.3f, 0.8f, 0.5f};  // towards the sun
   Color sunColor{1, 0.95f, 0.8f, 1};
-  float sunSize = 0.04f;                 // angular radius, radians
+  float sunSize = 0.04f;  // angular radius, radians
 
   // A new, independent copy (themes give each level its own).
   std::unique_ptr<SkyMaterial> Clone() const;

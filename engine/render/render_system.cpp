@@ -16,8 +16,10 @@
 namespace engine {
 
 RenderSystem::RenderSystem(Engine& engine) : engine_(engine), lists_(std::make_unique<Lists>()) {
-  drawHook_ = engine_.AddPhaseHook(Phase::Draw, kDrawOrder, [this](float) { Render(); }, "render");
-  compactHook_ = engine_.AddPhaseHook(Phase::FrameEnd, 0, [this](float) { CompactLists(); }, "render lists");
+  drawHook_ = engine_.AddPhaseHook(
+      Phase::Draw, kDrawOrder, [this](float) { Render(); }, "render");
+  compactHook_ = engine_.AddPhaseHook(
+      Phase::FrameEnd, 0, [this](float) { CompactLists(); }, "render lists");
 }
 
 RenderSystem::~RenderSystem() {
@@ -91,7 +93,8 @@ VirtualCamera* RenderSystem::LiveVirtualCamera() const {
   VirtualCamera* best = nullptr;
   for (VirtualCamera* v : lists_->virtualCameras.items) {
     if (!v) continue;
-    if (!best || v->priority > best->priority || (v->priority == best->priority && v->enabledOrder_ > best->enabledOrder_))
+    if (!best || v->priority > best->priority ||
+        (v->priority == best->priority && v->enabledOrder_ > best->enabledOrder_))
       best = v;
   }
   return best;

@@ -28,7 +28,7 @@ struct RenderStats {
   int particles = 0;
   int trailPoints = 0;
   int overlayTriangles = 0;
-  int triangles = 0;       // every triangle submitted: meshes, sky, effects and interface
+  int triangles = 0;  // every triangle submitted: meshes, sky, effects and interface
   // Fragments of the latest frame whose count has come in (a few frames back); -1 none yet.
   int64_t fragments = -1;            // passed the depth test and shaded
   int64_t fragmentsRasterised = -1;  // handed to the fragment stage, the depth-rejected too

@@ -16,19 +16,29 @@ void RegisterRenderTypes(Registry& r) {
   RegisterSceneTypes(r);
   Add<Asset>(r, "Asset");
   AddEnum<MeshKind>(r, "MeshKind",
-                    {{"Cube", MeshKind::Cube}, {"Sphere", MeshKind::Sphere}, {"Capsule", MeshKind::Capsule},
-                     {"Cylinder", MeshKind::Cylinder}, {"Plane", MeshKind::Plane}, {"Quad", MeshKind::Quad}});
+                    {{"Cube", MeshKind::Cube},
+                     {"Sphere", MeshKind::Sphere},
+                     {"Capsule", MeshKind::Capsule},
+                     {"Cylinder", MeshKind::Cylinder},
+                     {"Plane", MeshKind::Plane},
+                     {"Quad", MeshKind::Quad}});
   AddEnum<Shading>(r, "Shading", {{"Flat", Shading::Flat}, {"Unlit", Shading::Unlit}});
   AddEnum<LightType>(r, "LightType", {{"Directional", LightType::Directional}});
   AddEnum<CameraClearFlags>(r, "CameraClearFlags",
-                            {{"Skybox", CameraClearFlags::Skybox}, {"SolidColor", CameraClearFlags::SolidColor},
-                             {"Depth", CameraClearFlags::Depth}, {"Nothing", CameraClearFlags::Nothing}});
+                            {{"Skybox", CameraClearFlags::Skybox},
+                             {"SolidColor", CameraClearFlags::SolidColor},
+                             {"Depth", CameraClearFlags::Depth},
+                             {"Nothing", CameraClearFlags::Nothing}});
   AddEnum<ParticleStopAction>(r, "ParticleStopAction",
-                              {{"None", ParticleStopAction::None}, {"Disable", ParticleStopAction::Disable},
-                               {"Destroy", ParticleStopAction::Destroy}, {"Callback", ParticleStopAction::Callback}});
+                              {{"None", ParticleStopAction::None},
+                               {"Disable", ParticleStopAction::Disable},
+                               {"Destroy", ParticleStopAction::Destroy},
+                               {"Callback", ParticleStopAction::Callback}});
   AddEnum<ParticleShape>(r, "ParticleShape",
-                         {{"Sphere", ParticleShape::Sphere}, {"Hemisphere", ParticleShape::Hemisphere},
-                          {"Cone", ParticleShape::Cone}, {"Point", ParticleShape::Point}});
+                         {{"Sphere", ParticleShape::Sphere},
+                          {"Hemisphere", ParticleShape::Hemisphere},
+                          {"Cone", ParticleShape::Cone},
+                          {"Point", ParticleShape::Point}});
   AddEnum<ParticleSpace>(r, "ParticleSpace", {{"Local", ParticleSpace::Local}, {"World", ParticleSpace::World}});
   AddEnum<ParticleLook>(r, "ParticleLook", {{"Circle", ParticleLook::Circle}, {"Square", ParticleLook::Square}});
 

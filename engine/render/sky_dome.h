@@ -41,7 +41,7 @@ class SkyDome {
   GLuint dome_ = 0, sun_ = 0;
   GLuint domeVao_ = 0, domeVbo_ = 0, domeEbo_ = 0, emptyVao_ = 0;
   GLsizei domeIndexCount_ = 0;
-  std::vector<Vec3> points_;  // ring by ring, kSegments to a ring
+  std::vector<Vec3> points_;    // ring by ring, kSegments to a ring
   std::vector<int> bandStart_;  // the first ring of each band, and the last ring
   int rings_ = 0;
   mutable std::vector<uint8_t> outside_;  // per point: the sides of the view it lies beyond

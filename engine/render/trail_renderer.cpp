@@ -18,7 +18,8 @@ void TrailRenderer::LateUpdate() {
   std::erase_if(points_, [&](const Point& p) { return now - p.time >= time; });
   if (!emitting) return;
   Vec3 here = GetNode()->Position();
-  if (points_.empty() || glm::distance(points_.back().position, here) >= minVertexDistance) points_.push_back({here, now});
+  if (points_.empty() || glm::distance(points_.back().position, here) >= minVertexDistance)
+    points_.push_back({here, now});
 }
 
 Bounds TrailRenderer::GetBounds() const {
@@ -34,12 +35,16 @@ void TrailRenderer::OnDisable() { GetRenderSystem(GetEngine()).Remove(this); }
 
 void TrailRenderer::Reflect(reflect::TypeBuilder<TrailRenderer>& t) {
   t.Base<Renderer>()
-      .Field<&TrailRenderer::time>("time").Range(0, 60)
-      .Field<&TrailRenderer::startWidth>("startWidth").Range(0, 100)
-      .Field<&TrailRenderer::endWidth>("endWidth").Range(0, 100)
+      .Field<&TrailRenderer::time>("time")
+      .Range(0, 60)
+      .Field<&TrailRenderer::startWidth>("startWidth")
+      .Range(0, 100)
+      .Field<&TrailRenderer::endWidth>("endWidth")
+      .Range(0, 100)
       .Field<&TrailRenderer::startColor>("startColor")
       .Field<&TrailRenderer::endColor>("endColor")
-      .Field<&TrailRenderer::minVertexDistance>("minVertexDistance").Range(0.0001, 100)
+      .Field<&TrailRenderer::minVertexDistance>("minVertexDistance")
+      .Range(0.0001, 100)
       .Field<&TrailRenderer::emitting>("emitting")
       .Method<&TrailRenderer::Clear>("Clear");
 }

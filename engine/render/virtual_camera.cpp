@@ -75,23 +75,30 @@ void VirtualCamera::OnEnable() { GetRenderSystem(GetEngine()).Add(this); }
 void VirtualCamera::OnDisable() { GetRenderSystem(GetEngine()).Remove(this); }
 
 void LensSettings::Reflect(reflect::TypeBuilder<LensSettings>& t) {
-  t.Field<&LensSettings::fieldOfView>("fieldOfView").Range(1, 179)
-      .Field<&LensSettings::nearClipPlane>("nearClipPlane").Range(0.0001, 100000)
-      .Field<&LensSettings::farClipPlane>("farClipPlane").Range(0.001, 1e7);
+  t.Field<&LensSettings::fieldOfView>("fieldOfView")
+      .Range(1, 179)
+      .Field<&LensSettings::nearClipPlane>("nearClipPlane")
+      .Range(0.0001, 100000)
+      .Field<&LensSettings::farClipPlane>("farClipPlane")
+      .Range(0.001, 1e7);
 }
 
 void ThirdPersonFollow::Reflect(reflect::TypeBuilder<ThirdPersonFollow>& t) {
   t.Field<&ThirdPersonFollow::shoulderOffset>("shoulderOffset")
-      .Field<&ThirdPersonFollow::verticalArmLength>("verticalArmLength").Range(-100, 100)
-      .Field<&ThirdPersonFollow::cameraSide>("cameraSide").Range(-10, 10)
-      .Field<&ThirdPersonFollow::cameraDistance>("cameraDistance").Range(-100, 100);
+      .Field<&ThirdPersonFollow::verticalArmLength>("verticalArmLength")
+      .Range(-100, 100)
+      .Field<&ThirdPersonFollow::cameraSide>("cameraSide")
+      .Range(-10, 10)
+      .Field<&ThirdPersonFollow::cameraDistance>("cameraDistance")
+      .Range(-100, 100);
 }
 
 void VirtualCamera::Reflect(reflect::TypeBuilder<VirtualCamera>& t) {
   t.Base<Component>()
       .Field<&VirtualCamera::follow>("follow")
       .Field<&VirtualCamera::lookAt>("lookAt")
-      .Field<&VirtualCamera::priority>("priority").Range(-1e6, 1e6)
+      .Field<&VirtualCamera::priority>("priority")
+      .Range(-1e6, 1e6)
       .Field<&VirtualCamera::lens>("lens")
       .Field<&VirtualCamera::body>("body")
       .Field<&VirtualCamera::outputCamera>("outputCamera");

@@ -58,9 +58,7 @@ void detail::RoutinePromiseBase::operator delete(void* p, std::size_t size) { Po
 void Routine::promise_type::unhandled_exception() {
   try {
     throw;
-  } catch (const std::exception& e) {
-    log::Error("routine stopped by an exception: {}", e.what());
-  } catch (...) {
+  } catch (const std::exception& e) { log::Error("routine stopped by an exception: {}", e.what()); } catch (...) {
     log::Error("routine stopped by an unknown exception");
   }
 }
@@ -81,7 +79,7 @@ struct RoutineRunner::Slot {
   uint32_t awaited = kNone;  // slot this routine waits for
   uint32_t awaitedGeneration = 0;
   bool awaitedIsChild = false;
-  uint32_t waiter = kNone;   // slot resumed as soon as this one completes
+  uint32_t waiter = kNone;  // slot resumed as soon as this one completes
   uint32_t waiterGeneration = 0;
   uint32_t nextFree = kNone;
 };
@@ -174,8 +172,7 @@ void RoutineRunner::Finish(uint32_t index, bool completed) {
   uint32_t generation = s.generation++;
   --activeCount_;
 
-  if (child != kNone && impl_->slots[child].live && impl_->slots[child].generation == childGeneration)
-    StopSlot(child);
+  if (child != kNone && impl_->slots[child].live && impl_->slots[child].generation == childGeneration) StopSlot(child);
   if (h) h.destroy();
   impl_->slots[index].nextFree = impl_->freeHead;
   impl_->freeHead = index;

@@ -20,10 +20,8 @@ void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   if (!awoken_ || destroyed_ || !node_ || !node_->ActiveInHierarchy()) return;
-  if (enabled)
-    Lifecycle::Enable(this);
-  else
-    Lifecycle::Disable(this);
+  if (enabled) Lifecycle::Enable(this);
+  else Lifecycle::Disable(this);
 }
 
 bool Component::IsActiveAndEnabled() const { return enabled_ && node_ && node_->ActiveInHierarchy() && !destroyed_; }

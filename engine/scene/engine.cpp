@@ -66,7 +66,6 @@ Engine::~Engine() {
   if (current_ == this) current_ = live.empty() ? nullptr : live.back();
 }
 
-
 int Engine::AddPhaseHook(Phase phase, int order, PhaseHook hook, const char* name) {
   int id = nextHookId_++;
   Hook h{id, phase, order, std::move(hook), profile::ScopeId(name ? name : UnnamedHook(phase))};
@@ -101,9 +100,7 @@ void Engine::RunHooks(Phase phase, float dt) {
     profile::Scope scope(h.profileId);
     try {
       h.fn(dt);  // a hook that removes itself is only marked, so its callable outlives the call
-    } catch (const std::exception& e) {
-      log::Error("engine system failed: {}", e.what());
-    }
+    } catch (const std::exception& e) { log::Error("engine system failed: {}", e.what()); }
   }
   if (--hookRunDepth_ > 0) return;
   std::erase_if(hooks_, [](const Hook& h) { return h.removed; });
@@ -164,14 +161,14 @@ void Engine::RunUpdates(int which) {
     Component* c = updatables_[i];
     if (!c || !c->started_) continue;
     try {
-      if (which == 0)
-        c->FixedUpdate();
-      else if (which == 1)
-        c->Update();
-      else
-        c->LateUpdate();
+      if (which == 0) c->FixedUpdate();
+      else if (which == 1) c->Update();
+      else c->LateUpdate();
     } catch (const std::exception& e) {
-      log::Error("{} of a component on '{}' failed: {}", which == 0 ? "FixedUpdate" : which == 1 ? "Update" : "LateUpdate",
+      log::Error("{} of a component on '{}' failed: {}",
+                 which == 0   ? "FixedUpdate"
+                 : which == 1 ? "Update"
+                              : "LateUpdate",
                  c->GetNode()->Name(), e.what());
     }
   }

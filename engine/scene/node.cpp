@@ -94,10 +94,8 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
     return;
   }
   parent_ = parent;
-  if (parent)
-    parent->children_.push_back(std::move(self));
-  else
-    targetScene->roots_.push_back(std::move(self));
+  if (parent) parent->children_.push_back(std::move(self));
+  else targetScene->roots_.push_back(std::move(self));
   SetSceneRecursive(targetScene);
   MarkDirty();
   if (worldPositionStays) {
@@ -224,16 +222,12 @@ Vec3 Node::LossyScale() const {
 }
 
 void Node::SetPosition(Vec3 p) {
-  if (parent_)
-    SetLocalPosition(Vec3(glm::inverse(parent_->LocalToWorld()) * Vec4(p, 1)));
-  else
-    SetLocalPosition(p);
+  if (parent_) SetLocalPosition(Vec3(glm::inverse(parent_->LocalToWorld()) * Vec4(p, 1)));
+  else SetLocalPosition(p);
 }
 void Node::SetRotation(Quat q) {
-  if (parent_)
-    SetLocalRotation(glm::inverse(parent_->Rotation()) * q);
-  else
-    SetLocalRotation(q);
+  if (parent_) SetLocalRotation(glm::inverse(parent_->Rotation()) * q);
+  else SetLocalRotation(q);
 }
 void Node::SetPositionAndRotation(Vec3 p, Quat q) {
   SetPosition(p);

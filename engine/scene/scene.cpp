@@ -70,10 +70,8 @@ const std::string& SceneOperation::SceneName() const {
 }
 void SceneOperation::OnCompleted(std::function<void(const SceneOperation&)> callback) const {
   if (!state_ || !callback) return;
-  if (state_->done)
-    callback(*this);
-  else
-    state_->callbacks.push_back(std::move(callback));
+  if (state_->done) callback(*this);
+  else state_->callbacks.push_back(std::move(callback));
 }
 
 // --- manager -----------------------------------------------------------------
@@ -137,9 +135,7 @@ Scene* SceneManager::DoLoad(const std::string& name, LoadMode mode, std::string&
   bool ok = false;
   try {
     ok = loader_(*scene, roots, error);
-  } catch (const std::exception& e) {
-    error = e.what();
-  }
+  } catch (const std::exception& e) { error = e.what(); }
   if (!ok) {
     if (error.empty()) error = fmt::format("Scene '{}' couldn't be loaded", name);
     return nullptr;
@@ -205,10 +201,8 @@ void SceneManager::ProcessOperations() {
         log::Error("{}", error);
       }
     } else {
-      if (Scene* s = p.target.Get())
-        DoUnload(s);
-      else
-        p.op.state_->error = "the scene was already unloaded";
+      if (Scene* s = p.target.Get()) DoUnload(s);
+      else p.op.state_->error = "the scene was already unloaded";
     }
     Complete(p.op);
   }

@@ -85,9 +85,9 @@ struct Connection {
 
 struct Attempt {
   Connection conn;
-  std::string problem;  // empty when the connection is usable
-  bool inUse = false;   // another process holds the file; it is not at fault
-  bool ioError = false; // the device failed or is full; the file is not at fault either
+  std::string problem;   // empty when the connection is usable
+  bool inUse = false;    // another process holds the file; it is not at fault
+  bool ioError = false;  // the device failed or is full; the file is not at fault either
 };
 
 // Runs a query that yields one integer (the pragmas we read).
@@ -139,7 +139,8 @@ std::string Validate(sqlite3* db, bool& fresh) {
   }
   if (*appId != kApplicationId) return fmt::format("wrong schema: not a settings file (application id {:#x})", *appId);
   // A file from a newer build is refused too: this build cannot know what it may change in it.
-  if (*version != kSchemaVersion) return fmt::format("wrong schema: version {}, this build reads {}", *version, kSchemaVersion);
+  if (*version != kSchemaVersion)
+    return fmt::format("wrong schema: version {}, this build reads {}", *version, kSchemaVersion);
   if (found != std::vector<std::string>{"table settings"}) return "wrong schema: unexpected tables or indexes";
 
   if (sqlite3_prepare_v2(db, "SELECT name, pk FROM pragma_table_info('settings')", -1, &raw, nullptr) != SQLITE_OK)
@@ -164,10 +165,8 @@ enum class Access { ReadWrite, ReadOnly, Immutable };
 std::string ImmutableUri(const fs::path& file) {
   std::string uri = "file:";
   for (char ch : file.string()) {
-    if (ch == '%' || ch == '?' || ch == '#')
-      uri += fmt::format("%{:02X}", static_cast<unsigned char>(ch));
-    else
-      uri += ch;
+    if (ch == '%' || ch == '?' || ch == '#') uri += fmt::format("%{:02X}", static_cast<unsigned char>(ch));
+    else uri += ch;
   }
   return uri + "?immutable=1";
 }
@@ -326,13 +325,14 @@ Connection OpenOrRecover(const fs::path& file) {
     Attempt ro = Connect(file, Access::ReadOnly);
     if (!ro.problem.empty()) ro = Connect(file, Access::Immutable);
     if (ro.problem.empty()) {
-      log::Warn("settings: {} cannot be written now ({}); playing on with the progress it holds, but nothing new is "
-                "saved this run",
-                Path(file), first.problem);
+      log::Warn(
+          "settings: {} cannot be written now ({}); playing on with the progress it holds, but nothing new is "
+          "saved this run",
+          Path(file), first.problem);
       return std::move(ro.conn);
     }
-    return InMemory(file, fmt::format("cannot be used now ({}) nor read ({}); it is left as it is", first.problem,
-                                      ro.problem));
+    return InMemory(
+        file, fmt::format("cannot be used now ({}) nor read ({}); it is left as it is", first.problem, ro.problem));
   }
   if (CannotWrite(file)) {
     // Progress we can read is kept and played with; only new progress is lost.
@@ -343,8 +343,8 @@ Connection OpenOrRecover(const fs::path& file) {
                 Path(file), first.problem);
       return std::move(ro.conn);
     }
-    return InMemory(file, fmt::format("cannot be written ({}) nor read ({}); it is left as it is", first.problem,
-                                      ro.problem));
+    return InMemory(
+        file, fmt::format("cannot be written ({}) nor read ({}); it is left as it is", first.problem, ro.problem));
   }
 
   std::string error;
@@ -407,7 +407,7 @@ struct SettingsStore::Impl {
     if (!Find(q, key)) return fallback;
     int stored = sqlite3_column_int(q.get(), 0);
     int column = sqlite3_column_type(q.get(), 1);
-    bool fits = kind == kInt ? column == SQLITE_INTEGER
+    bool fits = kind == kInt     ? column == SQLITE_INTEGER
                 : kind == kFloat ? column == SQLITE_FLOAT || column == SQLITE_NULL
                                  : column == SQLITE_TEXT;
     if (stored == kind && fits) return read(q.get());

@@ -8,16 +8,36 @@ namespace engine {
 
 enum class Ease : uint8_t {
   Linear,
-  InSine, OutSine, InOutSine,
-  InQuad, OutQuad, InOutQuad,
-  InCubic, OutCubic, InOutCubic,
-  InQuart, OutQuart, InOutQuart,
-  InQuint, OutQuint, InOutQuint,
-  InExpo, OutExpo, InOutExpo,
-  InCirc, OutCirc, InOutCirc,
-  InBack, OutBack, InOutBack,
-  InElastic, OutElastic, InOutElastic,
-  InBounce, OutBounce, InOutBounce,
+  InSine,
+  OutSine,
+  InOutSine,
+  InQuad,
+  OutQuad,
+  InOutQuad,
+  InCubic,
+  OutCubic,
+  InOutCubic,
+  InQuart,
+  OutQuart,
+  InOutQuart,
+  InQuint,
+  OutQuint,
+  InOutQuint,
+  InExpo,
+  OutExpo,
+  InOutExpo,
+  InCirc,
+  OutCirc,
+  InOutCirc,
+  InBack,
+  OutBack,
+  InOutBack,
+  InElastic,
+  OutElastic,
+  InOutElastic,
+  InBounce,
+  OutBounce,
+  InOutBounce,
   // Flashing: the value swings between start and end a number of times.
   //   overshoot: number of flashes n = max(1, round(overshoot)). Flash k (0-based) covers
   //     t in [k/n, (k+1)/n] and runs start -> end when k is even, end -> start when k is
@@ -26,7 +46,10 @@ enum class Ease : uint8_t {
   //     or in-out-quad (InOutFlash).
   //   period: decay in 0..1. The swings shrink linearly over the tween toward the value
   //     the flashing ends on, by that share at the end; 0 keeps every flash full.
-  Flash, InFlash, OutFlash, InOutFlash,
+  Flash,
+  InFlash,
+  OutFlash,
+  InOutFlash,
 };
 
 inline constexpr int kEaseCount = static_cast<int>(Ease::InOutFlash) + 1;

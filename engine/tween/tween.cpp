@@ -29,10 +29,10 @@ float DeltaAngle(float a, float b) {
 // The arc between two orientations, measured once when a rotation tween starts so
 // that each frame costs one sine and cosine.
 struct Arc {
-  Quat to;               // the target's sign that lies the short way round
-  float angle = 0;       // half the turn, as quaternions measure it
+  Quat to;          // the target's sign that lies the short way round
+  float angle = 0;  // half the turn, as quaternions measure it
   float cosAngle = 1;
-  float invSin = 0;      // 0: too small an arc to divide by; blend linearly
+  float invSin = 0;  // 0: too small an arc to divide by; blend linearly
 };
 
 Arc MeasureArc(Quat from, Quat to) {
@@ -82,16 +82,24 @@ float SanitiseSeconds(float s) { return s > 0.f && std::isfinite(s) ? s : 0.f; }
 void ReportFailure() {
   try {
     throw;
-  } catch (const std::exception& e) {
-    log::Error("tween callback failed: {}", e.what());
-  } catch (...) {
+  } catch (const std::exception& e) { log::Error("tween callback failed: {}", e.what()); } catch (...) {
     log::Error("tween callback failed with an unknown exception");
   }
 }
 
 }  // namespace
 
-enum class TweenManager::Kind : uint8_t { Float, Position, LocalPosition, Rotation, LocalRotation, Euler, LocalEuler, Scale, Jump };
+enum class TweenManager::Kind : uint8_t {
+  Float,
+  Position,
+  LocalPosition,
+  Rotation,
+  LocalRotation,
+  Euler,
+  LocalEuler,
+  Scale,
+  Jump
+};
 
 struct TweenManager::Record {
   enum class State : uint8_t { Free, Waiting, Running, Dead };
@@ -178,10 +186,13 @@ float Tween::Duration() const {
 TweenManager::TweenManager(Engine& engine) : engine_(engine) {
   active_.reserve(kBlockSize);
   free_.reserve(kBlockSize);
-  hook_ = engine_.AddPhaseHook(Phase::Tweens, 0, [this](float) {
-    const Time& time = engine_.GetTime();
-    Update(time.deltaTime, time.unscaledDeltaTime);
-  }, "tween updates");
+  hook_ = engine_.AddPhaseHook(
+      Phase::Tweens, 0,
+      [this](float) {
+        const Time& time = engine_.GetTime();
+        Update(time.deltaTime, time.unscaledDeltaTime);
+      },
+      "tween updates");
 }
 
 TweenManager::~TweenManager() { engine_.RemovePhaseHook(hook_); }
@@ -238,8 +249,7 @@ Tween TweenManager::Float(std::function<void(float)> setter, float from, float t
   return t;
 }
 
-Tween TweenManager::Float(std::function<float()> getter, std::function<void(float)> setter, float to,
-                          float duration) {
+Tween TweenManager::Float(std::function<float()> getter, std::function<void(float)> setter, float to, float duration) {
   Tween t = Float(std::move(setter), 0.f, to, duration);
   if (!t.manager_) return t;
   Record& r = At(t.index_);
@@ -465,10 +475,8 @@ void TweenManager::Update(float gameDelta, float realDelta) {
       ReportFailure();
       if (r.generation == generation && r.Alive()) Finish(r, false, false);
     }
-    if (r.Alive())
-      active_[kept++] = index;
-    else
-      Free(index);
+    if (r.Alive()) active_[kept++] = index;
+    else Free(index);
   }
   // Tweens started during the pass move down behind the survivors.
   for (size_t i = count; i < active_.size(); ++i) active_[kept++] = active_[i];

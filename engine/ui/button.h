@@ -20,7 +20,10 @@ class Button : public Component, public IPointerDownHandler, public IPointerUpHa
   Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
   Event<> onClick;
 
-  void SetInteractable(bool on) { interactable = on; RefreshTint(); }
+  void SetInteractable(bool on) {
+    interactable = on;
+    RefreshTint();
+  }
   bool IsInteractable() const;
   bool IsPressed() const { return pressed_ > 0; }
   // Clicks as a finger would, if interactable.

@@ -64,17 +64,21 @@ void Canvas::OnDisable() { GetUiSystem(GetEngine()).Remove(this); }
 void Canvas::Reflect(reflect::TypeBuilder<Canvas>& t) {
   t.Base<Component>()
       .Field<&Canvas::renderMode>("renderMode")
-      .Field<&Canvas::sortingOrder>("sortingOrder").Range(-32768, 32767)
+      .Field<&Canvas::sortingOrder>("sortingOrder")
+      .Range(-32768, 32767)
       .Field<&Canvas::scaleMode>("scaleMode")
       .Field<&Canvas::referenceResolution>("referenceResolution")
       .Field<&Canvas::screenMatchMode>("screenMatchMode")
-      .Field<&Canvas::matchWidthOrHeight>("matchWidthOrHeight").Range(0, 1)
-      .Field<&Canvas::scaleFactor>("scaleFactor").Range(0.01, 100);
+      .Field<&Canvas::matchWidthOrHeight>("matchWidthOrHeight")
+      .Range(0, 1)
+      .Field<&Canvas::scaleFactor>("scaleFactor")
+      .Range(0.01, 100);
 }
 
 void CanvasGroup::Reflect(reflect::TypeBuilder<CanvasGroup>& t) {
   t.Base<Component>()
-      .Field<&CanvasGroup::alpha>("alpha").Range(0, 1)
+      .Field<&CanvasGroup::alpha>("alpha")
+      .Range(0, 1)
       .Field<&CanvasGroup::interactable>("interactable")
       .Field<&CanvasGroup::blocksRaycasts>("blocksRaycasts")
       .Method<&CanvasGroup::SetAlpha>("SetAlpha");

@@ -17,13 +17,14 @@ namespace {
 // Latin-1 and the few typographic marks game texts use.
 constexpr int kAsciiFirst = 32, kAsciiCount = 95;
 constexpr int kLatinFirst = 160, kLatinCount = 96;
-int g_extras[] = {0x2022, 0x2026, 0x20AC, 0x2122, 0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2190, 0x2191,
-                  0x2192, 0x2193, 0x2605, 0x2665, 0x2713};
+int g_extras[] = {0x2022, 0x2026, 0x20AC, 0x2122, 0x2013, 0x2014, 0x2018, 0x2019, 0x201C,
+                  0x201D, 0x2190, 0x2191, 0x2192, 0x2193, 0x2605, 0x2665, 0x2713};
 constexpr int kExtraCount = int(sizeof g_extras / sizeof g_extras[0]);
 
 int GlyphIndex(uint32_t cp) {
   if (cp >= uint32_t(kAsciiFirst) && cp < uint32_t(kAsciiFirst + kAsciiCount)) return int(cp) - kAsciiFirst;
-  if (cp >= uint32_t(kLatinFirst) && cp < uint32_t(kLatinFirst + kLatinCount)) return kAsciiCount + int(cp) - kLatinFirst;
+  if (cp >= uint32_t(kLatinFirst) && cp < uint32_t(kLatinFirst + kLatinCount))
+    return kAsciiCount + int(cp) - kLatinFirst;
   for (int i = 0; i < kExtraCount; ++i)
     if (uint32_t(g_extras[i]) == cp) return kAsciiCount + kLatinCount + i;
   return -1;

@@ -26,7 +26,8 @@ void AddPolygonFan(UiMesh& mesh, Vec2 center, const std::vector<Vec2>& rim, cons
   uint32_t base = static_cast<uint32_t>(mesh.vertices.size());
   mesh.vertices.push_back({Vec3(center, 0), uv(center), color});
   for (Vec2 p : rim) mesh.vertices.push_back({Vec3(p, 0), uv(p), color});
-  for (uint32_t i = 0; i + 1 < rim.size(); ++i) mesh.indices.insert(mesh.indices.end(), {base, base + 1 + i, base + 2 + i});
+  for (uint32_t i = 0; i + 1 < rim.size(); ++i)
+    mesh.indices.insert(mesh.indices.end(), {base, base + 1 + i, base + 2 + i});
 }
 
 // Where a ray from the rectangle's centre at `degrees` leaves the rectangle.
@@ -104,9 +105,11 @@ void Image::Reflect(reflect::TypeBuilder<Image>& t) {
       .Field<&Image::sprite>("sprite")
       .Field<&Image::type>("imageType")
       .Field<&Image::fillMethod>("fillMethod")
-      .Field<&Image::fillAmount>("fillAmount").Range(0, 1)
+      .Field<&Image::fillAmount>("fillAmount")
+      .Range(0, 1)
       .Field<&Image::fillClockwise>("fillClockwise")
-      .Field<&Image::fillOrigin>("fillOrigin").Range(0, 3)
+      .Field<&Image::fillOrigin>("fillOrigin")
+      .Range(0, 3)
       .Field<&Image::preserveAspect>("preserveAspect")
       .Method<&Image::SetFillAmount>("SetFillAmount")
       .Method<&Image::SetSprite>("SetSprite");

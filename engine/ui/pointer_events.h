@@ -16,15 +16,15 @@ class Node;
 
 struct PointerEventData {
   int pointerId = 0;
-  Vec2 position{0};       // screen pixels, origin bottom left
-  Vec2 delta{0};          // pixels since the previous event of this pointer
+  Vec2 position{0};  // screen pixels, origin bottom left
+  Vec2 delta{0};     // pixels since the previous event of this pointer
   Vec2 pressPosition{0};
   bool dragging = false;
   bool eligibleForClick = false;
   int clickCount = 0;
-  Handle<Node> pointerPress;     // what got the down event
-  Handle<Node> rawPointerPress;  // what was hit on press
-  Handle<Node> pointerDrag;      // what gets the drag events
+  Handle<Node> pointerPress;           // what got the down event
+  Handle<Node> rawPointerPress;        // what was hit on press
+  Handle<Node> pointerDrag;            // what gets the drag events
   Handle<Node> pointerCurrentRaycast;  // what is under the pointer now
   // All events here come from a pointer (touch or mouse).
   bool IsPointer() const { return true; }

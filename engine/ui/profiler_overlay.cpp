@@ -10,12 +10,13 @@
 
 namespace engine {
 namespace {
-constexpr int kRefreshFrames = 32;   // about half a second at the frame cap
-constexpr int kRecentSamples = 8;    // timed frames averaged for the figures
+constexpr int kRefreshFrames = 32;  // about half a second at the frame cap
+constexpr int kRecentSamples = 8;   // timed frames averaged for the figures
 }  // namespace
 
 ProfilerOverlay::ProfilerOverlay(Engine& engine, Key key) : engine_(engine), key_(key) {
-  hook_ = engine_.AddPhaseHook(Phase::FrameEnd, 900, [this](float) { Tick(); }, "profiler overlay");
+  hook_ = engine_.AddPhaseHook(
+      Phase::FrameEnd, 900, [this](float) { Tick(); }, "profiler overlay");
 }
 
 ProfilerOverlay::~ProfilerOverlay() { engine_.RemovePhaseHook(hook_); }

@@ -46,7 +46,8 @@ bool Sprite::Load(std::string* error) {
                 std::to_string(kMaxPictureSide) + " pixels a side");
   ImageData img;
   std::string why;
-  if (!LoadImageMemory(bytes, img, &why)) return fail(FieldLocation("file") + ": '" + file + "' cannot be decoded (" + why + ")");
+  if (!LoadImageMemory(bytes, img, &why))
+    return fail(FieldLocation("file") + ": '" + file + "' cannot be decoded (" + why + ")");
   SetContentProblem({});
   texture_.SetImage(std::move(img));
   return true;

@@ -144,9 +144,11 @@ void Text::Reflect(reflect::TypeBuilder<Text>& t) {
   t.Base<Graphic>()
       .Field<&Text::text>("text")
       .Field<&Text::font>("font")
-      .Field<&Text::fontSize>("fontSize").Range(1, 1000)
+      .Field<&Text::fontSize>("fontSize")
+      .Range(1, 1000)
       .Field<&Text::alignment>("alignment")
-      .Field<&Text::lineSpacing>("lineSpacing").Range(0, 10)
+      .Field<&Text::lineSpacing>("lineSpacing")
+      .Range(0, 10)
       .Field<&Text::wrap>("wrap")
       .Method<&Text::SetText>("SetText");
 }

@@ -13,14 +13,22 @@ namespace engine {
 class Font;
 
 enum class TextAnchor : uint8_t {
-  UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
 };
 
 class Text : public Graphic {
  public:
   std::string text;
-  Font* font = nullptr;  // null: the interface's default font
-  int32_t fontSize = 40; // canvas units
+  Font* font = nullptr;   // null: the interface's default font
+  int32_t fontSize = 40;  // canvas units
   TextAnchor alignment = TextAnchor::UpperLeft;
   float lineSpacing = 1;
   bool wrap = false;

@@ -82,22 +82,31 @@ struct UiSystem::State {
 };
 
 UiSystem::UiSystem(Engine& engine) : engine_(engine), state_(std::make_unique<State>()) {
-  inputHook_ = engine_.AddPhaseHook(Phase::Input, kInputOrder, [this](float) {
-    UpdateLayout();
-    ProcessPointers();
-  }, "ui input");
-  buildHook_ = engine_.AddPhaseHook(Phase::Draw, kBuildOrder, [this](float) {
-    RenderSystem* r = FindRenderSystem(engine_);
-    state_->drawList.Clear();
-    if (!r || !r->HasGraphics()) return;
-    UpdateLayout();
-    BuildDrawList(state_->drawList);
-    r->SetSceneCover(state_->drawList.ScreenCover());
-  }, "ui build");
-  drawHook_ = engine_.AddPhaseHook(Phase::Draw, kDrawOrder, [this](float) {
-    RenderSystem* r = FindRenderSystem(engine_);
-    if (r && r->HasGraphics()) r->DrawOverlay(state_->drawList);
-  }, "ui draw");
+  inputHook_ = engine_.AddPhaseHook(
+      Phase::Input, kInputOrder,
+      [this](float) {
+        UpdateLayout();
+        ProcessPointers();
+      },
+      "ui input");
+  buildHook_ = engine_.AddPhaseHook(
+      Phase::Draw, kBuildOrder,
+      [this](float) {
+        RenderSystem* r = FindRenderSystem(engine_);
+        state_->drawList.Clear();
+        if (!r || !r->HasGraphics()) return;
+        UpdateLayout();
+        BuildDrawList(state_->drawList);
+        r->SetSceneCover(state_->drawList.ScreenCover());
+      },
+      "ui build");
+  drawHook_ = engine_.AddPhaseHook(
+      Phase::Draw, kDrawOrder,
+      [this](float) {
+        RenderSystem* r = FindRenderSystem(engine_);
+        if (r && r->HasGraphics()) r->DrawOverlay(state_->drawList);
+      },
+      "ui draw");
 }
 
 UiSystem::~UiSystem() {
@@ -137,7 +146,8 @@ bool UiSystem::LayoutIsCurrent() {
     if (c && c->IsRootCanvas()) s.canvasScratch.push_back({c, c->ScaleFactor()});
   const Vec2 screen = GetScreen(engine_).Size();
   const uint64_t generation = RectTransform::LayoutGeneration();
-  if (s.laidOut && screen == s.laidOutScreen && generation == s.laidOutGeneration && s.canvasScratch == s.laidOutCanvases)
+  if (s.laidOut && screen == s.laidOutScreen && generation == s.laidOutGeneration &&
+      s.canvasScratch == s.laidOutCanvases)
     return true;
   s.laidOut = true;
   s.laidOutScreen = screen;
@@ -180,10 +190,12 @@ void UiSystem::RaycastLaidOut(Vec2 p, std::vector<RaycastResult>& out) {
     struct Walk {
       static void Go(Node* n, bool blocks, std::vector<Graphic*>& out) {
         if (!n->ActiveInHierarchy()) return;
-        if (const CanvasGroup* g = n->GetComponent<CanvasGroup>(); g && g->Enabled()) blocks = blocks && g->blocksRaycasts;
+        if (const CanvasGroup* g = n->GetComponent<CanvasGroup>(); g && g->Enabled())
+          blocks = blocks && g->blocksRaycasts;
         if (blocks)
           for (auto& comp : n->Components())
-            if (auto* gr = dynamic_cast<Graphic*>(comp.get()); gr && gr->IsAlive() && gr->Enabled() && gr->raycastTarget)
+            if (auto* gr = dynamic_cast<Graphic*>(comp.get());
+                gr && gr->IsAlive() && gr->Enabled() && gr->raycastTarget)
               out.push_back(gr);
         for (auto& child : n->Children()) Go(child.get(), blocks, out);
       }
@@ -271,8 +283,7 @@ void UiSystem::ProcessPointers() {
     if (e.phase == TouchPhase::Ended && press && done.eligibleForClick &&
         FindHandler<IPointerClickHandler>(done.pointerCurrentRaycast.Get()) == press)
       Execute<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(done); });
-    if (done.dragging)
-      Execute<IEndDragHandler>(done.pointerDrag.Get(), [&](IEndDragHandler& h) { h.OnEndDrag(done); });
+    if (done.dragging) Execute<IEndDragHandler>(done.pointerDrag.Get(), [&](IEndDragHandler& h) { h.OnEndDrag(done); });
   }
 }
 
@@ -314,7 +325,8 @@ void UiSystem::BuildDrawList(OverlayDrawList& list) {
             g->Populate(mesh, rt->GetRect(), col, ppu);
             if (mesh.indices.empty()) continue;
             for (OverlayVertex& v : mesh.vertices) v.position = Vec3(m * Vec4(v.position, 1));
-            list.Add(mesh.texture, mesh.vertices.data(), mesh.vertices.size(), mesh.indices.data(), mesh.indices.size());
+            list.Add(mesh.texture, mesh.vertices.data(), mesh.vertices.size(), mesh.indices.data(),
+                     mesh.indices.size());
           }
         }
         for (auto& child : n->Children()) Go(child.get(), alpha);

@@ -15,9 +15,9 @@ namespace engine::reflect {
 
 void RegisterUiTypes(Registry& r) {
   RegisterRenderTypes(r);
-  AddEnum<CanvasRenderMode>(r, "CanvasRenderMode",
-                            {{"ScreenSpaceOverlay", CanvasRenderMode::ScreenSpaceOverlay},
-                             {"WorldSpace", CanvasRenderMode::WorldSpace}});
+  AddEnum<CanvasRenderMode>(
+      r, "CanvasRenderMode",
+      {{"ScreenSpaceOverlay", CanvasRenderMode::ScreenSpaceOverlay}, {"WorldSpace", CanvasRenderMode::WorldSpace}});
   AddEnum<CanvasScaleMode>(r, "CanvasScaleMode",
                            {{"ConstantPixelSize", CanvasScaleMode::ConstantPixelSize},
                             {"ScaleWithScreenSize", CanvasScaleMode::ScaleWithScreenSize}});
@@ -31,10 +31,14 @@ void RegisterUiTypes(Registry& r) {
                        {"Vertical", FillMethod::Vertical},
                        {"Radial360", FillMethod::Radial360}});
   AddEnum<TextAnchor>(r, "TextAnchor",
-                      {{"UpperLeft", TextAnchor::UpperLeft}, {"UpperCenter", TextAnchor::UpperCenter},
-                       {"UpperRight", TextAnchor::UpperRight}, {"MiddleLeft", TextAnchor::MiddleLeft},
-                       {"MiddleCenter", TextAnchor::MiddleCenter}, {"MiddleRight", TextAnchor::MiddleRight},
-                       {"LowerLeft", TextAnchor::LowerLeft}, {"LowerCenter", TextAnchor::LowerCenter},
+                      {{"UpperLeft", TextAnchor::UpperLeft},
+                       {"UpperCenter", TextAnchor::UpperCenter},
+                       {"UpperRight", TextAnchor::UpperRight},
+                       {"MiddleLeft", TextAnchor::MiddleLeft},
+                       {"MiddleCenter", TextAnchor::MiddleCenter},
+                       {"MiddleRight", TextAnchor::MiddleRight},
+                       {"LowerLeft", TextAnchor::LowerLeft},
+                       {"LowerCenter", TextAnchor::LowerCenter},
                        {"LowerRight", TextAnchor::LowerRight}});
   Add<Sprite>(r, "Sprite");
   Add<Font>(r, "Font");

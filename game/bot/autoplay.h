@@ -16,7 +16,7 @@
 namespace engine {
 class Engine;
 enum class TouchPhase : uint8_t;
-}
+}  // namespace engine
 
 namespace Game::Bot {
 

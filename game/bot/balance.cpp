@@ -43,7 +43,8 @@ int CountLevels(const std::filesystem::path& content) {
   return levels ? int(levels->Levels().size()) : 0;
 }
 
-LevelRun PlayLevel(const std::filesystem::path& content, int levelIndex, const Skill& skill, uint64_t seed, float timeLimit) {
+LevelRun PlayLevel(const std::filesystem::path& content, int levelIndex, const Skill& skill, uint64_t seed,
+                   float timeLimit) {
   LevelRun run;
   run.levelIndex = levelIndex;
   run.skill = skill.name;
@@ -95,7 +96,8 @@ LevelRun PlayLevel(const std::filesystem::path& content, int levelIndex, const S
   if (const auto* manager = ::Game::GameManager::Instance(); manager) {
     if (auto* params = game->db.Load<::Game::GameParams>("data/GameParams.json"); params && params->LevelCollection()) {
       const auto& levels = params->LevelCollection()->Levels();
-      if (levelIndex < int(levels.size()) && levels[size_t(levelIndex)]) run.level = levels[size_t(levelIndex)]->SceneName();
+      if (levelIndex < int(levels.size()) && levels[size_t(levelIndex)])
+        run.level = levels[size_t(levelIndex)]->SceneName();
     }
   }
   if (run.level.empty()) run.level = "level " + std::to_string(levelIndex + 1);
@@ -117,9 +119,9 @@ std::vector<LevelRun> MeasureBalance(const BalanceDef& def) {
 }
 
 std::string FormatRun(const LevelRun& r) {
-  return fmt::format("level {} ({}): {} in {:.1f} s, {} shot(s), {} kill(s), {} hit(s) taken, {} money [{}, seed {}]", r.level,
-                     r.levelIndex + 1, r.won ? "won" : "lost", r.seconds, r.shots, r.kills, r.hitsTaken, r.money, r.skill,
-                     r.seed);
+  return fmt::format("level {} ({}): {} in {:.1f} s, {} shot(s), {} kill(s), {} hit(s) taken, {} money [{}, seed {}]",
+                     r.level, r.levelIndex + 1, r.won ? "won" : "lost", r.seconds, r.shots, r.kills, r.hitsTaken,
+                     r.money, r.skill, r.seed);
 }
 
 namespace {
@@ -167,8 +169,8 @@ std::string BalanceMarkdown(const std::vector<LevelRun>& runs) {
 std::string BalanceCsv(const std::vector<LevelRun>& runs) {
   std::string out = "level_index,level,skill,seed,won,seconds,shots,kills,hits_taken,money\n";
   for (const LevelRun& r : runs)
-    out += fmt::format("{},{},{},{},{},{:.2f},{},{},{},{}\n", r.levelIndex + 1, r.level, r.skill, r.seed, r.won ? 1 : 0, r.seconds,
-                       r.shots, r.kills, r.hitsTaken, r.money);
+    out += fmt::format("{},{},{},{},{},{:.2f},{},{},{},{}\n", r.levelIndex + 1, r.level, r.skill, r.seed, r.won ? 1 : 0,
+                       r.seconds, r.shots, r.kills, r.hitsTaken, r.money);
   return out;
 }
 

@@ -27,11 +27,11 @@ struct LevelRun {
 };
 
 struct BalanceDef {
-  std::filesystem::path content;     // the content folder
-  std::vector<int> levels;           // level indices to play; empty: every level of the list
+  std::filesystem::path content;  // the content folder
+  std::vector<int> levels;        // level indices to play; empty: every level of the list
   std::vector<Skill> skills = Skill::All();
-  int runs = 1;                      // per level and skill, seeds 1..runs
-  float timeLimit = 180;             // game seconds a run may take before it counts as lost
+  int runs = 1;                                // per level and skill, seeds 1..runs
+  float timeLimit = 180;                       // game seconds a run may take before it counts as lost
   std::function<void(const LevelRun&)> onRun;  // after each run
 };
 

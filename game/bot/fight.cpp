@@ -66,7 +66,8 @@ void SniperStep(const View& v, Game::SniperControls& sniper, Finger& f, const Fi
   auto* rifle = dynamic_cast<Game::RangedWeapon*>(v.weapon);
   if (!f.down) {
     // Once a shot is ready and the hands may fire.
-    if (v.seen && sniper.CanBeControlled() && rifle && rifle->CanFire()) f.Press(v.input, v.screen * 0.5f, Grip::Sniper);
+    if (v.seen && sniper.CanBeControlled() && rifle && rifle->CanFire())
+      f.Press(v.input, v.screen * 0.5f, Grip::Sniper);
     return;
   }
   ++f.heldFrames;
@@ -74,7 +75,8 @@ void SniperStep(const View& v, Game::SniperControls& sniper, Finger& f, const Fi
   // reticle was placed before the turn).
   engine::Vec2 reticle = sniper.reticleScreenPosition ? sniper.reticleScreenPosition->Value() : v.screen * 0.5f;
   if (const engine::Node* aim = sniper.sniperAim.Get())
-    if (const engine::Camera* cam = engine::Camera::Main()) reticle = engine::Vec2(cam->WorldToScreenPoint(aim->Position()));
+    if (const engine::Camera* cam = engine::Camera::Main())
+      reticle = engine::Vec2(cam->WorldToScreenPoint(aim->Position()));
   const engine::Vec2 error = v.seen ? v.chest - reticle : engine::Vec2(0);
   // A touch the controls did not take (they were locked then) zooms nothing: lift and touch again.
   if (!sniper.IsSniping() && f.heldFrames > 2) {
@@ -159,7 +161,8 @@ void BladeStep(const View& v, Game::CloseCombatWeaponControls& blade, Finger& f)
   const Game::ViewportRect& reach = blade.weaponViewportLimits;
   const engine::Vec3 chestInView = cam->ScreenToViewportPoint(engine::Vec3(v.chest, 0));
   const float side = f.tries % 2 ? -kSlashHalfWidth : kSlashHalfWidth;
-  const engine::Vec3 aim{std::clamp(chestInView.x + side, reach.xMin, reach.xMax), std::clamp(chestInView.y, reach.yMin, reach.yMax), 0};
+  const engine::Vec3 aim{std::clamp(chestInView.x + side, reach.xMin, reach.xMax),
+                         std::clamp(chestInView.y, reach.yMin, reach.yMax), 0};
   const engine::Vec3 dest = blade.ViewportPoint();
   if (std::abs(dest.x - aim.x) < 0.02f && std::abs(dest.y - aim.y) < 0.02f) ++f.tries;  // there: back the other way
   const engine::Vec2 aimOnScreen = engine::Vec2(cam->ViewportToScreenPoint(aim));

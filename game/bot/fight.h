@@ -16,8 +16,8 @@ namespace Game::Bot {
 struct FightOptions {
   // The sniper's finger stays down until the zoom has arrived before it lifts.
   bool waitForZoom = false;
-  Skill skill;            // reaction and aim (the expert's: at once, on the point)
-  Dice* dice = nullptr;   // the skill's draws; none: no error
+  Skill skill;           // reaction and aim (the expert's: at once, on the point)
+  Dice* dice = nullptr;  // the skill's draws; none: no error
 };
 
 // The fight's step for this frame: picks the target, then the current weapon's step.

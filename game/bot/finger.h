@@ -10,7 +10,7 @@
 namespace engine {
 class Input;
 enum class TouchPhase : uint8_t;
-}
+}  // namespace engine
 namespace Game {
 class Enemy;
 }

@@ -71,7 +71,8 @@ bool ChooseWeapon(engine::Engine& engine, ButtonTap& tap, std::string_view onlyW
     // A lesson holds that button: take the one it has freed instead, as its circle asks.
     button = nullptr;
     for (Game::UI::UIWeaponButton* b : chooser->Buttons())
-      if (!b->ForceDisable() && b->IsInteractable() && b->GetWeapon() != manager->currentWeapon->WeaponValue()) button = b;
+      if (!b->ForceDisable() && b->IsInteractable() && b->GetWeapon() != manager->currentWeapon->WeaponValue())
+        button = b;
   }
   if (!button || !button->IsInteractable() || !button->GetNode()->ActiveInHierarchy()) return false;
   auto* rect = button->GetNode()->GetComponent<engine::RectTransform>();

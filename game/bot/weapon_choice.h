@@ -11,7 +11,7 @@
 namespace engine {
 class Engine;
 enum class TouchPhase : uint8_t;
-}
+}  // namespace engine
 namespace Game {
 class DamageType;
 class Enemy;

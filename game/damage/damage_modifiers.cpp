@@ -28,8 +28,10 @@ int32_t DamageWeaknessModifier::GetDamage(int32_t damage, engine::Vec3, engine::
 void DamageWeaknessModifier::Reflect(engine::reflect::TypeBuilder<DamageWeaknessModifier>& t) {
   t.Base<DamageModifierBase>()
       .Field<&DamageWeaknessModifier::weakness>("weakness")
-      .Field<&DamageWeaknessModifier::resistFactor>("resistFactor").Range(0, 1)
-      .Field<&DamageWeaknessModifier::minDamage>("minDamage").Range(0, 1e6);
+      .Field<&DamageWeaknessModifier::resistFactor>("resistFactor")
+      .Range(0, 1)
+      .Field<&DamageWeaknessModifier::minDamage>("minDamage")
+      .Range(0, 1e6);
 }
 
 }  // namespace Game

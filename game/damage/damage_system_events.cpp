@@ -15,8 +15,10 @@ void DamageSystemEvents::TriggerDamageResistance(Damageable* d) {
 void DamageSystemEvents::Reflect(engine::reflect::TypeBuilder<DamageSystemEvents>& t) {
   t.Base<engine::Component>()
       .Field<&DamageSystemEvents::keepAlive>("keepAlive")
-      .Field<&DamageSystemEvents::onInflictedDamage>("onInflictedDamage").Writes()
-      .Field<&DamageSystemEvents::onDamageResistance>("onDamageResistance").Writes();
+      .Field<&DamageSystemEvents::onInflictedDamage>("onInflictedDamage")
+      .Writes()
+      .Field<&DamageSystemEvents::onDamageResistance>("onDamageResistance")
+      .Writes();
 }
 
 }  // namespace Game

@@ -58,10 +58,10 @@ class IDamageable {
 
 class Damageable : public engine::Component, public IDamageable {
  public:
-  engine::Handle<Health> health;        // required
-  bool isInvincible = false;            // hits are ignored while set
-  engine::Event<int32_t> onDamaged;     // every hit not ignored, with the damage dealt (the record: LastDamageData)
-  engine::Event<> onKilled;             // every kill
+  engine::Handle<Health> health;     // required
+  bool isInvincible = false;         // hits are ignored while set
+  engine::Event<int32_t> onDamaged;  // every hit not ignored, with the damage dealt (the record: LastDamageData)
+  engine::Event<> onKilled;          // every kill
 
   const std::string& Name() const override;
   engine::Node* Node() const override { return GetNode(); }

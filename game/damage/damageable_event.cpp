@@ -15,7 +15,8 @@ void DamageableScriptableEvent::Reflect(engine::reflect::TypeBuilder<DamageableS
 
 void DamageableScriptableEventListener::Reflect(engine::reflect::TypeBuilder<DamageableScriptableEventListener>& t) {
   t.Base<engine::Component>()
-      .Field<&DamageableScriptableEventListener::m_event>("m_event").Reads()
+      .Field<&DamageableScriptableEventListener::m_event>("m_event")
+      .Reads()
       .Field<&DamageableScriptableEventListener::onRaised>("onRaised");
 }
 

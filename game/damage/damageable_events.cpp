@@ -16,7 +16,9 @@ void DamageableEvents::Awake() {
 }
 
 void DamageableEvents::Reflect(engine::reflect::TypeBuilder<DamageableEvents>& t) {
-  t.Base<engine::Component>().Field<&DamageableEvents::onDamaged>("onDamaged").Field<&DamageableEvents::onKilled>("onKilled");
+  t.Base<engine::Component>()
+      .Field<&DamageableEvents::onDamaged>("onDamaged")
+      .Field<&DamageableEvents::onKilled>("onKilled");
 }
 
 }  // namespace Game

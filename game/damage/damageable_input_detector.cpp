@@ -36,7 +36,8 @@ Damageable* DamageableInputDetector::Pick() {
   if (!cam) {
     if (_toldNoCamera) return nullptr;
     _toldNoCamera = true;
-    engine::log::Error("DamageableInputDetector '{}': no main camera to pick through; nothing is held", GetNode() ? GetNode()->Name() : "?");
+    engine::log::Error("DamageableInputDetector '{}': no main camera to pick through; nothing is held",
+                       GetNode() ? GetNode()->Name() : "?");
     return nullptr;
   }
   const engine::Ray ray = cam->ScreenPointToRay(_screenPosition);
@@ -74,11 +75,16 @@ void DamageableInputDetector::Refresh() {
 void DamageableInputDetector::Reflect(engine::reflect::TypeBuilder<DamageableInputDetector>& t) {
   using D = DamageableInputDetector;
   t.Base<engine::Component>()
-      .Field<&D::onDamageableHeld>("onDamageableHeld").Writes()
-      .Field<&D::onDamageableReleased>("onDamageableReleased").Writes()
-      .Field<&D::damageableHit>("damageableHit").Writes()
-      .Field<&D::rayCastDistance>("rayCastDistance").Range(0, 10000)
-      .Field<&D::rayCastMask>("rayCastMask").AnyFinite()
+      .Field<&D::onDamageableHeld>("onDamageableHeld")
+      .Writes()
+      .Field<&D::onDamageableReleased>("onDamageableReleased")
+      .Writes()
+      .Field<&D::damageableHit>("damageableHit")
+      .Writes()
+      .Field<&D::rayCastDistance>("rayCastDistance")
+      .Range(0, 10000)
+      .Field<&D::rayCastMask>("rayCastMask")
+      .AnyFinite()
       .Method<&D::OnScreenTouched>("OnScreenTouched")
       .Method<&D::OnTouchedScreenPositionChanged>("OnTouchedScreenPositionChanged");
 }

@@ -31,7 +31,10 @@ void GiveCurrencyOnKilled::OnKilled() {
 }
 
 void GiveCurrencyOnKilled::Reflect(engine::reflect::TypeBuilder<GiveCurrencyOnKilled>& t) {
-  t.Base<engine::Component>().Field<&GiveCurrencyOnKilled::currency>("currency").Field<&GiveCurrencyOnKilled::amount>("amount").Range(0, 1e6);
+  t.Base<engine::Component>()
+      .Field<&GiveCurrencyOnKilled::currency>("currency")
+      .Field<&GiveCurrencyOnKilled::amount>("amount")
+      .Range(0, 1e6);
 }
 
 }  // namespace Game

@@ -17,7 +17,8 @@ void Health::SetAmount(int32_t value) {
 
 void Health::Reflect(engine::reflect::TypeBuilder<Health>& t) {
   t.Base<engine::Component>()
-      .Field<&Health::amount>("amount").Range(1, 1e6)
+      .Field<&Health::amount>("amount")
+      .Range(1, 1e6)
       .Field<&Health::onChanged>("onChanged")
       .Field<&Health::onDead>("onDead")
       .Method<&Health::Reset>("Reset")

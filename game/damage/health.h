@@ -15,9 +15,9 @@ namespace Game {
 
 class Health : public engine::Component {
  public:
-  int32_t amount = 1;                 // maximum life
-  engine::Event<Health*> onChanged;   // after every write of the current life
-  engine::Event<> onDead;             // after a write that leaves it at 0 (every such write)
+  int32_t amount = 1;                // maximum life
+  engine::Event<Health*> onChanged;  // after every write of the current life
+  engine::Event<> onDead;            // after a write that leaves it at 0 (every such write)
 
   int32_t Current() const { return _current; }
   void SetCurrent(int32_t value);

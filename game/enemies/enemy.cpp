@@ -109,10 +109,14 @@ void EnemyBehaviour::Stop() {
 
 void EnemyBehaviour::Reflect(engine::reflect::TypeBuilder<EnemyBehaviour>& t) {
   t.Base<engine::Component>()
-      .Field<&EnemyBehaviour::playerTransform>("playerTransform").Reads()
-      .Field<&EnemyBehaviour::playerLookAtTransform>("playerLookAtTransform").Reads()
-      .Field<&EnemyBehaviour::playerPosition>("playerPosition").Reads()
-      .Field<&EnemyBehaviour::playerEyesLevel>("playerEyesLevel").Reads()
+      .Field<&EnemyBehaviour::playerTransform>("playerTransform")
+      .Reads()
+      .Field<&EnemyBehaviour::playerLookAtTransform>("playerLookAtTransform")
+      .Reads()
+      .Field<&EnemyBehaviour::playerPosition>("playerPosition")
+      .Reads()
+      .Field<&EnemyBehaviour::playerEyesLevel>("playerEyesLevel")
+      .Reads()
       .Field<&EnemyBehaviour::animator>("animator")
       .Field<&EnemyBehaviour::animatorEvents>("animatorEvents");
 }
@@ -195,9 +199,11 @@ void Enemy::Awake() {
       // The characters' skins are looks only: the enemy's seam joins them on their root.
       if (!_skin) _skin = copy->AddComponent<EnemySkin>();
     }
-    std::vector<EnemyBehaviour*> own = copy ? copy->GetComponentsInChildren<EnemyBehaviour>(true) : std::vector<EnemyBehaviour*>{};
+    std::vector<EnemyBehaviour*> own =
+        copy ? copy->GetComponentsInChildren<EnemyBehaviour>(true) : std::vector<EnemyBehaviour*>{};
     for (EnemyBehaviour* b : kept) {
-      const bool covered = std::any_of(own.begin(), own.end(), [b](EnemyBehaviour* o) { return o->Type() == b->Type(); });
+      const bool covered =
+          std::any_of(own.begin(), own.end(), [b](EnemyBehaviour* o) { return o->Type() == b->Type(); });
       if (covered) {
         GetEngine().Destroy(b);
         continue;
@@ -367,8 +373,10 @@ void Enemy::Reflect(engine::reflect::TypeBuilder<Enemy>& t) {
       .Field<&Enemy::reactionTime>("reactionTime")
       .Field<&Enemy::reactionTimeGauge>("reactionTimeGauge")
       .Field<&Enemy::weakness>("weakness")
-      .Field<&Enemy::playerPosition>("playerPosition").Reads()
-      .Field<&Enemy::walkSpeed>("walkSpeed").Range(0, 100)
+      .Field<&Enemy::playerPosition>("playerPosition")
+      .Reads()
+      .Field<&Enemy::walkSpeed>("walkSpeed")
+      .Range(0, 100)
       .Field<&Enemy::startBehaviour>("startBehaviour")
       .Method<&Enemy::Kill>("Kill")
       .Method<&Enemy::SetCloseCombatBehaviour>("SetCloseCombatBehaviour")

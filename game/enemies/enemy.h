@@ -97,7 +97,7 @@ class EnemyBehaviour : public engine::Component {
 class Enemy : public BattleElement, public IEnemyEffectTarget {
  public:
   engine::Handle<NodeVelocity> nodeVelocity;
-  engine::Handle<engine::Node> reactionTime;       // the remaining-action-time gauge
+  engine::Handle<engine::Node> reactionTime;        // the remaining-action-time gauge
   engine::Handle<engine::Image> reactionTimeGauge;  // its fill, 0 to 1
   engine::Handle<DamageWeaknessModifier> weakness;
   Data::Vector3ScriptableData* playerPosition = nullptr;

@@ -18,7 +18,8 @@ bool Obstacle::IsDead() const {
 void Obstacle::Awake() {
   GameListener::Awake();
   _damageable = GetNode()->GetComponent<Damageable>();
-  if (!_damageable) engine::log::Error("Obstacle '{}': no Damageable on its node; it counts as broken", GetNode()->Name());
+  if (!_damageable)
+    engine::log::Error("Obstacle '{}': no Damageable on its node; it counts as broken", GetNode()->Name());
   if (engine::Node* pieces = fracturedPieces.Get()) pieces->SetActive(false);
   SetActive(false);
 }

@@ -20,9 +20,9 @@ class Damageable;
 
 class Obstacle : public BattleElement, public IObstacleEffectTarget {
  public:
-  engine::Handle<engine::Rigidbody> rb;           // may be unset; removed at the fracture
-  engine::Handle<engine::Node> wholePieceRoot;     // the intact model
-  engine::Handle<engine::Node> fracturedPieces;    // the pieces, inactive until the fracture
+  engine::Handle<engine::Rigidbody> rb;          // may be unset; removed at the fracture
+  engine::Handle<engine::Node> wholePieceRoot;   // the intact model
+  engine::Handle<engine::Node> fracturedPieces;  // the pieces, inactive until the fracture
 
   bool IsDead() const override;
   bool IsFractured() const { return _fractured; }

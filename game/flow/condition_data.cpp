@@ -23,10 +23,13 @@ namespace {
 template <class C>
 void ConditionFields(TypeBuilder<C>& t) {
   t.template Base<ConditionData>()
-      .template Field<&C::m_Data>("m_Data").Reads()
+      .template Field<&C::m_Data>("m_Data")
+      .Reads()
       .template Field<&C::m_compareLocal>("m_compareLocal")
-      .template Field<&C::m_ComparedLocal>("m_ComparedLocal").AnyFinite()
-      .template Field<&C::m_ComparedData>("m_ComparedData").Reads();
+      .template Field<&C::m_ComparedLocal>("m_ComparedLocal")
+      .AnyFinite()
+      .template Field<&C::m_ComparedData>("m_ComparedData")
+      .Reads();
 }
 }  // namespace
 

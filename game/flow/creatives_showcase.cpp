@@ -10,10 +10,8 @@
 namespace Game {
 
 void CreativesShowcase::Awake() {
-  if (gameParams)
-    gameParams->Init();
-  else
-    engine::log::Error("CreativesShowcase: no gameParams set; no weapon theme can be found");
+  if (gameParams) gameParams->Init();
+  else engine::log::Error("CreativesShowcase: no gameParams set; no weapon theme can be found");
 }
 
 void CreativesShowcase::Start() {
@@ -35,8 +33,10 @@ void CreativesShowcase::Update() {
 void CreativesShowcase::Reflect(engine::reflect::TypeBuilder<CreativesShowcase>& t) {
   t.Base<engine::Component>()
       .Field<&CreativesShowcase::gameParams>("gameParams")
-      .Field<&CreativesShowcase::currentWeapon>("currentWeapon").Writes()
-      .Field<&CreativesShowcase::interval>("interval").Range(0.1, 3600);
+      .Field<&CreativesShowcase::currentWeapon>("currentWeapon")
+      .Writes()
+      .Field<&CreativesShowcase::interval>("interval")
+      .Range(0.1, 3600);
 }
 
 }  // namespace Game

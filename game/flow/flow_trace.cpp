@@ -26,7 +26,9 @@ class Tracer : public engine::EngineService {
   void StateEntered(const std::string& state) { Line(fmt::format("state {} entered", state)); }
 
  private:
-  Data::Callback<const std::string&> Callback() { return Data::Callback<const std::string&>::Member<&Tracer::StateEntered>(this); }
+  Data::Callback<const std::string&> Callback() {
+    return Data::Callback<const std::string&>::Member<&Tracer::StateEntered>(this);
+  }
 
   void Line(const std::string& what) {
     const std::string line = fmt::format("[flow] t={:.2f} {}", _engine.GetTime().time, what);

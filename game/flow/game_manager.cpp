@@ -110,7 +110,8 @@ void GameManager::Awake() {
 
 void GameManager::OnEnable() {
   _levelSubscription.Reset();
-  if (currentLevel) _levelSubscription = currentLevel->SubscribeOnValueChange<&GameManager::OnCurrentLevelChanged>(this);
+  if (currentLevel)
+    _levelSubscription = currentLevel->SubscribeOnValueChange<&GameManager::OnCurrentLevelChanged>(this);
 }
 
 void GameManager::OnDisable() { _levelSubscription.Reset(); }
@@ -121,7 +122,8 @@ void GameManager::Reflect(engine::reflect::TypeBuilder<GameManager>& t) {
   using G = GameManager;
   t.Base<engine::Component>()
       .Field<&G::keepAlive>("keepAlive")
-      .Field<&G::currentLevel>("currentLevel").ReadsAndWrites()
+      .Field<&G::currentLevel>("currentLevel")
+      .ReadsAndWrites()
       .Field<&G::stateMachine>("stateMachine")
       .Field<&G::menuState>("menuState")
       .Field<&G::winState>("winState")
@@ -143,8 +145,9 @@ void GameManager::Reflect(engine::reflect::TypeBuilder<GameManager>& t) {
 
 void RegisterGameManagerTypes(engine::reflect::Registry& r) {
   using S = GameManager::GameState;
-  engine::reflect::AddEnum<S>(r, "GameManager.GameState",
-                              {{"Menu", S::Menu}, {"Game", S::Game}, {"EndSequence", S::EndSequence}, {"Win", S::Win}, {"Lose", S::Lose}});
+  engine::reflect::AddEnum<S>(
+      r, "GameManager.GameState",
+      {{"Menu", S::Menu}, {"Game", S::Game}, {"EndSequence", S::EndSequence}, {"Win", S::Win}, {"Lose", S::Lose}});
   engine::reflect::Add<GameManager>(r, "GameManager");
 }
 

@@ -38,7 +38,8 @@ void LevelTheme::Reflect(TypeBuilder<LevelTheme>& t) {
 }
 void GameParams::EnemyOverrideData::Reflect(TypeBuilder<EnemyOverrideData>& t) {
   t.Field<&EnemyOverrideData::behaviourType>("behaviourType")
-      .Field<&EnemyOverrideData::skin>("skin").Holds<engine::Animator>()
+      .Field<&EnemyOverrideData::skin>("skin")
+      .Holds<engine::Animator>()
       .Field<&EnemyOverrideData::levelTheme>("levelTheme");
 }
 void GameParams::LevelThemeByWeapon::Reflect(TypeBuilder<LevelThemeByWeapon>& t) {
@@ -49,12 +50,18 @@ void GameParams::Reflect(TypeBuilder<GameParams>& t) {
   t.Base<engine::Asset>()
       .Field<&P::levelCollection>("levelCollection")
       .Field<&P::levelThemes>("levelThemes")
-      .Field<&P::levelsPerTheme>("levelsPerTheme").Range(1, 1e6)
-      .Field<&P::playerWeapons>("playerWeapons").Count(1, 64)
-      .Field<&P::closeCombatDistance>("closeCombatDistance").Range(0, 1000)
-      .Field<&P::closeCombatWeaponDistance>("closeCombatWeaponDistance").Range(0, 1000)
-      .Field<&P::waitDurationAfterBattle>("waitDurationAfterBattle").Range(0, 3600)
-      .Field<&P::moneyGainPerKill>("moneyGainPerKill").Range(0, 1e6)
+      .Field<&P::levelsPerTheme>("levelsPerTheme")
+      .Range(1, 1e6)
+      .Field<&P::playerWeapons>("playerWeapons")
+      .Count(1, 64)
+      .Field<&P::closeCombatDistance>("closeCombatDistance")
+      .Range(0, 1000)
+      .Field<&P::closeCombatWeaponDistance>("closeCombatWeaponDistance")
+      .Range(0, 1000)
+      .Field<&P::waitDurationAfterBattle>("waitDurationAfterBattle")
+      .Range(0, 3600)
+      .Field<&P::moneyGainPerKill>("moneyGainPerKill")
+      .Range(0, 1e6)
       .Field<&P::overrideEnemies>("overrideEnemies")
       .Field<&P::enemyOverrides>("enemyOverrides")
       .Field<&P::overrideLevelThemeByWeapon>("overrideLevelThemeByWeapon")

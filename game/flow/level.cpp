@@ -134,7 +134,8 @@ void Level::OnGameEnter() {
   // One chain at a time: a second entry of the game state restarts it rather than running two.
   StopAllRoutines();
   if (RunTrace::IsOn(GetEngine()))
-    RunTrace::Line(GetEngine(), fmt::format("level {} run started at {}", GetNode()->Name(), NameOf(CurrentWayPoint())));
+    RunTrace::Line(GetEngine(),
+                   fmt::format("level {} run started at {}", GetNode()->Name(), NameOf(CurrentWayPoint())));
   StartRoutine(GameRoutine());
 }
 
@@ -152,16 +153,23 @@ void Level::OnLoseEnter() {
 
 void Level::Reflect(engine::reflect::TypeBuilder<Level>& t) {
   t.Base<GameListener>()
-      .Field<&Level::currentLevel>("currentLevel").Reads()
-      .Field<&Level::enemiesKilled>("enemiesKilled").Writes()
-      .Field<&Level::endOfLevelMoney>("endOfLevelMoney").Writes()
-      .Field<&Level::canControlWeapons>("canControlWeapons").Writes()
+      .Field<&Level::currentLevel>("currentLevel")
+      .Reads()
+      .Field<&Level::enemiesKilled>("enemiesKilled")
+      .Writes()
+      .Field<&Level::endOfLevelMoney>("endOfLevelMoney")
+      .Writes()
+      .Field<&Level::canControlWeapons>("canControlWeapons")
+      .Writes()
       .Field<&Level::startWayPoint>("startWayPoint")
-      .Field<&Level::onCurrentWayPointChanged>("onCurrentWayPointChanged").Writes()
-      .Field<&Level::onCurrentWayPointFinished>("onCurrentWayPointFinished").Writes()
+      .Field<&Level::onCurrentWayPointChanged>("onCurrentWayPointChanged")
+      .Writes()
+      .Field<&Level::onCurrentWayPointFinished>("onCurrentWayPointFinished")
+      .Writes()
       .Field<&Level::overrideWeaponTypes>("overrideWeaponTypes")
       .Field<&Level::allowedWeaponTypes>("allowedWeaponTypes")
-      .Field<&Level::overrideWeaponTypesUntilLevel>("overrideWeaponTypesUntilLevel").Range(0, 1e6);
+      .Field<&Level::overrideWeaponTypesUntilLevel>("overrideWeaponTypesUntilLevel")
+      .Range(0, 1e6);
 }
 
 }  // namespace Game

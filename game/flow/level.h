@@ -29,9 +29,9 @@ class WeaponType;
 
 class Level : public GameListener, public WayPointRun {
  public:
-  Data::IntScriptableData* currentLevel = nullptr;      // the persistent level counter
-  Data::IntScriptableData* enemiesKilled = nullptr;     // kills of this run
-  Data::IntScriptableData* endOfLevelMoney = nullptr;   // money of a won run
+  Data::IntScriptableData* currentLevel = nullptr;     // the persistent level counter
+  Data::IntScriptableData* enemiesKilled = nullptr;    // kills of this run
+  Data::IntScriptableData* endOfLevelMoney = nullptr;  // money of a won run
   Data::BoolScriptableData* canControlWeapons = nullptr;
   engine::Handle<WayPoint> startWayPoint;  // also the player's spawn point
   WayPointScriptableEvent* onCurrentWayPointChanged = nullptr;

@@ -10,7 +10,9 @@
 
 namespace Game {
 
-void DefaultFrameRate::SetDefaultFrameRate(engine::Engine& engine) { engine.GetTime().targetFrameRate = kFramesPerSecond; }
+void DefaultFrameRate::SetDefaultFrameRate(engine::Engine& engine) {
+  engine.GetTime().targetFrameRate = kFramesPerSecond;
+}
 
 namespace {
 engine::Routine WaitOneFrame() { co_await engine::NextFrame{}; }

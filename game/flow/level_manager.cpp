@@ -55,8 +55,9 @@ engine::Routine LevelManager::LoadCurrentLevel() {
   GameParams* params = GameParams::Instance();
   Game::LevelCollection* collection = params ? params->LevelCollection() : nullptr;
   if (!collection || collection->Levels().empty()) {
-    engine::log::Error("LevelManager: the game parameters have no level list (levelCollection is {}); no level is loaded",
-                       collection ? "empty" : "not set");
+    engine::log::Error(
+        "LevelManager: the game parameters have no level list (levelCollection is {}); no level is loaded",
+        collection ? "empty" : "not set");
     EndLoading(false);
     co_return;
   }
@@ -74,9 +75,10 @@ engine::Routine LevelManager::LoadCurrentLevel() {
   // A level list that names a scene already loaded (the main scene) would load a copy
   // of it, which loads another, and so on.
   if (scenes.FindScene(info->SceneName())) {
-    engine::log::Error("LevelManager: entry {} of the level list '{}' names the scene '{}', which is already loaded "
-                       "(a level list names level scenes, never the main scene); no level is loaded",
-                       index, collection->Name(), info->SceneName());
+    engine::log::Error(
+        "LevelManager: entry {} of the level list '{}' names the scene '{}', which is already loaded "
+        "(a level list names level scenes, never the main scene); no level is loaded",
+        index, collection->Name(), info->SceneName());
     EndLoading(false);
     co_return;
   }
@@ -112,10 +114,8 @@ void LevelManager::ApplyLevelTheme() { SetLevelTheme(CurrentTheme()); }
 void LevelManager::SetLevelTheme(LevelTheme* levelTheme) {
   if (!levelTheme) return;
   engine::RenderSettings& rs = engine::GetRenderSettings(GetEngine());
-  if (levelTheme->skybox)
-    rs.SetSkyboxCopy(levelTheme->skybox->Clone());
-  else
-    rs.SetSkybox(nullptr);
+  if (levelTheme->skybox) rs.SetSkyboxCopy(levelTheme->skybox->Clone());
+  else rs.SetSkybox(nullptr);
   rs.fog.enabled = levelTheme->useFog;
   rs.fog.color = levelTheme->fogColor;
 }
@@ -123,8 +123,10 @@ void LevelManager::SetLevelTheme(LevelTheme* levelTheme) {
 void LevelManager::Reflect(engine::reflect::TypeBuilder<LevelManager>& t) {
   t.Base<engine::Component>()
       .Field<&LevelManager::keepAlive>("keepAlive")
-      .Field<&LevelManager::currentLevel>("currentLevel").Reads()
-      .Field<&LevelManager::onLevelLoaded>("onLevelLoaded").Writes()
+      .Field<&LevelManager::currentLevel>("currentLevel")
+      .Reads()
+      .Field<&LevelManager::onLevelLoaded>("onLevelLoaded")
+      .Writes()
       .Method<&LevelManager::OnMenuEnter>("OnMenuEnter")
       .Method<&LevelManager::ApplyLevelTheme>("ApplyLevelTheme")
       .Method<&LevelManager::SetLevelTheme>("SetLevelTheme");

@@ -9,19 +9,15 @@ void LevelTransition::Hide(float delay, std::function<void()> onOver) {
   StopAllRoutines();
   _onHide = std::move(onOver);
   if (auto* a = hideAnimation.Get()) a->SetNormalizedTime(0);
-  if (delay <= 0)
-    Play(false);
-  else
-    StartRoutine(PlayAfter(delay, false));
+  if (delay <= 0) Play(false);
+  else StartRoutine(PlayAfter(delay, false));
 }
 
 void LevelTransition::Show(float delay, std::function<void()> onOver) {
   _onShow = std::move(onOver);
   if (auto* a = hideAnimation.Get()) a->SetNormalizedTime(1);
-  if (delay <= 0)
-    Play(true);
-  else
-    StartRoutine(PlayAfter(delay, true));
+  if (delay <= 0) Play(true);
+  else StartRoutine(PlayAfter(delay, true));
 }
 
 engine::Routine LevelTransition::PlayAfter(float delay, bool backward) {

@@ -50,8 +50,10 @@ void BasicStateBehaviour::Reflect(TypeBuilder<BasicStateBehaviour>& t) { t.Base<
 void EventStateBehaviour::Reflect(TypeBuilder<EventStateBehaviour>& t) {
   t.Base<StateBehaviour>()
       .Field<&EventStateBehaviour::_name>("_name")
-      .Field<&EventStateBehaviour::onEnter>("onEnter").Writes()
-      .Field<&EventStateBehaviour::onExit>("onExit").Writes();
+      .Field<&EventStateBehaviour::onEnter>("onEnter")
+      .Writes()
+      .Field<&EventStateBehaviour::onExit>("onExit")
+      .Writes();
 }
 void NestedState::Reflect(TypeBuilder<NestedState>& t) { t.Base<StateBehaviour>().Field<&NestedState::state>("state"); }
 

@@ -9,8 +9,9 @@ void RegisterStateMachineTypes(engine::reflect::Registry& r) {
   using engine::reflect::AddEnum;
   using Mode = StateTransition::TransitionMode;
   using Cmp = ConditionData::Comparison;
-  AddEnum<Mode>(r, "StateTransition.TransitionMode",
-                {{"Automatic", Mode::Automatic}, {"Manual", Mode::Manual}, {"AutomaticAndManual", Mode::AutomaticAndManual}});
+  AddEnum<Mode>(
+      r, "StateTransition.TransitionMode",
+      {{"Automatic", Mode::Automatic}, {"Manual", Mode::Manual}, {"AutomaticAndManual", Mode::AutomaticAndManual}});
   AddEnum<Cmp>(r, "ConditionData.Comparison",
                {{"Greater", Cmp::Greater}, {"Less", Cmp::Less}, {"Equals", Cmp::Equals}, {"NotEqual", Cmp::NotEqual}});
   Add<StateBehaviour>(r, "IStateBehaviour");

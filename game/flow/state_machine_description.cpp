@@ -27,8 +27,9 @@ void StateMachineDescription::OnEnable() {
   for (size_t i = 0; i < _stateTransitions.size(); ++i) {
     const StateTransition& t = _stateTransitions[i];
     if (t.startState && t.endState) continue;
-    SetContentProblem(FieldLocation("_stateTransitions/" + std::to_string(i) + (t.endState ? "/startState" : "/endState")) +
-                      ": a transition " + (t.endState ? "from" : "into") + " no state (the machine would be left in none)");
+    SetContentProblem(
+        FieldLocation("_stateTransitions/" + std::to_string(i) + (t.endState ? "/startState" : "/endState")) +
+        ": a transition " + (t.endState ? "from" : "into") + " no state (the machine would be left in none)");
     engine::log::Error("{}", ContentProblem());
     return;
   }

@@ -28,7 +28,9 @@ void UIReloadGameButton::Awake() {
     });
 }
 
-void UIGoToNextLevelButton::Reflect(engine::reflect::TypeBuilder<UIGoToNextLevelButton>& t) { t.Base<engine::Component>(); }
+void UIGoToNextLevelButton::Reflect(engine::reflect::TypeBuilder<UIGoToNextLevelButton>& t) {
+  t.Base<engine::Component>();
+}
 void UIReloadGameButton::Reflect(engine::reflect::TypeBuilder<UIReloadGameButton>& t) { t.Base<engine::Component>(); }
 
 }  // namespace Game::UI

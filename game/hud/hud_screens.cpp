@@ -14,7 +14,8 @@ namespace Game::UI {
 void UIWinScreen::OnEnable() {
   _paid = false;
   if (engine::Node* n = nextButton.Get()) n->SetActive(false);
-  if (engine::Text* t = moneyText.Get()) t->SetText("+" + std::to_string(endOfLevelMoney ? endOfLevelMoney->Value() : 0));
+  if (engine::Text* t = moneyText.Get())
+    t->SetText("+" + std::to_string(endOfLevelMoney ? endOfLevelMoney->Value() : 0));
 }
 
 void UIWinScreen::SendCurrency() {
@@ -34,7 +35,8 @@ void UIWinScreen::Reflect(engine::reflect::TypeBuilder<UIWinScreen>& t) {
       .Field<&UIWinScreen::sendMoneyToWallet>("sendMoneyToWallet")
       .Field<&UIWinScreen::nextButton>("nextButton")
       .Field<&UIWinScreen::moneyText>("moneyText")
-      .Field<&UIWinScreen::endOfLevelMoney>("endOfLevelMoney").Reads()
+      .Field<&UIWinScreen::endOfLevelMoney>("endOfLevelMoney")
+      .Reads()
       .Field<&UIWinScreen::moneyCurrency>("moneyCurrency")
       .Method<&UIWinScreen::SendCurrency>("SendCurrency");
 }
@@ -53,7 +55,8 @@ void UIMenuScreen::Hide() { GetNode()->SetActive(false); }
 void UIMenuScreen::Reflect(engine::reflect::TypeBuilder<UIMenuScreen>& t) {
   t.Base<engine::Component>()
       .Field<&UIMenuScreen::levelText>("levelText")
-      .Field<&UIMenuScreen::currentLevel>("currentLevel").Reads()
+      .Field<&UIMenuScreen::currentLevel>("currentLevel")
+      .Reads()
       .Method<&UIMenuScreen::Show>("Show")
       .Method<&UIMenuScreen::Hide>("Hide");
 }

@@ -49,8 +49,10 @@ void UIDamageResistanceText::OnReleased() {
 
 void UIDamageResistanceText::Reflect(engine::reflect::TypeBuilder<UIDamageResistanceText>& t) {
   t.Base<Pooling::PoolableComponent>()
-      .Field<&UIDamageResistanceText::showDuration>("showDuration").Range(0, 10)
-      .Field<&UIDamageResistanceText::hideDuration>("hideDuration").Range(0, 10)
+      .Field<&UIDamageResistanceText::showDuration>("showDuration")
+      .Range(0, 10)
+      .Field<&UIDamageResistanceText::hideDuration>("hideDuration")
+      .Range(0, 10)
       .Field<&UIDamageResistanceText::showEase>("showEase")
       .Field<&UIDamageResistanceText::hideEase>("hideEase")
       .Method<&UIDamageResistanceText::Hide>("Hide");
@@ -99,10 +101,8 @@ void UIDamageIndicator::OnDamageResistance(Damageable* d) {
                                   UIDamageResistanceText* t = handle.Get();
                                   if (!t) return;
                                   engine::Vec2 p = from + (to - from) * k;
-                                  if (engine::RectTransform* r = rectHandle.Get())
-                                    r->SetAnchoredPosition(p);
-                                  else
-                                    t->GetNode()->SetLocalPosition(engine::Vec3(p, t->GetNode()->LocalPosition().z));
+                                  if (engine::RectTransform* r = rectHandle.Get()) r->SetAnchoredPosition(p);
+                                  else t->GetNode()->SetLocalPosition(engine::Vec3(p, t->GetNode()->LocalPosition().z));
                                 },
                                 0.f, 1.f, resistTextScreenMoveDuration)
                             .SetTarget(text)
@@ -125,8 +125,10 @@ void UIDamageIndicator::Reflect(engine::reflect::TypeBuilder<UIDamageIndicator>&
   t.Base<engine::Component>()
       .Field<&UIDamageIndicator::resistDamageRoot>("resistDamageRoot")
       .Field<&UIDamageIndicator::resistDamageTextTemplate>("resistDamageTextTemplate")
-      .Field<&UIDamageIndicator::resistTextScreenRadius>("resistTextScreenRadius").Range(0, 2000)
-      .Field<&UIDamageIndicator::resistTextScreenMoveDuration>("resistTextScreenMoveDuration").Range(0, 10)
+      .Field<&UIDamageIndicator::resistTextScreenRadius>("resistTextScreenRadius")
+      .Range(0, 2000)
+      .Field<&UIDamageIndicator::resistTextScreenMoveDuration>("resistTextScreenMoveDuration")
+      .Range(0, 10)
       .Method<&UIDamageIndicator::OnDamageResistance>("OnDamageResistance");
 }
 

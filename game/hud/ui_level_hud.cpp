@@ -57,7 +57,8 @@ void UIBillboard::Reflect(engine::reflect::TypeBuilder<UIBillboard>& t) {
 // --- progress ---
 
 void UILevelProgressBar::Awake() {
-  if (enemiesKilled) _killedSubscription = enemiesKilled->SubscribeOnValueChange<&UILevelProgressBar::KilledChanged>(this);
+  if (enemiesKilled)
+    _killedSubscription = enemiesKilled->SubscribeOnValueChange<&UILevelProgressBar::KilledChanged>(this);
 }
 
 void UILevelProgressBar::OnDestroy() {
@@ -87,7 +88,8 @@ void UILevelProgressBar::OnEnemiesKilledChanged(int32_t value) {
 
 void UILevelProgressBar::Reflect(engine::reflect::TypeBuilder<UILevelProgressBar>& t) {
   t.Base<engine::Component>()
-      .Field<&UILevelProgressBar::enemiesKilled>("enemiesKilled").Reads()
+      .Field<&UILevelProgressBar::enemiesKilled>("enemiesKilled")
+      .Reads()
       .Field<&UILevelProgressBar::fill>("fill")
       .Method<&UILevelProgressBar::OnEnemiesKilledChanged>("OnEnemiesKilledChanged");
 }
@@ -101,6 +103,8 @@ engine::Vec3 UIRoot::GetWorldPoint(engine::Vec2 screenPoint) {
   return world;
 }
 
-void UIRoot::Reflect(engine::reflect::TypeBuilder<UIRoot>& t) { t.Base<engine::Component>().Field<&UIRoot::keepAlive>("keepAlive"); }
+void UIRoot::Reflect(engine::reflect::TypeBuilder<UIRoot>& t) {
+  t.Base<engine::Component>().Field<&UIRoot::keepAlive>("keepAlive");
+}
 
 }  // namespace Game::UI

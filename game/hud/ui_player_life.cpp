@@ -57,8 +57,10 @@ void UIPlayerLife::Reflect(engine::reflect::TypeBuilder<UIPlayerLife>& t) {
       .Field<&UIPlayerLife::hearts>("hearts")
       .Field<&UIPlayerLife::flash>("flash")
       .Field<&UIPlayerLife::flashColor>("flashColor")
-      .Field<&UIPlayerLife::flashSeconds>("flashSeconds").Range(0, 5)
-      .Field<&UIPlayerLife::onCameraShake>("onCameraShake").Writes()
+      .Field<&UIPlayerLife::flashSeconds>("flashSeconds")
+      .Range(0, 5)
+      .Field<&UIPlayerLife::onCameraShake>("onCameraShake")
+      .Writes()
       .Field<&UIPlayerLife::hurtShake>("hurtShake")
       .Method<&UIPlayerLife::OnPlayerHurt>("OnPlayerHurt");
 }

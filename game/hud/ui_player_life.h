@@ -24,7 +24,7 @@ class UIPlayerLife : public engine::Component {
   engine::Handle<engine::Text> hearts;  // one heart a point of life
   engine::Handle<engine::Image> flash;  // a full-screen tint, see-through at rest
   engine::Color flashColor{0.85f, 0.05f, 0.05f, 0.45f};
-  float flashSeconds = 0.4f;            // real seconds the flash takes to fade
+  float flashSeconds = 0.4f;                                // real seconds the flash takes to fade
   CameraShakeDataScriptableEvent* onCameraShake = nullptr;  // raised with hurtShake on each hit
   CameraShakeData hurtShake{0.25f, 2.5f, 1.5f};
 

@@ -66,10 +66,8 @@ void Adverts::CloseAdvert() {
   _screen = {};
   const std::string placement = _placement;
   engine::log::Info("adverts: '{}' closed", placement);
-  if (kind == Kind::Interstitial)
-    _interstitialClosed.Dispatch();
-  else
-    _rewardedClosed.Dispatch(placement);
+  if (kind == Kind::Interstitial) _interstitialClosed.Dispatch();
+  else _rewardedClosed.Dispatch(placement);
 }
 
 void Adverts::LoadBanner(engine::Color colour) {
@@ -133,23 +131,27 @@ void DebugAdvertScreen::Update() {
     if (auto* t = n->GetComponent<engine::Text>())
       t->SetText(fmt::format("Closes in {} s", remaining > 0 ? static_cast<int>(remaining + 0.999f) : 0));
   if (remaining > 0) return;
-  if (Adverts* ads = GetEngine().GetService<Adverts>())
-    ads->CloseAdvert();
-  else
-    GetEngine().Destroy(GetNode());
+  if (Adverts* ads = GetEngine().GetService<Adverts>()) ads->CloseAdvert();
+  else GetEngine().Destroy(GetNode());
 }
 
 void DebugAdvertScreen::OnDestroy() {
   // Taken away before its time (its scene went, say): the advert still closes, or the game
   // would stay frozen.
   if (GetEngine().IsShuttingDown()) return;
-  if (Adverts* ads = GetEngine().GetService<Adverts>(); ads && ads->IsShowing() && ads->ShowsOn(GetNode())) ads->CloseAdvert();
+  if (Adverts* ads = GetEngine().GetService<Adverts>(); ads && ads->IsShowing() && ads->ShowsOn(GetNode()))
+    ads->CloseAdvert();
 }
 
 void DebugAdvertScreen::Reflect(engine::reflect::TypeBuilder<DebugAdvertScreen>& t) {
-  t.Base<engine::Component>().Field<&DebugAdvertScreen::countdownText>("countdownText").Field<&DebugAdvertScreen::remaining>("remaining").Range(0, 3600);
+  t.Base<engine::Component>()
+      .Field<&DebugAdvertScreen::countdownText>("countdownText")
+      .Field<&DebugAdvertScreen::remaining>("remaining")
+      .Range(0, 3600);
 }
 
-void RegisterAdvertTypes(engine::reflect::Registry& r) { engine::reflect::Add<DebugAdvertScreen>(r, "DebugAdvertScreen"); }
+void RegisterAdvertTypes(engine::reflect::Registry& r) {
+  engine::reflect::Add<DebugAdvertScreen>(r, "DebugAdvertScreen");
+}
 
 }  // namespace Kit

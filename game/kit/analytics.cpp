@@ -26,8 +26,7 @@ void AppendEscaped(std::string& out, std::string_view text) {
       default:
         if (static_cast<unsigned char>(c) < 0x20)
           out += fmt::format("\\u{:04x}", static_cast<unsigned>(static_cast<unsigned char>(c)));
-        else
-          out += c;
+        else out += c;
     }
   }
   out += '"';
@@ -94,10 +93,8 @@ std::string DefaultAnalytics::FormatLine(std::string_view event, std::string_vie
   line += fmt::format(",\"gameTime\":{:.3f},\"event\":", _engine ? _engine->GetTime().time : 0.f);
   AppendEscaped(line, event);
   line += ",\"level\":";
-  if (_level.empty())
-    line += "null";
-  else
-    AppendEscaped(line, _level);
+  if (_level.empty()) line += "null";
+  else AppendEscaped(line, _level);
   if (!step.empty()) {
     line += ",\"step\":";
     AppendEscaped(line, step);

@@ -41,7 +41,8 @@ void CurtainAnimation::Finish() {
 
 void CurtainAnimation::Reflect(engine::reflect::TypeBuilder<CurtainAnimation>& t) {
   t.Base<engine::Component>()
-      .Field<&CurtainAnimation::duration>("duration").Range(0, 60)
+      .Field<&CurtainAnimation::duration>("duration")
+      .Range(0, 60)
       .Field<&CurtainAnimation::curtain>("curtain")
       .Field<&CurtainAnimation::fade>("fade")
       .Field<&CurtainAnimation::onTimeChanged>("onTimeChanged")

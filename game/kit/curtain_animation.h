@@ -15,9 +15,9 @@ namespace Kit {
 
 class CurtainAnimation : public engine::Component {
  public:
-  float duration = 0.35f;             // seconds for a full close or open
+  float duration = 0.35f;                // seconds for a full close or open
   engine::Handle<engine::Node> curtain;  // optional: active while the curtain is not fully open
-  engine::Handle<engine::Graphic> fade;   // optional: its alpha follows the normalised time
+  engine::Handle<engine::Graphic> fade;  // optional: its alpha follows the normalised time
   engine::Event<float> onTimeChanged;    // the normalised time after each change (for interface bindings)
 
   float NormalizedTime() const { return _time; }

@@ -4,7 +4,8 @@
 
 namespace Game {
 
-bool LevelCollection::GetNextLevel(const LevelInfo* current, bool returnFirstLevelIfEndReached, LevelInfo*& next) const {
+bool LevelCollection::GetNextLevel(const LevelInfo* current, bool returnFirstLevelIfEndReached,
+                                   LevelInfo*& next) const {
   next = nullptr;
   for (size_t i = 0; i < m_levels.size(); ++i) {
     if (m_levels[i] != current) continue;
@@ -21,7 +22,9 @@ bool LevelCollection::GetNextLevel(const LevelInfo* current, bool returnFirstLev
 
 using engine::reflect::TypeBuilder;
 
-void LevelInfo::Reflect(TypeBuilder<LevelInfo>& t) { t.Base<engine::Asset>().Field<&LevelInfo::m_sceneName>("m_sceneName"); }
+void LevelInfo::Reflect(TypeBuilder<LevelInfo>& t) {
+  t.Base<engine::Asset>().Field<&LevelInfo::m_sceneName>("m_sceneName");
+}
 void LevelCollection::Reflect(TypeBuilder<LevelCollection>& t) {
   t.Base<engine::Asset>().Field<&LevelCollection::m_levels>("m_levels");
 }

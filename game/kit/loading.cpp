@@ -119,7 +119,8 @@ engine::Routine LoadingManager::Run(engine::Handle<Game::LevelInfo> level, Loadi
   }
   co_await UnloadUnusedAssets(_engine);
   report(LoadingStates::UnusedAssetsUnloaded);
-  if (settings.LoadingCustomActionsBeforeLoadingNextScene) co_await settings.LoadingCustomActionsBeforeLoadingNextScene();
+  if (settings.LoadingCustomActionsBeforeLoadingNextScene)
+    co_await settings.LoadingCustomActionsBeforeLoadingNextScene();
   report(LoadingStates::CustomActionsBeforeLoadingNextSceneCompleted);
 
   // Both modes go through the frame's queued load: nothing changes the world mid-frame.
@@ -164,8 +165,10 @@ void LoadingScreen::Reflect(engine::reflect::TypeBuilder<LoadingScreen>& t) { t.
 void DefaultLoadingScreen::Reflect(engine::reflect::TypeBuilder<DefaultLoadingScreen>& t) {
   t.Base<LoadingScreen>()
       .Field<&DefaultLoadingScreen::mask>("mask")
-      .Field<&DefaultLoadingScreen::animationTime>("animationTime").Range(0, 60)
-      .Field<&DefaultLoadingScreen::maxScale>("maxScale").Range(0, 1000);
+      .Field<&DefaultLoadingScreen::animationTime>("animationTime")
+      .Range(0, 60)
+      .Field<&DefaultLoadingScreen::maxScale>("maxScale")
+      .Range(0, 1000);
 }
 void SceneInitializer::Reflect(engine::reflect::TypeBuilder<SceneInitializer>& t) { t.Base<engine::Component>(); }
 

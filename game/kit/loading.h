@@ -12,7 +12,6 @@
 #include "engine/scene/engine.h"
 #include "game/kit/level_info.h"
 
-
 namespace Kit {
 
 // Each stage as it completes, in this order.

@@ -45,7 +45,11 @@ void TweenAnimation::StartPass() {
   const float span = from > to ? from - to : to - from;
   engine::Handle<TweenAnimation> self(this);
   _tween = engine::Tweens(GetEngine())
-               .Float([self](float v) { if (auto* a = self.Get()) a->Apply(v); }, from, to, duration * (span > 0 ? span : 1.f))
+               .Float(
+                   [self](float v) {
+                     if (auto* a = self.Get()) a->Apply(v);
+                   },
+                   from, to, duration * (span > 0 ? span : 1.f))
                .SetEase(ease)
                .SetRealTime(ignoreTimeScale)
                .SetTarget(this)
@@ -57,10 +61,8 @@ void TweenAnimation::StartPass() {
                    a->_playing = false;
                    return;
                  }
-                 if (a->loopType == TweenLoopType::Yoyo)
-                   a->_forward = !a->_forward;
-                 else
-                   a->Apply(0.f);
+                 if (a->loopType == TweenLoopType::Yoyo) a->_forward = !a->_forward;
+                 else a->Apply(0.f);
                  a->StartPass();
                });
 }
@@ -103,10 +105,13 @@ void TweenAnimation::Reflect(engine::reflect::TypeBuilder<TweenAnimation>& t) {
       .Field<&TweenAnimation::animationType>("animationType")
       .Field<&TweenAnimation::target>("target")
       .Field<&TweenAnimation::endValue>("endValue")
-      .Field<&TweenAnimation::endAlpha>("endAlpha").Range(0, 1)
-      .Field<&TweenAnimation::duration>("duration").Range(0, 3600)
+      .Field<&TweenAnimation::endAlpha>("endAlpha")
+      .Range(0, 1)
+      .Field<&TweenAnimation::duration>("duration")
+      .Range(0, 3600)
       .Field<&TweenAnimation::ease>("ease")
-      .Field<&TweenAnimation::loops>("loops").Range(-1, 1000000)
+      .Field<&TweenAnimation::loops>("loops")
+      .Range(-1, 1000000)
       .Field<&TweenAnimation::loopType>("loopType")
       .Field<&TweenAnimation::autoPlay>("autoPlay")
       .Field<&TweenAnimation::ignoreTimeScale>("ignoreTimeScale")

@@ -20,15 +20,15 @@ enum class TweenLoopType : uint8_t { Restart, Yoyo };
 class TweenAnimation : public engine::Component {
  public:
   TweenAnimationType animationType = TweenAnimationType::Scale;
-  engine::Handle<engine::Node> target;  // none: this node
+  engine::Handle<engine::Node> target;      // none: this node
   engine::Vec3 endValue{1.2f, 1.2f, 1.2f};  // the end scale, or the offset of a move
   float endAlpha = 0.f;                     // the end of a fade
   float duration = 0.5f;                    // seconds of one pass
   engine::Ease ease = engine::Ease::InOutSine;
-  int32_t loops = -1;                        // passes to play; -1 forever
+  int32_t loops = -1;  // passes to play; -1 forever
   TweenLoopType loopType = TweenLoopType::Yoyo;
-  bool autoPlay = true;                      // Restart whenever enabled
-  bool ignoreTimeScale = false;              // real time: runs on while the game is frozen
+  bool autoPlay = true;          // Restart whenever enabled
+  bool ignoreTimeScale = false;  // real time: runs on while the game is frozen
 
   void Play();
   void Pause();

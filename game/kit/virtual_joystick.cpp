@@ -64,10 +64,14 @@ void JoystickData::Reflect(engine::reflect::TypeBuilder<JoystickData>& t) { t.Ba
 
 void VirtualJoystick::Reflect(engine::reflect::TypeBuilder<VirtualJoystick>& t) {
   t.Base<engine::Component>()
-      .Field<&VirtualJoystick::useJoystick>("useJoystick").Reads()
-      .Field<&VirtualJoystick::joystickData>("joystickData").Writes()
-      .Field<&VirtualJoystick::radius>("radius").Range(1, 10000)
-      .Field<&VirtualJoystick::lowerPart>("lowerPart").Range(0, 1)
+      .Field<&VirtualJoystick::useJoystick>("useJoystick")
+      .Reads()
+      .Field<&VirtualJoystick::joystickData>("joystickData")
+      .Writes()
+      .Field<&VirtualJoystick::radius>("radius")
+      .Range(1, 10000)
+      .Field<&VirtualJoystick::lowerPart>("lowerPart")
+      .Range(0, 1)
       .Field<&VirtualJoystick::stickBase>("stickBase")
       .Field<&VirtualJoystick::stickKnob>("stickKnob");
 }

@@ -24,8 +24,8 @@ class VirtualJoystick : public engine::Component {
  public:
   Data::BoolScriptableData* useJoystick = nullptr;
   JoystickData* joystickData = nullptr;
-  float radius = 160.f;        // pixels of full deflection
-  float lowerPart = 0.55f;     // share of the screen's height, from the bottom, where it can start
+  float radius = 160.f;                    // pixels of full deflection
+  float lowerPart = 0.55f;                 // share of the screen's height, from the bottom, where it can start
   engine::Handle<engine::Node> stickBase;  // shown at the centre while held (optional)
   engine::Handle<engine::Node> stickKnob;  // shown at the finger (optional)
 

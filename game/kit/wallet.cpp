@@ -40,7 +40,8 @@ void CurrencyData::Reflect(engine::reflect::TypeBuilder<CurrencyData>& t) {
       .Field<&CurrencyData::key>("key")
       .Field<&CurrencyData::icon>("icon")
       .Field<&CurrencyData::iconColor>("iconColor")
-      .Field<&CurrencyData::initialValue>("initialValue").Range(0, 1e9)
+      .Field<&CurrencyData::initialValue>("initialValue")
+      .Range(0, 1e9)
       .Method<&CurrencyData::Add>("Add")
       .Method<&CurrencyData::SetValue>("SetValue");
 }
@@ -77,7 +78,6 @@ void Wallet::OnDisable() {
   _listener.Reset();
   if (WalletManager* m = WalletManager::Instance()) m->Unregister(this);
 }
-
 
 void Wallet::Refresh() {
   if (engine::Text* t = amountText.Get()) t->SetText(currency ? std::to_string(currency->Value()) : "-");
@@ -186,15 +186,18 @@ void UISendToWallet::Send(CurrencyData* currency, int32_t amount, std::function<
   def.maxIcons = maxIcons;
   def.screenRadius = screenRadius;
   def.start = start;
-  if (engine::Node* n = GetNode(); n && n->GetComponent<engine::RectTransform>()) def.start = {n->Position().x, n->Position().y};
+  if (engine::Node* n = GetNode(); n && n->GetComponent<engine::RectTransform>())
+    def.start = {n->Position().x, n->Position().y};
   wallet->SendCurrency(def, std::move(onOver));
 }
 
 void UISendToWallet::Reflect(engine::reflect::TypeBuilder<UISendToWallet>& t) {
   t.Base<engine::Component>()
       .Field<&UISendToWallet::start>("start")
-      .Field<&UISendToWallet::maxIcons>("maxIcons").Range(0, 100)
-      .Field<&UISendToWallet::screenRadius>("screenRadius").Range(0, 10000);
+      .Field<&UISendToWallet::maxIcons>("maxIcons")
+      .Range(0, 100)
+      .Field<&UISendToWallet::screenRadius>("screenRadius")
+      .Range(0, 10000);
 }
 
 void RegisterWalletTypes(engine::reflect::Registry& r) {

@@ -25,10 +25,10 @@ namespace Kit {
 
 class CurrencyData : public engine::Asset {
  public:
-  std::string key;               // settings key; the asset's name when empty
+  std::string key;  // settings key; the asset's name when empty
   engine::Sprite* icon = nullptr;
   engine::Color iconColor{1.f, 0.82f, 0.2f, 1.f};  // tint of the flying coins
-  int32_t initialValue = 0;      // before anything was ever stored
+  int32_t initialValue = 0;                        // before anything was ever stored
 
   int32_t Value() const;
   // Stores the value and tells the listeners when it changed.
@@ -46,7 +46,7 @@ class CurrencyData : public engine::Asset {
 struct SendCurrencyDef {
   int32_t amount = 0;
   int32_t maxIcons = 10;
-  engine::Vec2 start{540, 960};   // screen pixels, from the bottom left
+  engine::Vec2 start{540, 960};  // screen pixels, from the bottom left
   float screenRadius = 200;
   float scaleDuration = 0.5f;
   engine::Ease scaleEase = engine::Ease::OutBack;
@@ -60,9 +60,9 @@ struct SendCurrencyDef {
 class Wallet : public engine::Component {
  public:
   CurrencyData* currency = nullptr;
-  engine::Handle<engine::Text> amountText;   // the shown amount
-  engine::Handle<engine::Node> target;       // where coins land (this node when unset)
-  engine::Handle<engine::Node> coinLayer;    // where coins fly (this node's parent when unset)
+  engine::Handle<engine::Text> amountText;  // the shown amount
+  engine::Handle<engine::Node> target;      // where coins land (this node when unset)
+  engine::Handle<engine::Node> coinLayer;   // where coins fly (this node's parent when unset)
   engine::Vec2 coinSize{64, 64};
 
   // Flies up to maxIcons coins from the start into the wallet; the amount is added

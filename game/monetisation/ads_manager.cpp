@@ -43,7 +43,8 @@ void AdsManager::Awake() {
     _lastInterstitialTime = Now() - minTimeBetweenInterstitials + interstitialAdsDelayFromAwake;
   Kit::Adverts& ads = Kit::Adverts::Of(GetEngine());
   using P = Kit::Adverts::PlacementCallback;
-  _interstitialClosed = ads.SubscribeInterstitialClosed(Kit::Adverts::Callback::Member<&AdsManager::OnInterstitialAdClosed>(this));
+  _interstitialClosed =
+      ads.SubscribeInterstitialClosed(Kit::Adverts::Callback::Member<&AdsManager::OnInterstitialAdClosed>(this));
   _rewardedClosed = ads.SubscribeRewardedClosed(P::Member<&AdsManager::OnRewardedVideoAdClosed>(this));
   _interstitialShown = ads.SubscribeInterstitialShown(P::Member<&AdsManager::OnInterstitialAdOpened>(this));
   _rewardedStarted = ads.SubscribeRewardedStarted(P::Member<&AdsManager::OnRewardedVideoAdStarted>(this));
@@ -56,7 +57,8 @@ void AdsManager::OnDestroy() {
 }
 
 bool AdsManager::CanDisplayInterstitial() const {
-  if (!(Now() - _lastInterstitialTime > minTimeBetweenInterstitials) || !InterstitialEnabled || !AdsEnabled) return false;
+  if (!(Now() - _lastInterstitialTime > minTimeBetweenInterstitials) || !InterstitialEnabled || !AdsEnabled)
+    return false;
   return Kit::Adverts::Of(GetEngine()).IsInterstitialAvailable();
 }
 
@@ -111,9 +113,12 @@ void AdsManager::Reflect(engine::reflect::TypeBuilder<AdsManager>& t) {
       .Field<&AdsManager::RewardedEnabled>("RewardedEnabled")
       .Field<&AdsManager::BannersEnabled>("BannersEnabled")
       .Field<&AdsManager::AdsEnabled>("AdsEnabled")
-      .Field<&AdsManager::minTimeBetweenInterstitials>("minTimeBetweenInterstitials").Range(0, 86400)
-      .Field<&AdsManager::minTimeBetweenRewarded>("minTimeBetweenRewarded").Range(0, 86400)
-      .Field<&AdsManager::interstitialAdsDelayFromAwake>("interstitialAdsDelayFromAwake").Range(0, 86400)
+      .Field<&AdsManager::minTimeBetweenInterstitials>("minTimeBetweenInterstitials")
+      .Range(0, 86400)
+      .Field<&AdsManager::minTimeBetweenRewarded>("minTimeBetweenRewarded")
+      .Range(0, 86400)
+      .Field<&AdsManager::interstitialAdsDelayFromAwake>("interstitialAdsDelayFromAwake")
+      .Range(0, 86400)
       .Method<&AdsManager::ShowInterstitial>("TryShowInterstitial")
       .Method<&AdsManager::ShowRewardVideo>("TryShowRewardVideo")
       .Method<&AdsManager::LoadBanner>("LoadBanner");

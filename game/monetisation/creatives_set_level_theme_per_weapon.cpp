@@ -18,14 +18,18 @@ void CreativesSetLevelThemePerWeapon::SetThemeSwitch(ThemeSwitch themeSwitch) { 
 
 void CreativesSetLevelThemePerWeapon::Awake() {
   if (!currentWeapon) {
-    engine::log::Error("CreativesSetLevelThemePerWeapon on '{}': no currentWeapon set; the theme stays", GetNode()->Name());
+    engine::log::Error("CreativesSetLevelThemePerWeapon on '{}': no currentWeapon set; the theme stays",
+                       GetNode()->Name());
     return;
   }
-  _currentWeaponSubscription = currentWeapon->SubscribeOnValueChange<&CreativesSetLevelThemePerWeapon::WeaponChanged>(this);
+  _currentWeaponSubscription =
+      currentWeapon->SubscribeOnValueChange<&CreativesSetLevelThemePerWeapon::WeaponChanged>(this);
   OnWeaponChanged(currentWeapon->WeaponValue());
 }
 
-void CreativesSetLevelThemePerWeapon::WeaponChanged(const engine::Handle<Weapon>& weapon) { OnWeaponChanged(weapon.Get()); }
+void CreativesSetLevelThemePerWeapon::WeaponChanged(const engine::Handle<Weapon>& weapon) {
+  OnWeaponChanged(weapon.Get());
+}
 
 void CreativesSetLevelThemePerWeapon::OnWeaponChanged(Weapon* weapon) {
   if (!weapon || !Switch()) return;
@@ -34,7 +38,8 @@ void CreativesSetLevelThemePerWeapon::OnWeaponChanged(Weapon* weapon) {
 
 void CreativesSetLevelThemePerWeapon::Reflect(engine::reflect::TypeBuilder<CreativesSetLevelThemePerWeapon>& t) {
   t.Base<engine::Component>()
-      .Field<&CreativesSetLevelThemePerWeapon::currentWeapon>("currentWeapon").Reads()
+      .Field<&CreativesSetLevelThemePerWeapon::currentWeapon>("currentWeapon")
+      .Reads()
       .Method<&CreativesSetLevelThemePerWeapon::OnWeaponChanged>("OnWeaponChanged");
 }
 

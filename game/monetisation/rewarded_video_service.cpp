@@ -7,7 +7,9 @@ void RewardedVideoService::Raise(PlacementEvent event, const std::string& placem
   if (set.Size() > 0) set.Dispatch(placement);
 }
 
-void RewardedVideoService::InformAdVideoSuggested(const std::string& placement) { Raise(PlacementEvent::Suggested, placement); }
+void RewardedVideoService::InformAdVideoSuggested(const std::string& placement) {
+  Raise(PlacementEvent::Suggested, placement);
+}
 
 bool RewardedVideoService::ShowRewardedVideo(const std::string& placement) {
   _currentPlacement = placement;

@@ -33,7 +33,9 @@ class RewardedVideoService : public IRewardedVideoService {
   bool IsRewardedVideoAdShowing() const override { return false; }
   Data::Subscription SubscribeRewarded(const RewardCallback& cb) override { return Sub(_rewarded, cb); }
   Data::Subscription SubscribeShowingChanged(const BoolCallback& cb) override { return Sub(_showingChanged, cb); }
-  Data::Subscription SubscribeAvailabilityChanged(const BoolCallback& cb) override { return Sub(_availabilityChanged, cb); }
+  Data::Subscription SubscribeAvailabilityChanged(const BoolCallback& cb) override {
+    return Sub(_availabilityChanged, cb);
+  }
   void InformAdVideoSuggested(const std::string& placement) override;
   bool ShowRewardedVideo(const std::string& placement) override;
 
@@ -47,7 +49,9 @@ class RewardedVideoService : public IRewardedVideoService {
   static Data::Subscription Sub(Data::detail::SubscriberSet<A...>& set, const Data::Callback<A...>& cb) {
     return Data::Subscribe(set, cb, Data::Bank::Current().Serial());
   }
-  Data::detail::SubscriberSet<const std::string&>& Set(PlacementEvent event) { return _placementEvents[static_cast<int>(event)]; }
+  Data::detail::SubscriberSet<const std::string&>& Set(PlacementEvent event) {
+    return _placementEvents[static_cast<int>(event)];
+  }
   void Raise(PlacementEvent event, const std::string& placement);
   std::string _currentPlacement;
   Data::detail::SubscriberSet<const std::string&, const int&, const std::string&> _rewarded;

@@ -7,9 +7,12 @@ namespace Game {
 using engine::reflect::TypeBuilder;
 
 void CameraShakeData::Reflect(TypeBuilder<CameraShakeData>& t) {
-  t.Field<&CameraShakeData::shakeDuration>("shakeDuration").Range(0, 60)
-      .Field<&CameraShakeData::shakeAmplitude>("shakeAmplitude").Range(0, 100)
-      .Field<&CameraShakeData::shakeFrequency>("shakeFrequency").Range(0, 1000);
+  t.Field<&CameraShakeData::shakeDuration>("shakeDuration")
+      .Range(0, 60)
+      .Field<&CameraShakeData::shakeAmplitude>("shakeAmplitude")
+      .Range(0, 100)
+      .Field<&CameraShakeData::shakeFrequency>("shakeFrequency")
+      .Range(0, 1000);
 }
 
 void CameraShakeDataScriptableEvent::Reflect(TypeBuilder<CameraShakeDataScriptableEvent>& t) {
@@ -21,7 +24,8 @@ void CameraShakeDataScriptableEvent::Reflect(TypeBuilder<CameraShakeDataScriptab
 
 void CameraShakeDataScriptableEventListener::Reflect(TypeBuilder<CameraShakeDataScriptableEventListener>& t) {
   t.Base<engine::Component>()
-      .Field<&CameraShakeDataScriptableEventListener::m_event>("m_event").Reads()
+      .Field<&CameraShakeDataScriptableEventListener::m_event>("m_event")
+      .Reads()
       .Field<&CameraShakeDataScriptableEventListener::onRaised>("onRaised");
 }
 

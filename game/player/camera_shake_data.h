@@ -8,7 +8,7 @@
 namespace Game {
 
 struct CameraShakeData {
-  float shakeDuration = 0.1f;   // seconds
+  float shakeDuration = 0.1f;  // seconds
   float shakeAmplitude = 1.f;
   float shakeFrequency = 1.f;
 

@@ -115,7 +115,9 @@ engine::Node* FPVController::Body() const {
 }
 
 engine::Vec3 FPVController::Velocity() const { return nodeVelocity ? nodeVelocity->velocity : engine::Vec3(0); }
-engine::Vec3 FPVController::LocalVelocity() const { return nodeVelocity ? nodeVelocity->localVelocity : engine::Vec3(0); }
+engine::Vec3 FPVController::LocalVelocity() const {
+  return nodeVelocity ? nodeVelocity->localVelocity : engine::Vec3(0);
+}
 
 void FPVController::SetState(FPVState state, StateData data) {
   FPVControllerState* current = _currentState.Get();
@@ -167,9 +169,10 @@ void FPVController::Awake() {
     for (engine::Node* up : {GetNode(), Body()})
       for (engine::Node* a = up; a; a = a->Parent())
         if (a == n) {
-          engine::log::Error("FPVController on '{}': {} is the player's own node '{}' (or one it hangs from); it is "
-                             "not used",
-                             GetNode()->Name(), field, n->Name());
+          engine::log::Error(
+              "FPVController on '{}': {} is the player's own node '{}' (or one it hangs from); it is "
+              "not used",
+              GetNode()->Name(), field, n->Name());
           handle = {};
           return;
         }
@@ -224,15 +227,24 @@ void FPVController::Update() {
 void FPVController::Reflect(engine::reflect::TypeBuilder<FPVController>& t) {
   using C = FPVController;
   t.Base<engine::Component>()
-      .Field<&C::playerPosition>("playerPosition").Writes()
-      .Field<&C::playerEyesLevel>("playerEyesLevel").Writes()
-      .Field<&C::playerTransform>("playerTransform").Writes()
-      .Field<&C::playerLookAtTransform>("playerLookAtTransform").Writes()
-      .Field<&C::eyesLevel>("eyesLevel").Range(0, 100)
-      .Field<&C::speed>("speed").Range(0, 1000)
-      .Field<&C::turnSpeed>("turnSpeed").Range(0, 10000)
-      .Field<&C::jumpPower>("jumpPower").Range(0, 1000)
-      .Field<&C::jumpSpeed>("jumpSpeed").Range(0, 1000)
+      .Field<&C::playerPosition>("playerPosition")
+      .Writes()
+      .Field<&C::playerEyesLevel>("playerEyesLevel")
+      .Writes()
+      .Field<&C::playerTransform>("playerTransform")
+      .Writes()
+      .Field<&C::playerLookAtTransform>("playerLookAtTransform")
+      .Writes()
+      .Field<&C::eyesLevel>("eyesLevel")
+      .Range(0, 100)
+      .Field<&C::speed>("speed")
+      .Range(0, 1000)
+      .Field<&C::turnSpeed>("turnSpeed")
+      .Range(0, 10000)
+      .Field<&C::jumpPower>("jumpPower")
+      .Range(0, 1000)
+      .Field<&C::jumpSpeed>("jumpSpeed")
+      .Range(0, 1000)
       .Field<&C::defaultState>("defaultState")
       .Field<&C::nodeVelocity>("nodeVelocity")
       .Field<&C::body>("body")
@@ -240,7 +252,8 @@ void FPVController::Reflect(engine::reflect::TypeBuilder<FPVController>& t) {
       .Field<&C::camPosition>("camPosition")
       .Field<&C::lookAtPosition>("lookAtPosition")
       .Field<&C::active>("active")
-      .Field<&C::headReturnSpeed>("headReturnSpeed").Range(0, 10000)
+      .Field<&C::headReturnSpeed>("headReturnSpeed")
+      .Range(0, 10000)
       .Method<&C::SetActive>("SetActive")
       .Method<&C::Halt>("Halt");
 }

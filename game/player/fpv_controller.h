@@ -28,25 +28,25 @@ class NodeVelocity;
 
 class FPVController : public engine::Component {
  public:
-  Data::Vector3ScriptableData* playerPosition = nullptr;   // published every frame
-  Data::FloatScriptableData* playerEyesLevel = nullptr;    // published every frame
-  Data::NodeScriptableData* playerTransform = nullptr;     // the camera node, published at creation
+  Data::Vector3ScriptableData* playerPosition = nullptr;      // published every frame
+  Data::FloatScriptableData* playerEyesLevel = nullptr;       // published every frame
+  Data::NodeScriptableData* playerTransform = nullptr;        // the camera node, published at creation
   Data::NodeScriptableData* playerLookAtTransform = nullptr;  // the look-at node, published at creation
-  float eyesLevel = 1.65f;   // eye height above the controller node
-  float speed = 5;           // run speed, units per second
-  float turnSpeed = 10;      // degrees per second
-  float jumpPower = 3;       // height of a jump's hop
-  float jumpSpeed = 5;       // straight-line units per second of a jump
+  float eyesLevel = 1.65f;                                    // eye height above the controller node
+  float speed = 5;                                            // run speed, units per second
+  float turnSpeed = 10;                                       // degrees per second
+  float jumpPower = 3;                                        // height of a jump's hop
+  float jumpSpeed = 5;                                        // straight-line units per second of a jump
   FPVState defaultState = FPVState::Idle;
   engine::Handle<NodeVelocity> nodeVelocity;
-  engine::Handle<engine::Rigidbody> body;  // what moves and turns
+  engine::Handle<engine::Rigidbody> body;                   // what moves and turns
   engine::Handle<engine::CapsuleCollider> capsuleCollider;  // its radius puts the look-at node in front
-  engine::Handle<engine::Node> camPosition;     // the eye; takes FollowRotation every frame
-  engine::Handle<engine::Node> lookAtPosition;  // placed in front of the eyes every frame
-  bool active = true;  // false forces the controller back to Idle every frame
+  engine::Handle<engine::Node> camPosition;                 // the eye; takes FollowRotation every frame
+  engine::Handle<engine::Node> lookAtPosition;              // placed in front of the eyes every frame
+  bool active = true;                                       // false forces the controller back to Idle every frame
   float headReturnSpeed = 30;  // degrees per second the head levels itself at once no state holds it
 
-  engine::Vec3 LookAtOffset{0};        // added to the look-at node's position
+  engine::Vec3 LookAtOffset{0};  // added to the look-at node's position
   // The camera node's local rotation (head pitch), taken as it stands; a return to level
   // (identity) is eased at headReturnSpeed, so a state that lets go never snaps the head.
   engine::Quat FollowRotation{1, 0, 0, 0};

@@ -24,9 +24,12 @@ void GroundChecker::Reflect(engine::reflect::TypeBuilder<GroundChecker>& t) {
   t.Base<engine::Component>()
       .Field<&GroundChecker::groundCheckPoint>("groundCheckPoint")
       .Field<&GroundChecker::groundTag>("groundTag")
-      .Field<&GroundChecker::groundCheckMask>("groundCheckMask").AnyFinite()
-      .Field<&GroundChecker::groundCheckFootHeight>("groundCheckFootHeight").Range(0, 100)
-      .Field<&GroundChecker::groundCheckDistance>("groundCheckDistance").Range(0, 1000);
+      .Field<&GroundChecker::groundCheckMask>("groundCheckMask")
+      .AnyFinite()
+      .Field<&GroundChecker::groundCheckFootHeight>("groundCheckFootHeight")
+      .Range(0, 100)
+      .Field<&GroundChecker::groundCheckDistance>("groundCheckDistance")
+      .Range(0, 1000);
 }
 
 }  // namespace Game

@@ -17,7 +17,9 @@ void NodeVelocity::LateUpdate() {
 }
 
 void NodeVelocity::Reflect(engine::reflect::TypeBuilder<NodeVelocity>& t) {
-  t.Base<engine::Component>().Field<&NodeVelocity::velocity>("velocity").Field<&NodeVelocity::localVelocity>("localVelocity");
+  t.Base<engine::Component>()
+      .Field<&NodeVelocity::velocity>("velocity")
+      .Field<&NodeVelocity::localVelocity>("localVelocity");
 }
 
 }  // namespace Game

@@ -46,7 +46,8 @@ void Player::Awake() {
     _hurtTrace = d->onDamaged.Connect([hurt](const int32_t& amount) {
       Damageable* self = hurt.Get();
       if (!self || !RunTrace::IsOn(self->GetEngine())) return;
-      RunTrace::Line(self->GetEngine(), fmt::format("player hurt by {} ({} of {} life left)", amount, self->Life(), self->MaxLife()));
+      RunTrace::Line(self->GetEngine(),
+                     fmt::format("player hurt by {} ({} of {} life left)", amount, self->Life(), self->MaxLife()));
     });
   }
 }

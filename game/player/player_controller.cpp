@@ -22,7 +22,8 @@ void PlayerController::Awake() {
 }
 
 void PlayerController::OnEnable() {
-  if (joystickData) _joystickSubscription = joystickData->SubscribeOnValueChange<&PlayerController::OnJoystickChanged>(this);
+  if (joystickData)
+    _joystickSubscription = joystickData->SubscribeOnValueChange<&PlayerController::OnJoystickChanged>(this);
 }
 void PlayerController::OnDisable() { _joystickSubscription.Reset(); }
 
@@ -63,13 +64,18 @@ void PlayerController::FixedUpdate() {
 
 void PlayerController::Reflect(engine::reflect::TypeBuilder<PlayerController>& t) {
   t.Base<engine::Component>()
-      .Field<&PlayerController::joystickData>("joystickData").Reads()
-      .Field<&PlayerController::playerPosition>("playerPosition").Writes()
-      .Field<&PlayerController::playerTransform>("playerTransform").Writes()
+      .Field<&PlayerController::joystickData>("joystickData")
+      .Reads()
+      .Field<&PlayerController::playerPosition>("playerPosition")
+      .Writes()
+      .Field<&PlayerController::playerTransform>("playerTransform")
+      .Writes()
       .Field<&PlayerController::animator>("animator")
       .Field<&PlayerController::normalized>("normalized")
-      .Field<&PlayerController::speed>("speed").Range(0, 10000)
-      .Field<&PlayerController::animationVelocityFactor>("animationVelocityFactor").Range(0, 1000)
+      .Field<&PlayerController::speed>("speed")
+      .Range(0, 10000)
+      .Field<&PlayerController::animationVelocityFactor>("animationVelocityFactor")
+      .Range(0, 1000)
       .Field<&PlayerController::rb>("rb")
       .Field<&PlayerController::mainCam>("mainCam")
       .Method<&PlayerController::SetActive>("SetActive");

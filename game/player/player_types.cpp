@@ -17,7 +17,8 @@ namespace Game {
 void RegisterPlayerTypes(engine::reflect::Registry& r) {
   using engine::reflect::Add;
   using S = FPVState;
-  engine::reflect::AddEnum<S>(r, "FPVState", {{"Idle", S::Idle}, {"Run", S::Run}, {"Jump", S::Jump}, {"Land", S::Land}});
+  engine::reflect::AddEnum<S>(r, "FPVState",
+                              {{"Idle", S::Idle}, {"Run", S::Run}, {"Jump", S::Jump}, {"Land", S::Land}});
   Add<NodeVelocity>(r, "NodeVelocity");
   Add<FPVControllerState>(r, "FPVControllerState");
   Add<FPVControllerStates::IdleState>(r, "IdleState");

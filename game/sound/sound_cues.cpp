@@ -72,7 +72,8 @@ void SoundCues::Reflect(engine::reflect::TypeBuilder<SoundCues>& t) {
   t.Base<engine::Component>()
       .Field<&SoundCues::weaponSounds>("weaponSounds")
       .Field<&SoundCues::themeLoops>("themeLoops")
-      .Field<&SoundCues::loopVolume>("loopVolume").Range(0, 1)
+      .Field<&SoundCues::loopVolume>("loopVolume")
+      .Range(0, 1)
       .Method<&SoundCues::OnWeaponFire>("OnWeaponFire")
       .Method<&SoundCues::OnLevelLoaded>("OnLevelLoaded")
       .Method<&SoundCues::ToggleMute>("ToggleMute");

@@ -42,7 +42,8 @@ void Level2Tutorial::OnGameEnter() {
   if (currentWeapon)
     _currentWeaponSubscription = currentWeapon->SubscribeOnValueChange<&Level2Tutorial::WeaponChanged>(this);
   else
-    engine::log::Error("Level2Tutorial on '{}': no currentWeapon set; the select steps cannot move on", GetNode()->Name());
+    engine::log::Error("Level2Tutorial on '{}': no currentWeapon set; the select steps cannot move on",
+                       GetNode()->Name());
   SetCanControlWeapons(false);
   LevelTutorial::OnGameEnter();
 }
@@ -80,7 +81,9 @@ void Level2Tutorial::SelectStep(Enemy* enemy, const char* weakText, const char* 
     overlay->SetMessageOnTop();
     overlay->ShowMessage(weakText);
   }
-  if (!enemy) engine::log::Error("Level2Tutorial on '{}': the enemy of step {} is not set", GetNode()->Name(), static_cast<int>(_currentStep));
+  if (!enemy)
+    engine::log::Error("Level2Tutorial on '{}': the enemy of step {} is not set", GetNode()->Name(),
+                       static_cast<int>(_currentStep));
   StopRoutine(_buttonRoutine);
   _buttonRoutine = StartRoutine(PointAtButtonLater(enemy, selectText));
 }
@@ -114,10 +117,8 @@ void Level2Tutorial::KillStep(Enemy* enemy) {
   if (enemy) enemy->SetIsInvincible(false);
   SetCanControlWeapons(true);
   if (UITutorial* overlay = Overlay()) {
-    if (enemy)
-      overlay->Highlight(enemy->GetNode(), enemy->GetNode()->Up());
-    else
-      overlay->HideHighlight();
+    if (enemy) overlay->Highlight(enemy->GetNode(), enemy->GetNode()->Up());
+    else overlay->HideHighlight();
     overlay->SetMessageAboveHighlight();
     overlay->ShowMessage("Touch\nto kill");
   }
@@ -146,10 +147,8 @@ void Level2Tutorial::KillKnifeEnemyStep() {
 
 void Level2Tutorial::OnCurrentWeaponChanged(Weapon*) {
   if (IsTutorialFinished()) return;
-  if (_currentStep == TutorialStep::SelectRifle)
-    KillRifleEnemyStep();
-  else if (_currentStep == TutorialStep::SelectKnife)
-    KillKnifeEnemyStep();
+  if (_currentStep == TutorialStep::SelectRifle) KillRifleEnemyStep();
+  else if (_currentStep == TutorialStep::SelectKnife) KillKnifeEnemyStep();
 }
 
 void Level2Tutorial::WeaponChanged(const engine::Handle<Weapon>& weapon) { OnCurrentWeaponChanged(weapon.Get()); }
@@ -196,7 +195,8 @@ void Level2Tutorial::OnLoseEnter() {
 
 void Level2Tutorial::Reflect(engine::reflect::TypeBuilder<Level2Tutorial>& t) {
   t.Base<LevelTutorial>()
-      .Field<&Level2Tutorial::currentWeapon>("currentWeapon").Reads()
+      .Field<&Level2Tutorial::currentWeapon>("currentWeapon")
+      .Reads()
       .Field<&Level2Tutorial::knifeEnemy>("knifeEnemy")
       .Field<&Level2Tutorial::rifleEnemy>("rifleEnemy");
 }

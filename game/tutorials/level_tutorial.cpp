@@ -59,7 +59,10 @@ void LevelTutorial::HideOverlay() {
 Kit::DefaultAnalytics& LevelTutorial::Analytics() const { return Kit::DefaultAnalytics::Of(GetEngine()); }
 
 void LevelTutorial::Reflect(engine::reflect::TypeBuilder<LevelTutorial>& t) {
-  t.Base<GameListener>().Field<&LevelTutorial::canControlWeapons>("canControlWeapons").Writes().Method<&LevelTutorial::InitTutorial>("InitTutorial");
+  t.Base<GameListener>()
+      .Field<&LevelTutorial::canControlWeapons>("canControlWeapons")
+      .Writes()
+      .Method<&LevelTutorial::InitTutorial>("InitTutorial");
 }
 
 }  // namespace Game::Tutorials

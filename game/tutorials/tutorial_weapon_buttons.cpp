@@ -58,10 +58,8 @@ engine::Node* TutorialWeaponButtons::FirstOfType(const DamageType* type) const {
 void TutorialWeaponButtons::SetLocked(engine::Node* button, bool locked) {
   if (!button) return;
   // The chooser's buttons hold the lock themselves (their own refresh would undo the engine button's flag).
-  if (auto* w = button->GetComponent<UI::UIWeaponButton>())
-    w->SetForceDisable(locked);
-  else if (auto* b = button->GetComponent<engine::Button>())
-    b->SetInteractable(!locked);
+  if (auto* w = button->GetComponent<UI::UIWeaponButton>()) w->SetForceDisable(locked);
+  else if (auto* b = button->GetComponent<engine::Button>()) b->SetInteractable(!locked);
 }
 
 bool TutorialWeaponButtons::IsLocked(const engine::Node* button) {

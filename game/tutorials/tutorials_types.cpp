@@ -10,11 +10,12 @@ namespace Game {
 void RegisterTutorialTypes(engine::reflect::Registry& r) {
   using engine::reflect::Add;
   using namespace Tutorials;
-  engine::reflect::AddEnum<Level2Tutorial::TutorialStep>(r, "Level2Tutorial.TutorialStep",
-                                                         {{"SelectRifle", Level2Tutorial::TutorialStep::SelectRifle},
-                                                          {"KillRifleEnemy", Level2Tutorial::TutorialStep::KillRifleEnemy},
-                                                          {"SelectKnife", Level2Tutorial::TutorialStep::SelectKnife},
-                                                          {"KillKnifeEnemy", Level2Tutorial::TutorialStep::KillKnifeEnemy}});
+  engine::reflect::AddEnum<Level2Tutorial::TutorialStep>(
+      r, "Level2Tutorial.TutorialStep",
+      {{"SelectRifle", Level2Tutorial::TutorialStep::SelectRifle},
+       {"KillRifleEnemy", Level2Tutorial::TutorialStep::KillRifleEnemy},
+       {"SelectKnife", Level2Tutorial::TutorialStep::SelectKnife},
+       {"KillKnifeEnemy", Level2Tutorial::TutorialStep::KillKnifeEnemy}});
   Add<UITutorial>(r, "UITutorial");
   Add<LevelTutorial>(r, "LevelTutorial");
   Add<Level1Tutorial>(r, "Level1Tutorial");

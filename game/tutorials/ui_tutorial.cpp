@@ -71,8 +71,10 @@ void UITutorial::HideMessage() {
 engine::Vec2 UITutorial::GetScreenPosition(engine::Node* target, engine::Vec3 worldOffset) const {
   engine::Camera* cam = Cam();
   if (!target || !cam) {
-    engine::log::Error("UITutorial: {}; the point falls at the screen's centre", !target ? "no target node" : "no main camera");
-    return canvasRect ? engine::Vec2(canvasRect->Size()) * canvasRect->GetNode()->LossyScale().x * 0.5f : engine::Vec2(0);
+    engine::log::Error("UITutorial: {}; the point falls at the screen's centre",
+                       !target ? "no target node" : "no main camera");
+    return canvasRect ? engine::Vec2(canvasRect->Size()) * canvasRect->GetNode()->LossyScale().x * 0.5f
+                      : engine::Vec2(0);
   }
   const engine::Vec3 p = cam->WorldToScreenPoint(target->Position() + worldOffset);
   return {p.x, p.y};

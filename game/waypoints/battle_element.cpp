@@ -14,10 +14,8 @@ void BattleElement::SetActive(bool active) {
   }
   _isActive = active;
   onActive.Invoke(active);
-  if (active)
-    onActiveTrue.Invoke();
-  else
-    onActiveFalse.Invoke();
+  if (active) onActiveTrue.Invoke();
+  else onActiveFalse.Invoke();
 }
 
 // --- waypoint battle ---------------------------------------------------------------------
@@ -60,7 +58,9 @@ void BattleElement::Reflect(engine::reflect::TypeBuilder<BattleElement>& t) {
       .Method<&B::StopBattle>("StopBattle");
 }
 
-void BattleElementCollection::Reflect(engine::reflect::TypeBuilder<BattleElementCollection>& t) { t.Base<BattleElement>(); }
+void BattleElementCollection::Reflect(engine::reflect::TypeBuilder<BattleElementCollection>& t) {
+  t.Base<BattleElement>();
+}
 
 void WayPointBattle::Reflect(engine::reflect::TypeBuilder<WayPointBattle>& t) {
   t.Base<BattleElement>().Field<&WayPointBattle::enemies>("enemies").Field<&WayPointBattle::obstacles>("obstacles");

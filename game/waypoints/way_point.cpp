@@ -43,7 +43,8 @@ void WayPoint::SetRun(WayPointRun* run, engine::Component* owner) {
 WayPointRun* WayPoint::Run() {
   if (_runOwner) return _run;
   if (GetNode())
-    if (WayPointRun* above = GetNode()->GetComponentInParent<WayPointRun>(true)) SetRun(above, dynamic_cast<engine::Component*>(above));
+    if (WayPointRun* above = GetNode()->GetComponentInParent<WayPointRun>(true))
+      SetRun(above, dynamic_cast<engine::Component*>(above));
   return _runOwner ? _run : nullptr;
 }
 
@@ -57,7 +58,6 @@ void WayPoint::OnGameEnter() {
   });
   OnCurrentPlatformChanged(run->CurrentPlatform());
 }
-
 
 // --- default -----------------------------------------------------------------------------
 
@@ -126,7 +126,8 @@ engine::Routine BattleWayPoint::Fight(engine::Handle<BattleWayPoint> self) {
       return !x || x->IsDead();
     }};
     co_await won;
-    if (RunTrace::IsOn(e)) RunTrace::Line(e, fmt::format("battle {} won", battle ? battle->GetNode()->Name() : std::string("(gone)")));
+    if (RunTrace::IsOn(e))
+      RunTrace::Line(e, fmt::format("battle {} won", battle ? battle->GetNode()->Name() : std::string("(gone)")));
   }
   if (!self) co_return;
   WayPointRun* run = self->Run();
@@ -142,7 +143,9 @@ void BattleWayPoint::Stop() {
 
 // --- registration ------------------------------------------------------------------------
 
-void WayPoint::Reflect(engine::reflect::TypeBuilder<WayPoint>& t) { t.Base<GameListener>().Field<&WayPoint::next>("next"); }
+void WayPoint::Reflect(engine::reflect::TypeBuilder<WayPoint>& t) {
+  t.Base<GameListener>().Field<&WayPoint::next>("next");
+}
 void DefaultWayPoint::Reflect(engine::reflect::TypeBuilder<DefaultWayPoint>& t) { t.Base<WayPoint>(); }
 void JumpWayPoint::Reflect(engine::reflect::TypeBuilder<JumpWayPoint>& t) {
   t.Base<WayPoint>().Field<&JumpWayPoint::destination>("destination").Field<&JumpWayPoint::jumpEase>("jumpEase");

@@ -14,7 +14,8 @@ void WayPointScriptableEvent::Reflect(engine::reflect::TypeBuilder<WayPointScrip
 
 void WayPointScriptableEventListener::Reflect(engine::reflect::TypeBuilder<WayPointScriptableEventListener>& t) {
   t.Base<engine::Component>()
-      .Field<&WayPointScriptableEventListener::m_event>("m_event").Reads()
+      .Field<&WayPointScriptableEventListener::m_event>("m_event")
+      .Reads()
       .Field<&WayPointScriptableEventListener::onRaised>("onRaised");
 }
 

@@ -34,7 +34,8 @@ void CloseCombatWeapon::OnCollisionEnter(const engine::Collision& collision) {
 
 void CloseCombatWeapon::PlayDamageFx(const engine::ContactPoint& contact, engine::Template* fx) {
   if (!fx) return;
-  Pooling::PoolRegistry::Spawn(*fx, contact.point, DamageFxRotation(rotateDamageFxTowardsImpactNormal, contact.normal, fx));
+  Pooling::PoolRegistry::Spawn(*fx, contact.point,
+                               DamageFxRotation(rotateDamageFxTowardsImpactNormal, contact.normal, fx));
 }
 
 void CloseCombatWeapon::Reflect(engine::reflect::TypeBuilder<CloseCombatWeapon>& t) {
@@ -70,7 +71,8 @@ void SwordWeapon::Reflect(engine::reflect::TypeBuilder<SwordWeapon>& t) {
   t.Base<CloseCombatWeapon>()
       .Field<&SwordWeapon::nodeVelocity>("nodeVelocity")
       .Field<&SwordWeapon::trails>("trails")
-      .Field<&SwordWeapon::trailVelocityThreshold>("trailVelocityThreshold").Range(0, 10000);
+      .Field<&SwordWeapon::trailVelocityThreshold>("trailVelocityThreshold")
+      .Range(0, 10000);
 }
 
 void RegisterCloseCombatTypes(engine::reflect::Registry& r) {

@@ -25,7 +25,10 @@ class CloseCombatWeapon : public WeaponWith<WeaponData>, public ICloseCombatDama
 
   WeaponKind Kind() const override { return WeaponKind::CloseCombat; }
   const engine::Collision& LastDamageCollision() const { return _lastDamageCollision; }
-  void SetLastDamageCollision(const engine::Collision& c) { _lastDamageCollision = c; _hasDamaged = true; }
+  void SetLastDamageCollision(const engine::Collision& c) {
+    _lastDamageCollision = c;
+    _hasDamaged = true;
+  }
   bool LastDamageContact(engine::Vec3& point, engine::Vec3& normal) const override;
 
   void OnCollisionEnter(const engine::Collision& collision) override;

@@ -77,7 +77,8 @@ void RangedWeapon::Fire() {
     engine::Vec3 d = OverrideFireDirection && i < FireDirections.size() ? FireDirections[i] : spawn->Forward();
     engine::Quat r = engine::LookRotation(d, engine::kUp);
     if (data.useProjectile && data.projectileTemplate) {
-      if (Projectile* p = Projectile::Get(*data.projectileTemplate, spawn->Position(), r)) p->Initialize(_projectileData);
+      if (Projectile* p = Projectile::Get(*data.projectileTemplate, spawn->Position(), r))
+        p->Initialize(_projectileData);
       continue;
     }
     engine::Ray ray = OverrideFireRays && i < FireRays.size() ? FireRays[i] : engine::Ray{spawn->Position(), d};
@@ -114,7 +115,8 @@ void RangedWeapon::Reflect(engine::reflect::TypeBuilder<RangedWeapon>& t) {
       .Field<&W::damageFx>("damageFx")
       .Field<&W::resistedDamageFx>("resistedDamageFx")
       .Field<&W::onFire>("onFire")
-      .Field<&W::onCameraShake>("onCameraShake").Writes()
+      .Field<&W::onCameraShake>("onCameraShake")
+      .Writes()
       .Method<&W::Fire>("Fire");
 }
 

@@ -120,7 +120,8 @@ void ThrowableProjectile::OnReleased() {
 void ThrowableProjectile::Reflect(engine::reflect::TypeBuilder<ThrowableProjectile>& t) {
   t.Base<Projectile>()
       .Field<&ThrowableProjectile::rotationOffset>("rotationOffset")
-      .Field<&ThrowableProjectile::rotateAnglePerMeter>("rotateAnglePerMeter").Range(-10000, 10000)
+      .Field<&ThrowableProjectile::rotateAnglePerMeter>("rotateAnglePerMeter")
+      .Range(-10000, 10000)
       .Field<&ThrowableProjectile::rotateAxis>("rotateAxis");
 }
 
@@ -135,7 +136,8 @@ engine::Vec3 ExplosionDamage::ExplosionPoint() const {
 
 void ExplosionDamage::Explode() {
   if (!(radius > 0.f)) {
-    engine::log::Error("ExplosionDamage on '{}': radius {} is not above 0; nothing is damaged", GetNode()->Name(), radius);
+    engine::log::Error("ExplosionDamage on '{}': radius {} is not above 0; nothing is damaged", GetNode()->Name(),
+                       radius);
     return;
   }
   engine::Vec3 centre = ExplosionPoint();
@@ -152,9 +154,12 @@ void ExplosionDamage::InflictDamage(IDamageable& damageable) { damageable.Damage
 
 void ExplosionDamage::Reflect(engine::reflect::TypeBuilder<ExplosionDamage>& t) {
   t.Base<engine::Component>()
-      .Field<&ExplosionDamage::damageMask>("damageMask").AnyFinite()
-      .Field<&ExplosionDamage::damage>("damage").Range(0, 1e6)
-      .Field<&ExplosionDamage::radius>("radius").Range(0.001, 10000)
+      .Field<&ExplosionDamage::damageMask>("damageMask")
+      .AnyFinite()
+      .Field<&ExplosionDamage::damage>("damage")
+      .Range(0, 1e6)
+      .Field<&ExplosionDamage::radius>("radius")
+      .Range(0.001, 10000)
       .Field<&ExplosionDamage::explosionPoint>("explosionPoint")
       .Field<&ExplosionDamage::explosionFx>("explosionFx")
       .Method<&ExplosionDamage::Explode>("Explode");
@@ -185,7 +190,8 @@ void Grenade::Initialize(const ProjectileData& launch) {
   _totalDistance = glm::length(destination - _spawnPosition);
   if (_throwSeq.IsActive()) _throwSeq.Kill(false);
   if (!(launch.speed > 0.f)) {
-    engine::log::Error("Grenade '{}': projectile speed {} is not above 0; it drops where it is", GetNode()->Name(), launch.speed);
+    engine::log::Error("Grenade '{}': projectile speed {} is not above 0; it drops where it is", GetNode()->Name(),
+                       launch.speed);
     _flightDuration = 0;
   } else {
     _flightDuration = _totalDistance / launch.speed;
@@ -206,7 +212,10 @@ void Grenade::Initialize(const ProjectileData& launch) {
     land();
     return;
   }
-  _throwSeq = engine::Tweens(GetEngine()).JumpTo(GetNode(), destination, throwHeight, 1, _flightDuration).SetEase(throwEase).OnComplete(land);
+  _throwSeq = engine::Tweens(GetEngine())
+                  .JumpTo(GetNode(), destination, throwHeight, 1, _flightDuration)
+                  .SetEase(throwEase)
+                  .OnComplete(land);
 }
 
 void Grenade::OnCollisionEnter(const engine::Collision& collision) {
@@ -228,7 +237,8 @@ void Grenade::Reflect(engine::reflect::TypeBuilder<Grenade>& t) {
   t.Base<ThrowableProjectile>()
       .Field<&Grenade::explosionDamage>("explosionDamage")
       .Field<&Grenade::body>("body")
-      .Field<&Grenade::throwHeight>("throwHeight").Range(0, 1000)
+      .Field<&Grenade::throwHeight>("throwHeight")
+      .Range(0, 1000)
       .Field<&Grenade::throwEase>("throwEase");
 }
 

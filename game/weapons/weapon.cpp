@@ -13,7 +13,8 @@ void Weapon::TriggerFired() {
 
 void Weapon::Reflect(TypeBuilder<Weapon>& t) {
   t.Base<engine::Component>()
-      .Field<&Weapon::onWeaponFire>("onWeaponFire").Writes()
+      .Field<&Weapon::onWeaponFire>("onWeaponFire")
+      .Writes()
       .Field<&Weapon::weaponType>("weaponType")
       .Field<&Weapon::model>("model")
       .Method<&Weapon::Initialize>("Initialize")

@@ -10,27 +10,37 @@ namespace Game {
 using engine::reflect::TypeBuilder;
 
 void WeaponData::Reflect(TypeBuilder<WeaponData>& t) {
-  t.Field<&WeaponData::power>("power").Range(0, 1e6)
-      .Field<&WeaponData::camDistance>("camDistance").Range(-100, 100)
-      .Field<&WeaponData::verticalArmLength>("verticalArmLength").Range(-100, 100);
+  t.Field<&WeaponData::power>("power")
+      .Range(0, 1e6)
+      .Field<&WeaponData::camDistance>("camDistance")
+      .Range(-100, 100)
+      .Field<&WeaponData::verticalArmLength>("verticalArmLength")
+      .Range(-100, 100);
 }
 
 void WeaponWithProjectileData::Reflect(TypeBuilder<WeaponWithProjectileData>& t) {
   using D = WeaponWithProjectileData;
   t.Base<WeaponData>()
-      .Field<&D::projectileSpeed>("projectileSpeed").Range(0, 10000)
-      .Field<&D::projectileLifeTime>("projectileLifeTime").Range(0, 3600)
-      .Field<&D::projectileTemplate>("projectileTemplate").Holds<Projectile>()
-      .Field<&D::projectileLayer>("projectileLayer").Range(0, 31);
+      .Field<&D::projectileSpeed>("projectileSpeed")
+      .Range(0, 10000)
+      .Field<&D::projectileLifeTime>("projectileLifeTime")
+      .Range(0, 3600)
+      .Field<&D::projectileTemplate>("projectileTemplate")
+      .Holds<Projectile>()
+      .Field<&D::projectileLayer>("projectileLayer")
+      .Range(0, 31);
 }
 
 void RangedWeaponData::Reflect(TypeBuilder<RangedWeaponData>& t) {
   using D = RangedWeaponData;
   t.Base<WeaponWithProjectileData>()
-      .Field<&D::fireRate>("fireRate").Range(0, 1000)
+      .Field<&D::fireRate>("fireRate")
+      .Range(0, 1000)
       .Field<&D::useProjectile>("useProjectile")
-      .Field<&D::raycastMask>("raycastMask").AnyFinite()
-      .Field<&D::raycastRange>("raycastRange").Range(0, 100000);
+      .Field<&D::raycastMask>("raycastMask")
+      .AnyFinite()
+      .Field<&D::raycastRange>("raycastRange")
+      .Range(0, 100000);
 }
 
 void ThrowableWeaponData::Reflect(TypeBuilder<ThrowableWeaponData>& t) {
@@ -48,7 +58,8 @@ void CheckProjectile(std::vector<WeaponDataProblem>& out, const WeaponWithProjec
   CheckBase(out, d);
   Negative(out, "projectileSpeed", d.projectileSpeed);
   Negative(out, "projectileLifeTime", d.projectileLifeTime);
-  if (d.projectileLayer < 0 || d.projectileLayer > 31) out.push_back({"projectileLayer", "must be a layer from 0 to 31"});
+  if (d.projectileLayer < 0 || d.projectileLayer > 31)
+    out.push_back({"projectileLayer", "must be a layer from 0 to 31"});
 }
 }  // namespace
 

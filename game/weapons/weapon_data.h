@@ -21,8 +21,8 @@ namespace Game {
 class Weapon;
 
 struct WeaponData {
-  int32_t power = 0;               // damage of one hit
-  float camDistance = -0.1f;       // camera distance while current (ranged and throwable only)
+  int32_t power = 0;          // damage of one hit
+  float camDistance = -0.1f;  // camera distance while current (ranged and throwable only)
   float verticalArmLength = 0.f;
 
   int32_t Power() const { return power; }
@@ -32,8 +32,8 @@ struct WeaponData {
 };
 
 struct WeaponWithProjectileData : WeaponData {
-  float projectileSpeed = 0.f;              // units per second
-  float projectileLifeTime = 0.f;           // seconds before it goes back to its pool
+  float projectileSpeed = 0.f;                     // units per second
+  float projectileLifeTime = 0.f;                  // seconds before it goes back to its pool
   engine::Template* projectileTemplate = nullptr;  // a template whose root holds a Projectile
   int32_t projectileLayer = 0;
 
@@ -45,7 +45,7 @@ struct WeaponWithProjectileData : WeaponData {
 };
 
 struct RangedWeaponData : WeaponWithProjectileData {
-  float fireRate = 0.f;      // least seconds between two shots
+  float fireRate = 0.f;       // least seconds between two shots
   bool useProjectile = true;  // false: hit-scan
   int32_t raycastMask = -1;
   float raycastRange = 50.f;

@@ -26,7 +26,8 @@ void WeaponScriptableEvent::Reflect(TypeBuilder<WeaponScriptableEvent>& t) {
 void WeaponScriptableDataListener::Reflect(TypeBuilder<WeaponScriptableDataListener>& t) {
   using L = WeaponScriptableDataListener;
   t.Base<engine::Component>()
-      .Field<&L::m_data>("m_data").Reads()
+      .Field<&L::m_data>("m_data")
+      .Reads()
       .Field<&L::raiseOnEnable>("raiseOnEnable")
       .Field<&L::raiseOnSet>("raiseOnSet")
       .Field<&L::onChanged>("onChanged")
@@ -35,7 +36,8 @@ void WeaponScriptableDataListener::Reflect(TypeBuilder<WeaponScriptableDataListe
 
 void WeaponScriptableEventListener::Reflect(TypeBuilder<WeaponScriptableEventListener>& t) {
   t.Base<engine::Component>()
-      .Field<&WeaponScriptableEventListener::m_event>("m_event").Reads()
+      .Field<&WeaponScriptableEventListener::m_event>("m_event")
+      .Reads()
       .Field<&WeaponScriptableEventListener::onRaised>("onRaised");
 }
 

@@ -106,7 +106,8 @@ void WeaponManager::OnThrowEvent() {
   t->OnThrowEvent();
 }
 void WeaponManager::OnThrowOverEvent() {
-  if (auto* t = currentWeapon ? dynamic_cast<ThrowableWeapon*>(currentWeapon->WeaponValue()) : nullptr) t->OnThrowOverEvent();
+  if (auto* t = currentWeapon ? dynamic_cast<ThrowableWeapon*>(currentWeapon->WeaponValue()) : nullptr)
+    t->OnThrowOverEvent();
 }
 
 // The end of a switch gives control back only where the level allows it: a switch that
@@ -123,7 +124,8 @@ void WeaponManager::OnCanControlWeaponsChanged(bool canControl) {
 void WeaponManager::Awake() {
   MonoSingleton<WeaponManager>::Awake();
   if (!IsTheInstance()) return;
-  if (currentWeapon) _currentWeaponSubscription = currentWeapon->SubscribeOnValueChange<&WeaponManager::OnCurrentWeaponChanged>(this);
+  if (currentWeapon)
+    _currentWeaponSubscription = currentWeapon->SubscribeOnValueChange<&WeaponManager::OnCurrentWeaponChanged>(this);
 }
 
 void WeaponManager::OnDestroy() {
@@ -136,10 +138,12 @@ void WeaponManager::Reflect(engine::reflect::TypeBuilder<WeaponManager>& t) {
   t.Base<engine::Component>()
       .Field<&M::keepAlive>("keepAlive")
       .Field<&M::weapons>("weapons")
-      .Field<&M::currentWeapon>("currentWeapon").ReadsAndWrites()
+      .Field<&M::currentWeapon>("currentWeapon")
+      .ReadsAndWrites()
       .Field<&M::animator>("animator")
       .Field<&M::handRenderers>("handRenderers")
-      .Field<&M::canControlWeapons>("canControlWeapons").Reads()
+      .Field<&M::canControlWeapons>("canControlWeapons")
+      .Reads()
       .Method<&M::OnLevelLoaded>("OnLevelLoaded")
       .Method<&M::OnGameEnter>("OnGameEnter")
       .Method<&M::OnWeaponFire>("OnWeaponFire")

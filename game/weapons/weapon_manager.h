@@ -36,7 +36,7 @@ class WeaponManager : public Utils::MonoSingleton<WeaponManager> {
  public:
   std::vector<engine::Handle<Weapon>> weapons;  // every weapon on the player
   WeaponScriptableData* currentWeapon = nullptr;
-  engine::Handle<engine::Animator> animator;    // the hands
+  engine::Handle<engine::Animator> animator;  // the hands
   std::vector<engine::Handle<engine::Renderer>> handRenderers;
   Data::BoolScriptableData* canControlWeapons = nullptr;  // the level's permission; none: always allowed
 

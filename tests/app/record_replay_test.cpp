@@ -67,7 +67,8 @@ TEST(Recordings, AWindowsRecordingWithAStepForEveryFrameIsRead) {
   size_t cursor = 0;
   EXPECT_FLOAT_EQ(app::FrameTimeOf(r, 1, cursor), 0.016f);
   // Killed before its frame count: played to its last step.
-  std::istringstream killed("railstrike-record 1\nseed 3\nframe-time 0\nstep 1 0.016\nstep 2 0.02\ntouch 2 0 began 1 1\n");
+  std::istringstream killed(
+      "railstrike-record 1\nseed 3\nframe-time 0\nstep 1 0.016\nstep 2 0.02\ntouch 2 0 began 1 1\n");
   ASSERT_TRUE(app::ReadRecording(killed, "k.rec", r, error)) << error;
   EXPECT_EQ(r.frames, 2u);
 }

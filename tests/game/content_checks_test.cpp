@@ -42,9 +42,11 @@ TEST_F(ContentChecks, ReportsEachProblemByFileAndPointer) {
            "templates/Grunt.template.json: /nodes/0/components/1: an Enemy needs a Damageable on its own node",
            "templates/Grunt.template.json: /nodes/0/components/1: an Enemy needs a NavMeshAgent on its own node",
            "templates/Grunt.template.json: /nodes/0/components/1: an Enemy needs a collider on its own node",
-           "templates/Pools.template.json: /nodes/0/components/0/templateAsset: missing; a pool needs the template it copies",
+           "templates/Pools.template.json: /nodes/0/components/0/templateAsset: missing; a pool needs the template it "
+           "copies",
            "templates/Pools.template.json: /nodes/0/components/0/capacity: must not be negative",
-           "templates/Win.template.json: /nodes/0/components/0/moneyCurrency: no Wallet in this file shows 'data/wallet.json#Gems'",
+           "templates/Win.template.json: /nodes/0/components/0/moneyCurrency: no Wallet in this file shows "
+           "'data/wallet.json#Gems'",
        })
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
 }
@@ -84,11 +86,12 @@ TEST_F(ContentChecks, ComponentsTheRunWouldLogAsBrokenAreReported) {
   std::ostringstream out;
   EXPECT_EQ(Game::CheckGameContent(dir, out), 5) << out.str();
   const std::string at = "templates/Run.template.json: /nodes/0/components/";
-  for (const std::string line : {at + "0/destination: missing; a jump needs the platform it lands on",
-                                 at + "1/stateMachine: missing; without its state machine the game stays in the menu",
-                                 at + "2/m_levelCollection: missing; without a level list the main scene is never loaded",
-                                 at + "3/damageableHit: missing; without a hit point nothing is thrown",
-                                 at + "4/data/projectileSpeed: must be above 0; a grenade thrown at 0 drops where it is"})
+  for (const std::string line :
+       {at + "0/destination: missing; a jump needs the platform it lands on",
+        at + "1/stateMachine: missing; without its state machine the game stays in the menu",
+        at + "2/m_levelCollection: missing; without a level list the main scene is never loaded",
+        at + "3/damageableHit: missing; without a hit point nothing is thrown",
+        at + "4/data/projectileSpeed: must be above 0; a grenade thrown at 0 drops where it is"})
     EXPECT_NE(out.str().find(line), std::string::npos) << line << "\n" << out.str();
 }
 
@@ -114,7 +117,8 @@ TEST_P(GameAssetChecks, ReportEachFaultAsFilePointerMessage) {
   int errors = engine::ValidateContent(dir, out, Game::RegisterGameTypes);
   std::filesystem::remove_all(dir);
   EXPECT_EQ(errors, static_cast<int>(GetParam().errors.size())) << out.str();
-  for (const auto& line : GetParam().errors) EXPECT_NE(out.str().find(line), std::string::npos) << line << "\n" << out.str();
+  for (const auto& line : GetParam().errors)
+    EXPECT_NE(out.str().find(line), std::string::npos) << line << "\n" << out.str();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"data/levels.json: /assets/One/m_sceneName: 'One' names no scene (no scenes/One.scene.json)",
                    "data/levels.json: /assets/Blank/m_sceneName: missing; a level names the scene it loads",
                    "data/levels.json: /assets/none/m_levels: empty; a level list needs a level"}},
-        AssetCase{"GameParametersWithoutALevelListNorWeapons", {{"data/GameParams.json", R"({"type": "GameParams"})"}},
+        AssetCase{"GameParametersWithoutALevelListNorWeapons",
+                  {{"data/GameParams.json", R"({"type": "GameParams"})"}},
                   {"data/GameParams.json: /playerWeapons: missing; it takes 1 to 64 item(s)"}},
         AssetCase{"GameParametersWithoutALevelList",
                   {{"data/GameParams.json", R"({"type": "GameParams", "playerWeapons": ["data/w.json"]})"},
@@ -145,11 +150,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"templates/P.template.json", R"({"nodes": [{"components": [
                       {"type": "PoolManager", "templateAsset": "templates/P.template.json", "preload": 2}]}]})"}},
                   {"templates/P.template.json: a pool inside this template copies it again"}},
-        AssetCase{"APowerPastItsRange",
-                  {{"data/w.json", R"({"type": "WeaponType"})"},
-                   {"templates/G.template.json", R"({"nodes": [{"components": [
+        AssetCase{
+            "APowerPastItsRange",
+            {{"data/w.json", R"({"type": "WeaponType"})"}, {"templates/G.template.json", R"({"nodes": [{"components": [
                       {"type": "SniperWeapon", "data": {"power": -3, "fireRate": 1}}]}]})"}},
-                  {"templates/G.template.json: /nodes/0/components/0 (SniperWeapon)/data/power: -3 is outside 0..1000000"}}),
+            {"templates/G.template.json: /nodes/0/components/0 (SniperWeapon)/data/power: -3 is outside 0..1000000"}}),
     [](const testing::TestParamInfo<AssetCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -229,7 +229,8 @@ TEST_F(GameFlow, ATouchHeldAcrossAReloadStartsTheNextLevelsRunOnceItHasLoaded) {
   for (int i = 0; i < 5; ++i) Step();
   EXPECT_EQ(GameManager::Instance()->State(), GameManager::GameState::Game);
   // The state machine entered the game before the level was there; its listeners heard of it after.
-  EXPECT_EQ(Trace(), (std::vector<std::string>{"state Menu entered", "state Game entered", "level Level2 loaded (index 1)"}));
+  EXPECT_EQ(Trace(),
+            (std::vector<std::string>{"state Menu entered", "state Game entered", "level Level2 loaded (index 1)"}));
 }
 
 // The same content and seed give the same run, line for line, times included.

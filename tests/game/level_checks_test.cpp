@@ -56,21 +56,29 @@ struct Broken {
 
 TEST_F(LevelChecks, EachBrokenLevelGetsItsOneProblem) {
   const Broken cases[] = {
-      {"NoStart", "scenes/NoStart.scene.json: /nodes/0 (Good)/components/0 (Level)/startWayPoint: the level has no start waypoint"},
+      {"NoStart",
+       "scenes/NoStart.scene.json: /nodes/0 (Good)/components/0 (Level)/startWayPoint: the level has no start "
+       "waypoint"},
       {"JumpToBarePlatform",
-       "scenes/JumpToBarePlatform.scene.json: /nodes/0 (Good)/children/1 (PlatformB)/components/0 (Platform)/startWayPoints: "
+       "scenes/JumpToBarePlatform.scene.json: /nodes/0 (Good)/children/1 (PlatformB)/components/0 "
+       "(Platform)/startWayPoints: "
        "the platform 'PlatformB' is reached by the jump 'A_Jump' but has no start waypoint"},
       {"EmptyBattle",
-       "scenes/EmptyBattle.scene.json: /nodes/0 (Good)/children/0 (PlatformA)/children/2 (A_Battle)/children/0 (Battle1)/"
+       "scenes/EmptyBattle.scene.json: /nodes/0 (Good)/children/0 (PlatformA)/children/2 (A_Battle)/children/0 "
+       "(Battle1)/"
        "components/0 (WayPointBattle): the battle 'Battle1' has no enemies and no obstacles"},
       {"ChainLoops",
-       "scenes/ChainLoops.scene.json: /nodes/0 (Good)/children/1 (PlatformB)/children/2 (B_End)/components/0 (DefaultWayPoint)/next: "
-       "the waypoint chain loops back to 'B_Land': 'A_Start' -> 'A_Battle' -> 'A_Jump' -> 'B_Land' -> 'B_End' -> 'B_Land'"},
+       "scenes/ChainLoops.scene.json: /nodes/0 (Good)/children/1 (PlatformB)/children/2 (B_End)/components/0 "
+       "(DefaultWayPoint)/next: "
+       "the waypoint chain loops back to 'B_Land': 'A_Start' -> 'A_Battle' -> 'A_Jump' -> 'B_Land' -> 'B_End' -> "
+       "'B_Land'"},
       {"BattleOffChain",
-       "scenes/BattleOffChain.scene.json: /nodes/0 (Good)/children/0 (PlatformA)/children/2 (A_Battle)/components/0 (BattleWayPoint): "
+       "scenes/BattleOffChain.scene.json: /nodes/0 (Good)/children/0 (PlatformA)/children/2 (A_Battle)/components/0 "
+       "(BattleWayPoint): "
        "the battle waypoint 'A_Battle' is never reached by the chain from the start waypoint 'A_Start'"},
       {"EnemyOffGround", "Enemies)/children/0 (Rifle1): the enemy 'Rifle1' stands on no navigation ground"},
-      {"EnemyOutOfView", "(Rifle1): the enemy 'Rifle1' is out of view from its battle waypoint 'A_Battle': 180 degrees off"},
+      {"EnemyOutOfView",
+       "(Rifle1): the enemy 'Rifle1' is out of view from its battle waypoint 'A_Battle': 180 degrees off"},
       {"EnemyBehindWall", "(Rifle1): the enemy 'Rifle1' is hidden from its battle waypoint 'A_Battle' by 'Wall'"},
   };
   for (const Broken& c : cases) {
@@ -96,10 +104,13 @@ TEST_F(LevelChecks, TheLevelListNamesLevelScenesThatExist) {
   int count = 0;
   const std::string out = Check(count);
   EXPECT_EQ(count, 2) << out;
-  EXPECT_NE(out.find("data/levels.json: /assets/levels/m_levels/1: the level 'Gone' has no scene file (scenes/Gone.scene.json)"),
-            std::string::npos)
+  EXPECT_NE(
+      out.find(
+          "data/levels.json: /assets/levels/m_levels/1: the level 'Gone' has no scene file (scenes/Gone.scene.json)"),
+      std::string::npos)
       << out;
-  EXPECT_NE(out.find("data/levels.json: /assets/levels/m_levels/2: 'Menu' is not a level scene"), std::string::npos) << out;
+  EXPECT_NE(out.find("data/levels.json: /assets/levels/m_levels/2: 'Menu' is not a level scene"), std::string::npos)
+      << out;
   EXPECT_EQ(Game::LevelListScenes(dir), (std::vector<std::string>{"Good", "Gone", "Menu"}));
 }
 

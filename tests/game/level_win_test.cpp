@@ -73,7 +73,8 @@ class LevelWin : public testgame::ShippedGame<> {
   // One shot of the current weapon straight down onto the enemy, through the weapon's own ray override.
   void ShootDownOn(RangedWeapon* w, Enemy* e) {
     w->OverrideFireRays = true;
-    w->FireRays.assign(w->BulletSpawns().size(), engine::Ray{e->GetNode()->Position() + engine::Vec3(0, 4, 0), {0, -1, 0}});
+    w->FireRays.assign(w->BulletSpawns().size(),
+                       engine::Ray{e->GetNode()->Position() + engine::Vec3(0, 4, 0), {0, -1, 0}});
     w->Fire();
     engine->Step(kDt);
   }
@@ -183,9 +184,7 @@ TEST_F(LevelWin, TheFirstWeaponIsEquippedOnTheHandsThroughTheirClipWithTheSwitch
   ASSERT_TRUE(sniper->model);
   EXPECT_TRUE(sniper->model->ActiveInHierarchy()) << "the sniper shows in the hands";
   for (const auto& h : WeaponManager::Instance()->weapons) {
-    if (h.Get() != sniper && h->model) {
-      EXPECT_FALSE(h->model->ActiveSelf()) << h->GetNode()->Name();
-    }
+    if (h.Get() != sniper && h->model) { EXPECT_FALSE(h->model->ActiveSelf()) << h->GetNode()->Name(); }
   }
   ASSERT_TRUE(WeaponManager::Instance()->animator) << "the manager drives the hands' animator";
   ASSERT_TRUE(StepUntil([&] { return heard.size() >= 2; }, 90)) << "the equip clip raises both switch moments";
@@ -310,8 +309,9 @@ TEST_F(LevelWin, TheWeaponManagerHoldsEveryRendererOfTheHands) {
       inModel = inModel || n->Name().starts_with("grip");  // the weapons sit in the grips
     if (inModel) continue;
     ++handPieces;
-    EXPECT_NE(std::find_if(m->handRenderers.begin(), m->handRenderers.end(), [&](const auto& h) { return h.Get() == r; }),
-              m->handRenderers.end())
+    EXPECT_NE(
+        std::find_if(m->handRenderers.begin(), m->handRenderers.end(), [&](const auto& h) { return h.Get() == r; }),
+        m->handRenderers.end())
         << r->GetNode()->Name() << " is not hidden with the hands";
   }
   EXPECT_EQ(m->handRenderers.size(), handPieces);

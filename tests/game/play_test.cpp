@@ -65,8 +65,10 @@ class Play : public testgame::ShippedGame<> {
     ASSERT_TRUE(StepUntil([] { return Level::Current() != nullptr; }));
     if (level != 0) {
       Asset<Data::IntScriptableData>("data/bank.json#currentLevel")->SetValue(level);
-      ASSERT_TRUE(StepUntil([&] { return LevelManager::Instance()->CurrentLevelSceneName() == "Level" + std::to_string(level + 1) &&
-                                         !LevelManager::Instance()->IsLoading(); }));
+      ASSERT_TRUE(StepUntil([&] {
+        return LevelManager::Instance()->CurrentLevelSceneName() == "Level" + std::to_string(level + 1) &&
+               !LevelManager::Instance()->IsLoading();
+      }));
     }
     engine->Step(kDt);
   }
@@ -74,7 +76,8 @@ class Play : public testgame::ShippedGame<> {
   // the screen and off again.
   void TapToPlay() {
     auto* curtain = LevelTransition::Instance()->hideAnimation.Get();
-    ASSERT_TRUE(StepUntil([&] { return curtain->NormalizedTime() == 0.f && !LevelManager::Instance()->IsLoading(); }, 65 * 4));
+    ASSERT_TRUE(
+        StepUntil([&] { return curtain->NormalizedTime() == 0.f && !LevelManager::Instance()->IsLoading(); }, 65 * 4));
     engine->StepFrames(2, kDt);
     const engine::Vec2 middle = engine::GetScreen(*engine).Size() * 0.5f;
     Input().InjectTouch(1, engine::TouchPhase::Began, middle);
@@ -109,9 +112,13 @@ class Play : public testgame::ShippedGame<> {
     Tap(b->GetNode());
     auto* current = Asset<WeaponScriptableData>("data/combat.json#currentWeapon");
     auto* switching = Asset<Data::BoolScriptableData>("data/combat.json#isSwitchingWeapon");
-    ASSERT_TRUE(StepUntil([&] {
-      return current->WeaponValue() && current->WeaponValue()->GetWeaponType()->Name() == type && !switching->Value();
-    }, 90)) << type;
+    ASSERT_TRUE(StepUntil(
+        [&] {
+          return current->WeaponValue() && current->WeaponValue()->GetWeaponType()->Name() == type &&
+                 !switching->Value();
+        },
+        90))
+        << type;
     engine->StepFrames(2, kDt);
   }
   // One shot of a ranged weapon straight down onto a point, through its own ray override.
@@ -134,7 +141,8 @@ class Play : public testgame::ShippedGame<> {
     engine->StepFrames(3, kDt);
   }
   void KillEveryEnemy() {
-    auto* sniper = dynamic_cast<SniperWeapon*>(Asset<WeaponScriptableData>("data/combat.json#currentWeapon")->WeaponValue());
+    auto* sniper =
+        dynamic_cast<SniperWeapon*>(Asset<WeaponScriptableData>("data/combat.json#currentWeapon")->WeaponValue());
     ASSERT_NE(sniper, nullptr);
     for (Enemy* e : Enemies()) {
       WaitForBattle(e);
@@ -152,7 +160,7 @@ TEST_F(Play, TheChooserOffersOneNamedButtonPerWeaponAndItsButtonsSwitchWeaponsLi
   std::vector<std::string> names;
   for (UI::UIWeaponButton* b : chooser->Buttons()) names.push_back(b->GetNode()->Name());
   EXPECT_EQ(names, (std::vector<std::string>{"WeaponButton_SniperRifle", "WeaponButton_TapRifle", "WeaponButton_Knife",
-                                              "WeaponButton_Grenade", "WeaponButton_Sword"}));
+                                             "WeaponButton_Grenade", "WeaponButton_Sword"}));
   ASSERT_EQ(names.size(), 5u);
   EXPECT_FALSE(ButtonFor("SniperRifle")->IsInteractable()) << "the current weapon's own button";
   auto* switching = Asset<Data::BoolScriptableData>("data/combat.json#isSwitchingWeapon");
@@ -160,7 +168,8 @@ TEST_F(Play, TheChooserOffersOneNamedButtonPerWeaponAndItsButtonsSwitchWeaponsLi
   ASSERT_TRUE(StepUntil([&] { return switching->Value(); }, 30));
   for (UI::UIWeaponButton* b : chooser->Buttons()) EXPECT_FALSE(b->IsInteractable()) << "locked during the switch";
   ASSERT_TRUE(StepUntil([&] { return !switching->Value(); }, 90));
-  EXPECT_EQ(Asset<WeaponScriptableData>("data/combat.json#currentWeapon")->WeaponValue()->GetWeaponType()->Name(), "TapRifle");
+  EXPECT_EQ(Asset<WeaponScriptableData>("data/combat.json#currentWeapon")->WeaponValue()->GetWeaponType()->Name(),
+            "TapRifle");
   EXPECT_TRUE(ButtonFor("SniperRifle")->IsInteractable());
   EXPECT_FALSE(ButtonFor("TapRifle")->IsInteractable());
 }
@@ -168,7 +177,8 @@ TEST_F(Play, TheChooserOffersOneNamedButtonPerWeaponAndItsButtonsSwitchWeaponsLi
 TEST_F(Play, TwoResistedHitsShowTheHintOnTheWeaknessButtonAndSwitchingToItHidesIt) {
   StartOn(0);
   TapToPlay();
-  auto* sniper = dynamic_cast<SniperWeapon*>(Asset<WeaponScriptableData>("data/combat.json#currentWeapon")->WeaponValue());
+  auto* sniper =
+      dynamic_cast<SniperWeapon*>(Asset<WeaponScriptableData>("data/combat.json#currentWeapon")->WeaponValue());
   ASSERT_NE(sniper, nullptr);
   // The first enemy in battle that resists the sniper; those before it are shot down.
   Enemy* resisting = nullptr;
@@ -185,7 +195,8 @@ TEST_F(Play, TwoResistedHitsShowTheHintOnTheWeaknessButtonAndSwitchingToItHidesI
   const std::string weakness = resisting->Weakness()->Name();
   ShootDownOn(sniper, resisting->GetNode()->Position());
   ASSERT_TRUE(resisting->GetDamageable()->LastDamageData().IsResisted());
-  for (UI::UIWeaponButton* b : InMain<UI::UIWeaponChooser>()->Buttons()) EXPECT_FALSE(b->IsShowingHint()) << "one hit shows nothing";
+  for (UI::UIWeaponButton* b : InMain<UI::UIWeaponChooser>()->Buttons())
+    EXPECT_FALSE(b->IsShowingHint()) << "one hit shows nothing";
   engine->StepFrames(int(sniper->Data().FireRate() * 65) + 2, kDt);
   ShootDownOn(sniper, resisting->GetNode()->Position());
   ASSERT_FALSE(resisting->IsDead());
@@ -193,7 +204,8 @@ TEST_F(Play, TwoResistedHitsShowTheHintOnTheWeaknessButtonAndSwitchingToItHidesI
     EXPECT_EQ(b->IsShowingHint(), b->GetNode()->Name() == "WeaponButton_" + weakness) << b->GetNode()->Name();
   auto* indicator = InMain<UI::UIDamageIndicator>();
   ASSERT_NE(indicator, nullptr);
-  std::vector<UI::UIDamageResistanceText*> texts = indicator->GetNode()->GetComponentsInChildren<UI::UIDamageResistanceText>();
+  std::vector<UI::UIDamageResistanceText*> texts =
+      indicator->GetNode()->GetComponentsInChildren<UI::UIDamageResistanceText>();
   ASSERT_FALSE(texts.empty()) << "each resisted hit pops a text";
   const engine::Vec2 screen = engine::GetScreen(*engine).Size();
   const engine::Vec3 at = texts.back()->GetNode()->Position();
@@ -215,7 +227,8 @@ TEST_F(Play, InLevel3TheBarrelIsShotAndItsBlastKillsTheRiflemenAroundIt) {
     if (o->GetNode()->Name() == "Barrel") barrel = o;
   ASSERT_NE(barrel, nullptr);
   ASSERT_TRUE(barrel->IsActive());
-  auto* sniper = dynamic_cast<SniperWeapon*>(Asset<WeaponScriptableData>("data/combat.json#currentWeapon")->WeaponValue());
+  auto* sniper =
+      dynamic_cast<SniperWeapon*>(Asset<WeaponScriptableData>("data/combat.json#currentWeapon")->WeaponValue());
   ShootDownOn(sniper, barrel->GetNode()->Position());
   EXPECT_TRUE(barrel->IsDead());
   EXPECT_TRUE(barrel->IsFractured()) << "the whole barrel gives way to its staves";
@@ -235,7 +248,8 @@ TEST_F(Play, ARetryAfterALossInLevel1StartsWithFullLife) {
   auto* reload = InMain<UI::UIReloadGameButton>();
   ASSERT_TRUE(StepUntil([&] { return reload->GetNode()->ActiveInHierarchy(); }, 10));
   Tap(reload->GetNode());
-  ASSERT_TRUE(StepUntil([&] { return State() == GS::Menu && Level::Current() && !LevelManager::Instance()->IsLoading(); }));
+  ASSERT_TRUE(
+      StepUntil([&] { return State() == GS::Menu && Level::Current() && !LevelManager::Instance()->IsLoading(); }));
   TapToPlay();
   EXPECT_EQ(player->Life(), player->MaxLife()) << "the try before does not carry over";
   player->Damage(1, player->GetNode()->Position(), nullptr);
@@ -289,11 +303,14 @@ TEST_F(Play, NextPressedByTwoFingersInOneFrameMovesOnByOneLevel) {
 
 TEST_F(Play, AReloadAskedInTheMenuLoadsTheLevelAndOpensTheCurtain) {
   StartOn(0);
-  engine->StepFrames(100, kDt);  // the curtain is open
+  engine->StepFrames(100, kDt);                                                // the curtain is open
   Asset<Data::IntScriptableData>("data/bank.json#currentLevel")->SetValue(2);  // a reload, in the menu
-  ASSERT_TRUE(StepUntil([&] { return LevelManager::Instance()->CurrentLevelSceneName() == "Level3" && !LevelManager::Instance()->IsLoading(); }));
+  ASSERT_TRUE(StepUntil([&] {
+    return LevelManager::Instance()->CurrentLevelSceneName() == "Level3" && !LevelManager::Instance()->IsLoading();
+  }));
   auto* curtain = LevelTransition::Instance()->hideAnimation.Get();
-  ASSERT_TRUE(StepUntil([&] { return curtain->NormalizedTime() == 0.f; }, 65 * 3)) << "the curtain opens on the new level";
+  ASSERT_TRUE(StepUntil([&] { return curtain->NormalizedTime() == 0.f; }, 65 * 3))
+      << "the curtain opens on the new level";
   TapToPlay();
 }
 
@@ -302,7 +319,8 @@ TEST_F(Play, OneShortTapWithTheKnifeThrowsOneKnifeAndTheGrenadeStaysInItsHand) {
   TapToPlay();
   Choose("Grenade");  // held once, then put away
   Choose("Knife");
-  auto* knife = dynamic_cast<ThrowableWeapon*>(Asset<WeaponScriptableData>("data/combat.json#currentWeapon")->WeaponValue());
+  auto* knife =
+      dynamic_cast<ThrowableWeapon*>(Asset<WeaponScriptableData>("data/combat.json#currentWeapon")->WeaponValue());
   ThrowableWeapon* grenade = nullptr;
   for (const auto& w : WeaponManager::Instance()->weapons)
     if (w->GetWeaponType()->Name() == "Grenade") grenade = dynamic_cast<ThrowableWeapon*>(w.Get());
@@ -315,7 +333,8 @@ TEST_F(Play, OneShortTapWithTheKnifeThrowsOneKnifeAndTheGrenadeStaysInItsHand) {
   int throws = 0;
   float last = knife->LastThrowTime();
   // A short tap on the enemy's chest: a tenth of a second.
-  const engine::Vec3 p = engine::Camera::Main()->WorldToScreenPoint(target->GetNode()->Position() + engine::Vec3(0, 1.1f, 0));
+  const engine::Vec3 p =
+      engine::Camera::Main()->WorldToScreenPoint(target->GetNode()->Position() + engine::Vec3(0, 1.1f, 0));
   Input().InjectTouch(5, engine::TouchPhase::Began, engine::Vec2(p));
   for (int i = 0; i < 6; ++i) {
     engine->Step(kDt);
@@ -335,13 +354,15 @@ TEST_F(Play, AReleaseDuringAWeaponSwitchLeavesNoTargetSoSwitchingBackFiresNothin
   StartOn(0);
   TapToPlay();
   Choose("TapRifle");
-  auto* rifle = dynamic_cast<RangedWeapon*>(Asset<WeaponScriptableData>("data/combat.json#currentWeapon")->WeaponValue());
+  auto* rifle =
+      dynamic_cast<RangedWeapon*>(Asset<WeaponScriptableData>("data/combat.json#currentWeapon")->WeaponValue());
   auto* controls = rifle->GetNode()->GetComponentInChildren<RifleControlsTap>(true);
   Enemy* target = nullptr;
   for (Enemy* e : Enemies())
     if (!target && e->IsActive()) target = e;
   WaitForBattle(target);
-  const engine::Vec3 p = engine::Camera::Main()->WorldToScreenPoint(target->GetNode()->Position() + engine::Vec3(0, 1.1f, 0));
+  const engine::Vec3 p =
+      engine::Camera::Main()->WorldToScreenPoint(target->GetNode()->Position() + engine::Vec3(0, 1.1f, 0));
   Input().InjectTouch(6, engine::TouchPhase::Began, engine::Vec2(p));
   ASSERT_TRUE(StepUntil([&] { return controls->CurrentTarget() != nullptr; }, 20)) << "the finger holds the enemy";
   // Another finger picks the sniper; the first lifts while the rifle is put away.
@@ -351,7 +372,10 @@ TEST_F(Play, AReleaseDuringAWeaponSwitchLeavesNoTargetSoSwitchingBackFiresNothin
   int shots = 0;
   auto* fired = Asset<WeaponScriptableEvent>("data/combat.json#onWeaponFire");
   auto sub = fired->SubscribeOnInvoked(Data::Callback<Weapon* const&>::Function(
-      [](void* c, Weapon* const& w) { if (dynamic_cast<RangedWeapon*>(w) && !dynamic_cast<SniperWeapon*>(w)) ++*static_cast<int*>(c); }, &shots));
+      [](void* c, Weapon* const& w) {
+        if (dynamic_cast<RangedWeapon*>(w) && !dynamic_cast<SniperWeapon*>(w)) ++*static_cast<int*>(c);
+      },
+      &shots));
   Choose("TapRifle");
   engine->StepFrames(65, kDt);
   EXPECT_EQ(controls->CurrentTarget(), nullptr);
@@ -370,7 +394,8 @@ TEST_F(Play, TheSwordSwungWithTheStickLeavesItsTrail) {
   StartOn(0);
   TapToPlay();
   Choose("Sword");
-  auto* sword = dynamic_cast<SwordWeapon*>(Asset<WeaponScriptableData>("data/combat.json#currentWeapon")->WeaponValue());
+  auto* sword =
+      dynamic_cast<SwordWeapon*>(Asset<WeaponScriptableData>("data/combat.json#currentWeapon")->WeaponValue());
   ASSERT_NE(sword, nullptr);
   ASSERT_EQ(sword->trails.size(), 2u);
   WaitForBattle(Enemies().front());  // the player stands at its first battle

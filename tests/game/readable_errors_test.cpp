@@ -41,13 +41,13 @@ TEST(ReadableErrors, NamedPointersAndSuggestionsFromTheRegistry) {
   engine::ValidateContent(dir, out, &Game::RegisterGameTypes);
   fs::remove_all(dir);
   const std::string text = out.str();
-  for (const char* line : {
-           "scenes/Typos.scene.json: /nodes/0 (Root)/children/0 (B_Battle)/components/0 (BattleWayPoint)/nxt: "
-           "'BattleWayPoint' has no field 'nxt' (did you mean 'next'?)",
-           "scenes/Typos.scene.json: /nodes/0 (Root)/children/1 (Crate)/components/0 (Boxcollider)/type: "
-           "unknown type 'Boxcollider' (did you mean 'BoxCollider'",
-           "(JumpWayPoint)/jumpEase: 'Ease' has no value \"Linaer\" (did you mean 'Linear'?)",
-           "(JumpWayPoint)/destination: no node or component with id 'platfrom' in this file (did you mean 'platform'?)"})
+  for (const char* line :
+       {"scenes/Typos.scene.json: /nodes/0 (Root)/children/0 (B_Battle)/components/0 (BattleWayPoint)/nxt: "
+        "'BattleWayPoint' has no field 'nxt' (did you mean 'next'?)",
+        "scenes/Typos.scene.json: /nodes/0 (Root)/children/1 (Crate)/components/0 (Boxcollider)/type: "
+        "unknown type 'Boxcollider' (did you mean 'BoxCollider'",
+        "(JumpWayPoint)/jumpEase: 'Ease' has no value \"Linaer\" (did you mean 'Linear'?)",
+        "(JumpWayPoint)/destination: no node or component with id 'platfrom' in this file (did you mean 'platform'?)"})
     EXPECT_NE(text.find(line), std::string::npos) << line << "\nin:\n" << text;
 }
 

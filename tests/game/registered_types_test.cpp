@@ -37,41 +37,68 @@ TEST_F(RegisteredTypes, AuthorFieldsHaveTheirKinds) {
     FieldKind kind;
   } cases[] = {
       // physics
-      {"BoxCollider", "size", FieldKind::Vec3}, {"BoxCollider", "isTrigger", FieldKind::Bool},
-      {"SphereCollider", "radius", FieldKind::Float}, {"CapsuleCollider", "direction", FieldKind::Enum},
-      {"Rigidbody", "isKinematic", FieldKind::Bool}, {"Rigidbody", "velocity", FieldKind::Vec3},
+      {"BoxCollider", "size", FieldKind::Vec3},
+      {"BoxCollider", "isTrigger", FieldKind::Bool},
+      {"SphereCollider", "radius", FieldKind::Float},
+      {"CapsuleCollider", "direction", FieldKind::Enum},
+      {"Rigidbody", "isKinematic", FieldKind::Bool},
+      {"Rigidbody", "velocity", FieldKind::Vec3},
       {"PhysicsLayers", "ignoredPairs", FieldKind::List},
       // navigation
-      {"NavMeshSurface", "cellSize", FieldKind::Float}, {"NavMeshAgent", "stoppingDistance", FieldKind::Float},
+      {"NavMeshSurface", "cellSize", FieldKind::Float},
+      {"NavMeshAgent", "stoppingDistance", FieldKind::Float},
       // animation
-      {"AnimatorController", "layers", FieldKind::List}, {"AnimatorState", "clip", FieldKind::AssetRef},
-      {"AnimatorState", "behaviours", FieldKind::List}, {"AnimatorTransition", "exitTime", FieldKind::Float},
-      {"AnimatorCondition", "mode", FieldKind::Enum}, {"ResetTriggerOnExit", "triggers", FieldKind::List},
-      {"AnimationClip", "events", FieldKind::List}, {"PropertyTrack", "curve", FieldKind::Curve},
-      {"QuatKey", "value", FieldKind::Quat}, {"Animator", "controller", FieldKind::AssetRef},
-      {"AimIK", "bones", FieldKind::List}, {"AimIK", "weight", FieldKind::Float},
-      {"LimbIK", "bendGoal", FieldKind::NodeRef}, {"LimbIK", "rotationWeight", FieldKind::Float},
+      {"AnimatorController", "layers", FieldKind::List},
+      {"AnimatorState", "clip", FieldKind::AssetRef},
+      {"AnimatorState", "behaviours", FieldKind::List},
+      {"AnimatorTransition", "exitTime", FieldKind::Float},
+      {"AnimatorCondition", "mode", FieldKind::Enum},
+      {"ResetTriggerOnExit", "triggers", FieldKind::List},
+      {"AnimationClip", "events", FieldKind::List},
+      {"PropertyTrack", "curve", FieldKind::Curve},
+      {"QuatKey", "value", FieldKind::Quat},
+      {"Animator", "controller", FieldKind::AssetRef},
+      {"AimIK", "bones", FieldKind::List},
+      {"AimIK", "weight", FieldKind::Float},
+      {"LimbIK", "bendGoal", FieldKind::NodeRef},
+      {"LimbIK", "rotationWeight", FieldKind::Float},
       // render
-      {"MeshRenderer", "mesh", FieldKind::Enum}, {"MeshRenderer", "material", FieldKind::AssetRef},
-      {"Material", "emission", FieldKind::Color}, {"Material", "shading", FieldKind::Enum},
-      {"SkyMaterial", "horizonColor", FieldKind::Color}, {"SceneRenderSettings", "fog", FieldKind::Record},
-      {"FogSettings", "end", FieldKind::Float}, {"Light", "intensity", FieldKind::Float},
-      {"Camera", "fieldOfView", FieldKind::Float}, {"Camera", "cullingMask", FieldKind::Int},
-      {"VirtualCamera", "follow", FieldKind::NodeRef}, {"VirtualCamera", "lens", FieldKind::Record},
+      {"MeshRenderer", "mesh", FieldKind::Enum},
+      {"MeshRenderer", "material", FieldKind::AssetRef},
+      {"Material", "emission", FieldKind::Color},
+      {"Material", "shading", FieldKind::Enum},
+      {"SkyMaterial", "horizonColor", FieldKind::Color},
+      {"SceneRenderSettings", "fog", FieldKind::Record},
+      {"FogSettings", "end", FieldKind::Float},
+      {"Light", "intensity", FieldKind::Float},
+      {"Camera", "fieldOfView", FieldKind::Float},
+      {"Camera", "cullingMask", FieldKind::Int},
+      {"VirtualCamera", "follow", FieldKind::NodeRef},
+      {"VirtualCamera", "lens", FieldKind::Record},
       {"ThirdPersonFollow", "cameraDistance", FieldKind::Float},
       {"ThirdPersonFollow", "verticalArmLength", FieldKind::Float},
-      {"ParticleSystem", "bursts", FieldKind::List}, {"ParticleSystem", "stopAction", FieldKind::Enum},
-      {"ParticleSystem", "onStopped", FieldKind::Event}, {"TrailRenderer", "time", FieldKind::Float},
+      {"ParticleSystem", "bursts", FieldKind::List},
+      {"ParticleSystem", "stopAction", FieldKind::Enum},
+      {"ParticleSystem", "onStopped", FieldKind::Event},
+      {"TrailRenderer", "time", FieldKind::Float},
       {"TrailRenderer", "startWidth", FieldKind::Float},
       // ui
-      {"RectTransform", "anchorMin", FieldKind::Vec2}, {"RectTransform", "anchoredPosition", FieldKind::Vec2},
-      {"RectTransform", "sizeDelta", FieldKind::Vec2}, {"RectTransform", "localScale", FieldKind::Vec3},
-      {"Canvas", "matchWidthOrHeight", FieldKind::Float}, {"CanvasGroup", "alpha", FieldKind::Float},
-      {"Image", "sprite", FieldKind::AssetRef}, {"Image", "fillAmount", FieldKind::Float},
-      {"Image", "color", FieldKind::Color}, {"Text", "text", FieldKind::String},
-      {"Text", "alignment", FieldKind::Enum}, {"Button", "interactable", FieldKind::Bool},
-      {"Button", "onClick", FieldKind::Event}, {"Sprite", "file", FieldKind::String},
-      {"Font", "file", FieldKind::String}, {"PointerEvents", "onDrag", FieldKind::Event},
+      {"RectTransform", "anchorMin", FieldKind::Vec2},
+      {"RectTransform", "anchoredPosition", FieldKind::Vec2},
+      {"RectTransform", "sizeDelta", FieldKind::Vec2},
+      {"RectTransform", "localScale", FieldKind::Vec3},
+      {"Canvas", "matchWidthOrHeight", FieldKind::Float},
+      {"CanvasGroup", "alpha", FieldKind::Float},
+      {"Image", "sprite", FieldKind::AssetRef},
+      {"Image", "fillAmount", FieldKind::Float},
+      {"Image", "color", FieldKind::Color},
+      {"Text", "text", FieldKind::String},
+      {"Text", "alignment", FieldKind::Enum},
+      {"Button", "interactable", FieldKind::Bool},
+      {"Button", "onClick", FieldKind::Event},
+      {"Sprite", "file", FieldKind::String},
+      {"Font", "file", FieldKind::String},
+      {"PointerEvents", "onDrag", FieldKind::Event},
   };
   for (const Case& c : cases) {
     const FieldInfo* f = Type(c.type).FindField(c.field);
@@ -89,12 +116,13 @@ TEST_F(RegisteredTypes, MethodsBasesAndEnumeratorsContentNames) {
     const char* method;
     ArgKind arg;
   } methods[] = {
-      {"Rigidbody", "SetKinematic", ArgKind::Bool},       {"NavMeshSurface", "BuildNavMesh", ArgKind::None},
-      {"NavMeshAgent", "SetDestination", ArgKind::Vec3},  {"Animator", "SetTrigger", ArgKind::String},
-      {"ParticleSystem", "Play", ArgKind::None},          {"TrailRenderer", "Clear", ArgKind::None},
+      {"Rigidbody", "SetKinematic", ArgKind::Bool},      {"NavMeshSurface", "BuildNavMesh", ArgKind::None},
+      {"NavMeshAgent", "SetDestination", ArgKind::Vec3}, {"Animator", "SetTrigger", ArgKind::String},
+      {"ParticleSystem", "Play", ArgKind::None},         {"TrailRenderer", "Clear", ArgKind::None},
   };
   for (const Method& m : methods)
-    EXPECT_TRUE(Type(m.type).FindMethod(m.method, m.arg)) << m.type << "." << m.method << "(" << ArgKindName(m.arg) << ")";
+    EXPECT_TRUE(Type(m.type).FindMethod(m.method, m.arg))
+        << m.type << "." << m.method << "(" << ArgKindName(m.arg) << ")";
 
   struct Base {
     const char* type;

@@ -24,7 +24,8 @@ TEST(RegistryRanges, EveryNumberDeclaresItsRange) {
   std::string missing;
   for (const auto& t : engine::reflect::Describe(GameRegistry()))
     for (const auto& f : t.fields)
-      if (f.isNumber && !f.ranged) missing += "\n  " + t.name + "." + f.name + " (" + f.kind + ", default " + f.defaultValue + ")";
+      if (f.isNumber && !f.ranged)
+        missing += "\n  " + t.name + "." + f.name + " (" + f.kind + ", default " + f.defaultValue + ")";
   EXPECT_TRUE(missing.empty()) << "numbers without a declared range (.Range or .AnyFinite):" << missing;
 }
 

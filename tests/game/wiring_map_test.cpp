@@ -85,8 +85,10 @@ TEST_F(WiringMapOfContent, ListsWritersThenListenersInSubscriptionOrderWithTheMe
      "OnChanged": [{"target": "@m", "method": "SetActive"}]},
     {"type": "StateEventListener", "state": "data/bank.json#Menu",
      "onEnterState": [{"target": "@m", "method": "SetActive", "constant": {"bool": true}}]}]}]})";
-  const std::string text = Map({{"data/bank.json", bank}, {"scenes/A.scene.json", level}, {"scenes/Main.scene.json", main}});
-  const auto writer = text.find("writes: UIScreenInput on 'Managers'  scenes/Main.scene.json /nodes/0/components/0  .isTouchingScreen");
+  const std::string text =
+      Map({{"data/bank.json", bank}, {"scenes/A.scene.json", level}, {"scenes/Main.scene.json", main}});
+  const auto writer =
+      text.find("writes: UIScreenInput on 'Managers'  scenes/Main.scene.json /nodes/0/components/0  .isTouchingScreen");
   const auto first = text.find("1. reads: BoolScriptableDataListener on 'Managers'  scenes/Main.scene.json");
   const auto second = text.find("2. reads: BoolScriptableDataListener on 'Lamp'  scenes/A.scene.json");
   EXPECT_NE(writer, std::string::npos) << text;
@@ -99,7 +101,8 @@ TEST_F(WiringMapOfContent, ListsWritersThenListenersInSubscriptionOrderWithTheMe
   EXPECT_NE(text.find("raised in code by the state machine"), std::string::npos) << text;
   EXPECT_NE(text.find("1. reads: StateEventListener on 'Managers'"), std::string::npos) << text;
 
-  const std::string dot = Map({{"data/bank.json", bank}, {"scenes/A.scene.json", level}, {"scenes/Main.scene.json", main}}, true);
+  const std::string dot =
+      Map({{"data/bank.json", bank}, {"scenes/A.scene.json", level}, {"scenes/Main.scene.json", main}}, true);
   EXPECT_EQ(dot.rfind("digraph wiring {", 0), 0u);
   EXPECT_NE(dot.find("\"value:flag\""), std::string::npos);
   EXPECT_NE(dot.find("\"scenes/Main.scene.json/nodes/0/components/0\" -> \"value:flag\""), std::string::npos) << dot;

@@ -7,10 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#define RS_SKIP_WITHOUT_GL(why)                                                     \
-  do {                                                                              \
-    if (const char* rsRequireGl = std::getenv("RS_REQUIRE_GL");                     \
-        rsRequireGl && *rsRequireGl && *rsRequireGl != '0')                         \
-      FAIL() << "no GL, and RS_REQUIRE_GL is set: " << why;                         \
-    GTEST_SKIP() << why;                                                            \
+#define RS_SKIP_WITHOUT_GL(why)                                                                                     \
+  do {                                                                                                              \
+    if (const char* rsRequireGl = std::getenv("RS_REQUIRE_GL"); rsRequireGl && *rsRequireGl && *rsRequireGl != '0') \
+      FAIL() << "no GL, and RS_REQUIRE_GL is set: " << why;                                                         \
+    GTEST_SKIP() << why;                                                                                            \
   } while (false)

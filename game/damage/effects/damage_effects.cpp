@@ -23,14 +23,16 @@ namespace {
 // An effect with no enemy above it does nothing (and says so once per effect).
 IEnemyEffectTarget* TargetOrReport(IEnemyEffectTarget* target, const engine::Component& effect, bool& reported) {
   if (!target && !reported) {
-    engine::log::Error("damage effect on '{}': no enemy on its node or above; it does nothing", effect.GetNode()->Name());
+    engine::log::Error("damage effect on '{}': no enemy on its node or above; it does nothing",
+                       effect.GetNode()->Name());
     reported = true;
   }
   return target;
 }
 IObstacleEffectTarget* TargetOrReport(IObstacleEffectTarget* target, const engine::Component& effect, bool& reported) {
   if (!target && !reported) {
-    engine::log::Error("damage effect on '{}': no obstacle on its node or above; it does nothing", effect.GetNode()->Name());
+    engine::log::Error("damage effect on '{}': no obstacle on its node or above; it does nothing",
+                       effect.GetNode()->Name());
     reported = true;
   }
   return target;
@@ -57,7 +59,8 @@ const ProjectileEffectData* ProjectileEffectOnEnemy::EntryFor(const IProjectileD
 }
 void ProjectileEffectOnEnemy::ApplyDamage(IDamageable& d, IProjectileDamageSource& p) {
   const ProjectileEffectData* entry = EntryFor(p);
-  if (auto* t = TargetOrReport(Target(), *this, _reported); t && !d.LastDamageData().IsResisted() && entry && entry->triggerHit)
+  if (auto* t = TargetOrReport(Target(), *this, _reported);
+      t && !d.LastDamageData().IsResisted() && entry && entry->triggerHit)
     t->TriggerHit();
 }
 void ProjectileEffectOnEnemy::ApplyKill(IDamageable& d, IProjectileDamageSource& p) {
@@ -105,7 +108,8 @@ const ObstacleProjectileEffectData* ProjectileEffectOnObstacle::EntryFor(const I
 void ProjectileEffectOnObstacle::ApplyKill(IDamageable& d, IProjectileDamageSource& p) {
   const ObstacleProjectileEffectData* entry = EntryFor(p);
   if (!entry || !entry->fracture) return;
-  if (auto* t = TargetOrReport(Target(), *this, _reported)) t->Fracture(d.LastDamageData().Position(), ToWorld(d, entry->impulse));
+  if (auto* t = TargetOrReport(Target(), *this, _reported))
+    t->Fracture(d.LastDamageData().Position(), ToWorld(d, entry->impulse));
 }
 
 void CloseCombatEffectOnObstacle::ApplyKill(IDamageable&, ICloseCombatDamageSource& blade) {
@@ -119,8 +123,9 @@ void ExplosionDamageOnObstacle::ApplyKill(IDamageable& d, IExplosionDamageSource
   if (!useFracture) return;
   auto* t = TargetOrReport(Target(), *this, _reported);
   if (!t) return;
-  engine::Vec3 impulse = DamageEffects::ExplosionImpulse(t->EffectTargetNode()->Position(), e.ExplosionNodePosition(),
-                                                         e.ExplosionRadius(), maxImpulse, upImpulse, impulseFactorByDistance);
+  engine::Vec3 impulse =
+      DamageEffects::ExplosionImpulse(t->EffectTargetNode()->Position(), e.ExplosionNodePosition(), e.ExplosionRadius(),
+                                      maxImpulse, upImpulse, impulseFactorByDistance);
   t->Fracture(d.LastDamageData().Position(), impulse);
 }
 
@@ -139,13 +144,16 @@ void ProjectileEffectOnObstacle::Reflect(engine::reflect::TypeBuilder<Projectile
 }
 void CloseCombatEffectOnObstacle::Reflect(engine::reflect::TypeBuilder<CloseCombatEffectOnObstacle>& t) {
   t.Base<engine::Component>()
-      .Field<&CloseCombatEffectOnObstacle::impulseMagnitude>("impulseMagnitude").Range(0, 1e4)
+      .Field<&CloseCombatEffectOnObstacle::impulseMagnitude>("impulseMagnitude")
+      .Range(0, 1e4)
       .Field<&CloseCombatEffectOnObstacle::useFracture>("useFracture");
 }
 void ExplosionDamageOnObstacle::Reflect(engine::reflect::TypeBuilder<ExplosionDamageOnObstacle>& t) {
   t.Base<engine::Component>()
-      .Field<&ExplosionDamageOnObstacle::maxImpulse>("maxImpulse").Range(0, 1e4)
-      .Field<&ExplosionDamageOnObstacle::upImpulse>("upImpulse").Range(0, 1e4)
+      .Field<&ExplosionDamageOnObstacle::maxImpulse>("maxImpulse")
+      .Range(0, 1e4)
+      .Field<&ExplosionDamageOnObstacle::upImpulse>("upImpulse")
+      .Range(0, 1e4)
       .Field<&ExplosionDamageOnObstacle::useFracture>("useFracture")
       .Field<&ExplosionDamageOnObstacle::impulseFactorByDistance>("impulseFactorByDistance");
 }
@@ -166,8 +174,10 @@ void CloseCombatEffectOnEnemy::Reflect(engine::reflect::TypeBuilder<CloseCombatE
 }
 void ExplosionDamageOnEnemy::Reflect(engine::reflect::TypeBuilder<ExplosionDamageOnEnemy>& t) {
   t.Base<engine::Component>()
-      .Field<&ExplosionDamageOnEnemy::maxImpulse>("maxImpulse").Range(0, 10000)
-      .Field<&ExplosionDamageOnEnemy::upImpulse>("upImpulse").Range(-1000, 1000);
+      .Field<&ExplosionDamageOnEnemy::maxImpulse>("maxImpulse")
+      .Range(0, 10000)
+      .Field<&ExplosionDamageOnEnemy::upImpulse>("upImpulse")
+      .Range(-1000, 1000);
 }
 
 void RegisterDamageEffectTypes(engine::reflect::Registry& r) {

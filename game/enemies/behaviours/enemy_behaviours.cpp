@@ -184,7 +184,8 @@ void RifleEnemyBehaviour::Reflect(engine::reflect::TypeBuilder<RifleEnemyBehavio
       .Field<&RifleEnemyBehaviour::aimIk>("aimIk")
       .Field<&RifleEnemyBehaviour::leftHandIk>("leftHandIk")
       .Field<&RifleEnemyBehaviour::aimTarget>("aimTarget")
-      .Field<&RifleEnemyBehaviour::fireDelay>("fireDelay").Range(0, 3600);
+      .Field<&RifleEnemyBehaviour::fireDelay>("fireDelay")
+      .Range(0, 3600);
 }
 
 // --- Close combat ---
@@ -267,9 +268,12 @@ void CloseCombatEnemyBehaviour::Reflect(engine::reflect::TypeBuilder<CloseCombat
   t.Base<EnemyBehaviour>()
       .Field<&CloseCombatEnemyBehaviour::closeCombatWeapon>("closeCombatWeapon")
       .Field<&CloseCombatEnemyBehaviour::closeCombatController>("closeCombatController")
-      .Field<&CloseCombatEnemyBehaviour::chargeDuration>("chargeDuration").Range(0, 3600)
-      .Field<&CloseCombatEnemyBehaviour::closeCombatDistance>("closeCombatDistance").Range(0, 1000)
-      .Field<&CloseCombatEnemyBehaviour::onAttackHit>("onAttackHit").Writes();
+      .Field<&CloseCombatEnemyBehaviour::chargeDuration>("chargeDuration")
+      .Range(0, 3600)
+      .Field<&CloseCombatEnemyBehaviour::closeCombatDistance>("closeCombatDistance")
+      .Range(0, 1000)
+      .Field<&CloseCombatEnemyBehaviour::onAttackHit>("onAttackHit")
+      .Writes();
 }
 
 // --- Thrower ---
@@ -342,7 +346,8 @@ void ThrowableWeaponEnemyBehaviour::Reflect(engine::reflect::TypeBuilder<Throwab
   t.Base<EnemyBehaviour>()
       .Field<&ThrowableWeaponEnemyBehaviour::weapon>("weapon")
       .Field<&ThrowableWeaponEnemyBehaviour::throwWeaponController>("throwWeaponController")
-      .Field<&ThrowableWeaponEnemyBehaviour::throwDelay>("throwDelay").Range(0, 3600);
+      .Field<&ThrowableWeaponEnemyBehaviour::throwDelay>("throwDelay")
+      .Range(0, 3600);
 }
 
 void RegisterEnemyBehaviourTypes(engine::reflect::Registry& r) {

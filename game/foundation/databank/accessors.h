@@ -54,7 +54,9 @@ class EventAccessor {
   void Invoke(const T& value) { EventProvider<T>::Invoke(KeyView{_key, 0}, value); }
   bool AddOnInvoked(const InvokedCallback& cb) { return EventProvider<T>::RegisterEvent(KeyView{_key, 0}, cb); }
   bool RemoveOnInvoked(const InvokedCallback& cb) { return EventProvider<T>::UnregisterEvent(KeyView{_key, 0}, cb); }
-  [[nodiscard]] Subscription SubscribeOnInvoked(const InvokedCallback& cb) { return EventProvider<T>::Subscribe(KeyView{_key, 0}, cb); }
+  [[nodiscard]] Subscription SubscribeOnInvoked(const InvokedCallback& cb) {
+    return EventProvider<T>::Subscribe(KeyView{_key, 0}, cb);
+  }
 
  private:
   std::string _key;
@@ -69,7 +71,9 @@ class EventAccessor<void> {
   void Invoke() { EventProvider<>::Invoke(KeyView{_key, 0}); }
   bool AddOnInvoked(const InvokedCallback& cb) { return EventProvider<>::RegisterEvent(KeyView{_key, 0}, cb); }
   bool RemoveOnInvoked(const InvokedCallback& cb) { return EventProvider<>::UnregisterEvent(KeyView{_key, 0}, cb); }
-  [[nodiscard]] Subscription SubscribeOnInvoked(const InvokedCallback& cb) { return EventProvider<>::Subscribe(KeyView{_key, 0}, cb); }
+  [[nodiscard]] Subscription SubscribeOnInvoked(const InvokedCallback& cb) {
+    return EventProvider<>::Subscribe(KeyView{_key, 0}, cb);
+  }
 
  private:
   std::string _key;

@@ -44,8 +44,7 @@ Bank* LiveBankOf(engine::Engine& engine) {
 
 }  // namespace
 
-Bank::Bank(engine::Engine* engine)
-    : _serial(g_nextSerial++), _events(std::make_unique<detail::EventChannelTable>()) {
+Bank::Bank(engine::Engine* engine) : _serial(g_nextSerial++), _events(std::make_unique<detail::EventChannelTable>()) {
   LiveBanks().push_back({this, engine, _serial});
   s_lastValid = false;
 }
@@ -160,7 +159,8 @@ void ScriptableEventListener::Raised() {
 void RawScriptableEventListener::OnEnable() {
   _subscription.Reset();
   if (m_event)
-    _subscription = m_event->SubscribeOnRawInvoked(BaseScriptableEvent::RawCallback::Member<&RawScriptableEventListener::Raised>(this));
+    _subscription = m_event->SubscribeOnRawInvoked(
+        BaseScriptableEvent::RawCallback::Member<&RawScriptableEventListener::Raised>(this));
 }
 
 }  // namespace Data

@@ -30,8 +30,7 @@ std::string ToText(const engine::Handle<U>& h) {
   return ToText(static_cast<const engine::Object*>(h.Get()));
 }
 template <class U>
-  requires std::is_base_of_v<engine::Object, U>
-std::string ToText(U* p) {
+requires std::is_base_of_v<engine::Object, U> std::string ToText(U* p) {
   return ToText(static_cast<const engine::Object*>(p));
 }
 
@@ -53,7 +52,10 @@ class BoxedValue {
  public:
   BoxedValue() = default;
   BoxedValue(const BoxedValue& o) { CopyFrom(o); }
-  BoxedValue(BoxedValue&& o) noexcept { CopyFrom(o); o.Reset(); }
+  BoxedValue(BoxedValue&& o) noexcept {
+    CopyFrom(o);
+    o.Reset();
+  }
   BoxedValue& operator=(const BoxedValue& o) {
     if (this != &o) {
       Reset();
@@ -75,10 +77,8 @@ class BoxedValue {
   static BoxedValue Box(const T& value) {
     BoxedValue b;
     b._ops = &OpsFor<T>::kOps;
-    if constexpr (kInline<T>)
-      new (b._buf) T(value);
-    else
-      *reinterpret_cast<T**>(b._buf) = new T(value);
+    if constexpr (kInline<T>) new (b._buf) T(value);
+    else *reinterpret_cast<T**>(b._buf) = new T(value);
     return b;
   }
 
@@ -100,8 +100,8 @@ class BoxedValue {
  private:
   static constexpr size_t kSize = 32;
   template <class T>
-  static constexpr bool kInline = sizeof(T) <= kSize && alignof(T) <= alignof(std::max_align_t) &&
-                                  std::is_nothrow_copy_constructible_v<T>;
+  static constexpr bool kInline = sizeof(T) <= kSize &&
+                                  alignof(T) <= alignof(std::max_align_t) && std::is_nothrow_copy_constructible_v<T>;
 
   struct Ops {
     const std::type_info* type;

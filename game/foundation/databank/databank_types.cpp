@@ -43,7 +43,8 @@ TypeBuilder<E>& EventAsset(TypeBuilder<E>& t) {
   using T = decltype(E::m_eventValue);
   using S = ScriptableEvent<T>;
   return t.template Base<BaseScriptableEvent>()
-      .template Field<&E::m_eventValue>("m_eventValue").AnyFinite()
+      .template Field<&E::m_eventValue>("m_eventValue")
+      .AnyFinite()
       .template Method<static_cast<void (S::*)()>(&S::Invoke)>("Invoke")
       .template Method<static_cast<void (S::*)(const T&)>(&S::Invoke)>("Invoke");
 }
@@ -51,7 +52,8 @@ TypeBuilder<E>& EventAsset(TypeBuilder<E>& t) {
 template <class L>
 TypeBuilder<L>& ValueListener(TypeBuilder<L>& t) {
   return t.template Base<engine::Component>()
-      .template Field<&L::m_data>("m_data").Reads()
+      .template Field<&L::m_data>("m_data")
+      .Reads()
       .template Field<&L::raiseOnEnable>("raiseOnEnable")
       .template Field<&L::raiseOnSet>("raiseOnSet")
       .template Method<&L::SetData>("SetData");
@@ -89,10 +91,18 @@ void QuaternionInitialisation::Reflect(TypeBuilder<QuaternionInitialisation>& t)
 void DefaultIntInitialisation::Reflect(TypeBuilder<DefaultIntInitialisation>& t) { t.Base<IntInitialisation>(); }
 void DefaultBoolInitialisation::Reflect(TypeBuilder<DefaultBoolInitialisation>& t) { t.Base<BoolInitialisation>(); }
 void DefaultFloatInitialisation::Reflect(TypeBuilder<DefaultFloatInitialisation>& t) { t.Base<FloatInitialisation>(); }
-void DefaultStringInitialisation::Reflect(TypeBuilder<DefaultStringInitialisation>& t) { t.Base<StringInitialisation>(); }
-void DefaultVector2Initialisation::Reflect(TypeBuilder<DefaultVector2Initialisation>& t) { t.Base<Vector2Initialisation>(); }
-void DefaultVector3Initialisation::Reflect(TypeBuilder<DefaultVector3Initialisation>& t) { t.Base<Vector3Initialisation>(); }
-void DefaultQuaternionInitialisation::Reflect(TypeBuilder<DefaultQuaternionInitialisation>& t) { t.Base<QuaternionInitialisation>(); }
+void DefaultStringInitialisation::Reflect(TypeBuilder<DefaultStringInitialisation>& t) {
+  t.Base<StringInitialisation>();
+}
+void DefaultVector2Initialisation::Reflect(TypeBuilder<DefaultVector2Initialisation>& t) {
+  t.Base<Vector2Initialisation>();
+}
+void DefaultVector3Initialisation::Reflect(TypeBuilder<DefaultVector3Initialisation>& t) {
+  t.Base<Vector3Initialisation>();
+}
+void DefaultQuaternionInitialisation::Reflect(TypeBuilder<DefaultQuaternionInitialisation>& t) {
+  t.Base<QuaternionInitialisation>();
+}
 
 void BoolScriptableData::Reflect(TypeBuilder<BoolScriptableData>& t) {
   ValueAsset(t).Method<&BoolScriptableData::Toggle>("Toggle");
@@ -128,7 +138,10 @@ void NodeScriptableData::Reflect(TypeBuilder<NodeScriptableData>& t) {
   ValueAsset(t).Method<&NodeScriptableData::SetNode>("SetValue");
 }
 void Blackboard::Reflect(TypeBuilder<Blackboard>& t) {
-  t.Base<engine::Asset>().Field<&Blackboard::dataKeys>("dataKeys").ReadsAndWrites().Method<&Blackboard::LoadData>("LoadData");
+  t.Base<engine::Asset>()
+      .Field<&Blackboard::dataKeys>("dataKeys")
+      .ReadsAndWrites()
+      .Method<&Blackboard::LoadData>("LoadData");
 }
 
 void BaseScriptableEvent::Reflect(TypeBuilder<BaseScriptableEvent>& t) {
@@ -166,7 +179,10 @@ void NodeScriptableDataListener::Reflect(TypeBuilder<NodeScriptableDataListener>
 }
 void Vector2ScriptableDataListener::Reflect(TypeBuilder<Vector2ScriptableDataListener>& t) {
   using L = Vector2ScriptableDataListener;
-  ValueListener(t).Field<&L::OnChanged>("OnChanged").Field<&L::OnXChanged>("OnXChanged").Field<&L::OnYChanged>("OnYChanged");
+  ValueListener(t)
+      .Field<&L::OnChanged>("OnChanged")
+      .Field<&L::OnXChanged>("OnXChanged")
+      .Field<&L::OnYChanged>("OnYChanged");
 }
 void Vector3ScriptableDataListener::Reflect(TypeBuilder<Vector3ScriptableDataListener>& t) {
   using L = Vector3ScriptableDataListener;
@@ -178,7 +194,12 @@ void Vector3ScriptableDataListener::Reflect(TypeBuilder<Vector3ScriptableDataLis
 }
 void RawScriptableDataListener::Reflect(TypeBuilder<RawScriptableDataListener>& t) {
   using L = RawScriptableDataListener;
-  t.Base<engine::Component>().Field<&L::m_data>("m_data").Reads().Field<&L::raiseOnEnable>("raiseOnEnable").Field<&L::m_event>("m_event").Reads();
+  t.Base<engine::Component>()
+      .Field<&L::m_data>("m_data")
+      .Reads()
+      .Field<&L::raiseOnEnable>("raiseOnEnable")
+      .Field<&L::m_event>("m_event")
+      .Reads();
 }
 
 void BoolScriptableEventListener::Reflect(TypeBuilder<BoolScriptableEventListener>& t) {
@@ -198,7 +219,10 @@ void QuaternionScriptableEventListener::Reflect(TypeBuilder<QuaternionScriptable
 }
 void Vector2ScriptableEventListener::Reflect(TypeBuilder<Vector2ScriptableEventListener>& t) {
   using L = Vector2ScriptableEventListener;
-  EventListener(t).Field<&L::OnInvoked>("OnInvoked").Field<&L::OnInvokedWithX>("OnInvokedWithX").Field<&L::OnInvokedWithY>("OnInvokedWithY");
+  EventListener(t)
+      .Field<&L::OnInvoked>("OnInvoked")
+      .Field<&L::OnInvokedWithX>("OnInvokedWithX")
+      .Field<&L::OnInvokedWithY>("OnInvokedWithY");
 }
 void Vector3ScriptableEventListener::Reflect(TypeBuilder<Vector3ScriptableEventListener>& t) {
   using L = Vector3ScriptableEventListener;

@@ -15,9 +15,7 @@ class ReferenceBase : public engine::Asset {
   bool UseNameAsKey = true;
 
   // The asset's name, or the asset itself when UseNameAsKey is false.
-  KeyView Key() const {
-    return UseNameAsKey ? KeyView{Name(), 0} : KeyView{Name(), Id().Packed()};
-  }
+  KeyView Key() const { return UseNameAsKey ? KeyView{Name(), 0} : KeyView{Name(), Id().Packed()}; }
   // Event subscriptions always go by name.
   KeyView NameKey() const { return {Name(), 0}; }
   const std::string& KeyName() const { return Name(); }

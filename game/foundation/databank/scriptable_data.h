@@ -38,7 +38,9 @@ class ScriptableData<void> : public ReferenceBase {
   // Untyped change notifications, called with the boxed value after each change.
   bool AddOnRawValueChange(const RawCallback& cb) { return EventProvider<BoxedValue>::RegisterEvent(Key(), cb); }
   bool RemoveOnRawValueChange(const RawCallback& cb) { return EventProvider<BoxedValue>::UnregisterEvent(Key(), cb); }
-  Subscription SubscribeOnRawValueChange(const RawCallback& cb) { return EventProvider<BoxedValue>::Subscribe(Key(), cb); }
+  Subscription SubscribeOnRawValueChange(const RawCallback& cb) {
+    return EventProvider<BoxedValue>::Subscribe(Key(), cb);
+  }
   // The boxed value of the untyped mirror; false if nothing was mirrored yet.
   bool TryGetRawValue(BoxedValue& out) const { return DataProvider<BoxedValue>::TryGetValue(Key(), out); }
 
@@ -74,9 +76,13 @@ class ScriptableData : public ScriptableData<void> {
   bool AddOnValueChange(const ChangeCallback& cb) { return Channel().subscribers.Add(cb); }
   bool RemoveOnValueChange(const ChangeCallback& cb) { return Channel().subscribers.Remove(cb); }
   template <auto M, class C>
-  bool AddOnValueChange(C* target) { return AddOnValueChange(ChangeCallback::template Member<M>(target)); }
+  bool AddOnValueChange(C* target) {
+    return AddOnValueChange(ChangeCallback::template Member<M>(target));
+  }
   template <auto M, class C>
-  bool RemoveOnValueChange(C* target) { return RemoveOnValueChange(ChangeCallback::template Member<M>(target)); }
+  bool RemoveOnValueChange(C* target) {
+    return RemoveOnValueChange(ChangeCallback::template Member<M>(target));
+  }
   // The same subscription, ended by the returned object's end (or its Reset).
   Subscription SubscribeOnValueChange(const ChangeCallback& cb) {
     return Data::Subscribe(Channel().subscribers, cb, Bank::Current().Serial());
@@ -123,12 +129,14 @@ class ScriptableData : public ScriptableData<void> {
   using Preprocessors_ = Data::Preprocessors<T>;
 
   detail::Channel<T>& Channel() const {
-    return _channel.Get(*this, [this]() -> auto& { return DataProvider<T>::ChannelFor(Key()); });
+    return _channel.Get(
+        *this, [this]() -> auto& { return DataProvider<T>::ChannelFor(Key()); });
   }
 
  private:
   void MirrorRaw(const T& value) {
-    auto& raw = _rawChannel.Get(*this, [this]() -> auto& { return DataProvider<BoxedValue>::ChannelFor(Key()); });
+    auto& raw = _rawChannel.Get(
+        *this, [this]() -> auto& { return DataProvider<BoxedValue>::ChannelFor(Key()); });
     DataProvider<BoxedValue>::Write(raw, BoxedValue::Box(value));
   }
 

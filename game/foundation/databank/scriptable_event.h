@@ -17,14 +17,17 @@ class BaseScriptableEvent : public ReferenceBase {
   using RawCallback = Callback<const BoxedValue&>;
   bool AddOnRawInvoked(const RawCallback& cb) { return EventProvider<BoxedValue>::RegisterEvent(NameKey(), cb); }
   bool RemoveOnRawInvoked(const RawCallback& cb) { return EventProvider<BoxedValue>::UnregisterEvent(NameKey(), cb); }
-  Subscription SubscribeOnRawInvoked(const RawCallback& cb) { return EventProvider<BoxedValue>::Subscribe(NameKey(), cb); }
+  Subscription SubscribeOnRawInvoked(const RawCallback& cb) {
+    return EventProvider<BoxedValue>::Subscribe(NameKey(), cb);
+  }
   virtual void Invoke() = 0;
   static void Reflect(engine::reflect::TypeBuilder<BaseScriptableEvent>& t);
 
  protected:
   // The untyped subscribers' channel under the event's name, cached like a value's.
   detail::Channel<BoxedValue>& RawChannel() const {
-    return _rawChannel.Get(*this, [this]() -> auto& { return DataProvider<BoxedValue>::ChannelFor(NameKey()); });
+    return _rawChannel.Get(
+        *this, [this]() -> auto& { return DataProvider<BoxedValue>::ChannelFor(NameKey()); });
   }
 
  private:
@@ -42,9 +45,13 @@ class ScriptableEvent<void> : public BaseScriptableEvent {
   bool AddOnInvoked(const InvokedCallback& cb) { return Channel().subscribers.Add(cb); }
   bool RemoveOnInvoked(const InvokedCallback& cb) { return Channel().subscribers.Remove(cb); }
   template <auto M, class C>
-  bool AddOnInvoked(C* target) { return AddOnInvoked(InvokedCallback::template Member<M>(target)); }
+  bool AddOnInvoked(C* target) {
+    return AddOnInvoked(InvokedCallback::template Member<M>(target));
+  }
   template <auto M, class C>
-  bool RemoveOnInvoked(C* target) { return RemoveOnInvoked(InvokedCallback::template Member<M>(target)); }
+  bool RemoveOnInvoked(C* target) {
+    return RemoveOnInvoked(InvokedCallback::template Member<M>(target));
+  }
   // The same subscription, ended by the returned object's end (or its Reset).
   Subscription SubscribeOnInvoked(const InvokedCallback& cb) {
     return Data::Subscribe(Channel().subscribers, cb, Bank::Current().Serial());
@@ -59,7 +66,8 @@ class ScriptableEvent<void> : public BaseScriptableEvent {
  private:
   // Raising hashes nothing: the channel is kept until the name, the key or the bank changes.
   detail::EventChannel& Channel() const {
-    return _channel.Get(*this, [this]() -> auto& { return EventProvider<>::ChannelFor(NameKey()); });
+    return _channel.Get(
+        *this, [this]() -> auto& { return EventProvider<>::ChannelFor(NameKey()); });
   }
   CachedChannel<detail::EventChannel> _channel;
 };
@@ -74,9 +82,13 @@ class ScriptableEvent : public BaseScriptableEvent {
   bool AddOnInvoked(const InvokedCallback& cb) { return Channel().subscribers.Add(cb); }
   bool RemoveOnInvoked(const InvokedCallback& cb) { return Channel().subscribers.Remove(cb); }
   template <auto M, class C>
-  bool AddOnInvoked(C* target) { return AddOnInvoked(InvokedCallback::template Member<M>(target)); }
+  bool AddOnInvoked(C* target) {
+    return AddOnInvoked(InvokedCallback::template Member<M>(target));
+  }
   template <auto M, class C>
-  bool RemoveOnInvoked(C* target) { return RemoveOnInvoked(InvokedCallback::template Member<M>(target)); }
+  bool RemoveOnInvoked(C* target) {
+    return RemoveOnInvoked(InvokedCallback::template Member<M>(target));
+  }
   // The same subscription, ended by the returned object's end (or its Reset).
   Subscription SubscribeOnInvoked(const InvokedCallback& cb) {
     return Data::Subscribe(Channel().subscribers, cb, Bank::Current().Serial());
@@ -118,7 +130,8 @@ class ScriptableEvent : public BaseScriptableEvent {
 
  private:
   detail::Channel<T>& Channel() const {
-    return _channel.Get(*this, [this]() -> auto& { return DataProvider<T>::ChannelFor(NameKey()); });
+    return _channel.Get(
+        *this, [this]() -> auto& { return DataProvider<T>::ChannelFor(NameKey()); });
   }
   CachedChannel<detail::Channel<T>> _channel;
 };

@@ -67,11 +67,13 @@ void Check(const engine::ContentIndex& index, std::vector<engine::LoadError>& er
     BankKey key;
     if (!Listens(r) || !KeyOf(r.target, key) || written.count(key) || WrittenInCode(key.name)) continue;
     errors.push_back({r.file, r.pointer,
-                      key.event ? "the event '" + key.name + "' is listened to here, but nothing raises it (no content refers "
-                                                           "to it otherwise, and the game raises no event of that name)"
-                                : "the value '" + key.name + "' is listened to here, but nothing writes it (no content refers "
-                                                           "to it otherwise, it has no initial value, and the game writes "
-                                                           "no value of that name)"});
+                      key.event ? "the event '" + key.name +
+                                      "' is listened to here, but nothing raises it (no content refers "
+                                      "to it otherwise, and the game raises no event of that name)"
+                                : "the value '" + key.name +
+                                      "' is listened to here, but nothing writes it (no content refers "
+                                      "to it otherwise, it has no initial value, and the game writes "
+                                      "no value of that name)"});
   }
 }
 

@@ -40,11 +40,10 @@ void BlinkMaterialColor::Blink() {
       return engine::Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
     };
     // Out over the first half, back over the second.
-    engine::Tween t = tweens
-                          .Float([=](float k) { set(k <= 1 ? lerp(from, to, k) : lerp(to, from, k - 1)); }, 0.f, 2.f,
-                                 duration * 2)
-                          .SetEase(engine::Ease::Linear)
-                          .OnComplete([=] { set(from); });
+    engine::Tween t =
+        tweens.Float([=](float k) { set(k <= 1 ? lerp(from, to, k) : lerp(to, from, k - 1)); }, 0.f, 2.f, duration * 2)
+            .SetEase(engine::Ease::Linear)
+            .OnComplete([=] { set(from); });
     _blinkSequence.push_back({handle, from, t});
   }
 }
@@ -56,7 +55,8 @@ void BlinkMaterialColor::Reflect(TypeBuilder<BlinkMaterialColor>& t) {
       .Field<&BlinkMaterialColor::renderers>("renderers")
       .Field<&BlinkMaterialColor::colorName>("colorName")
       .Field<&BlinkMaterialColor::blinkColor>("blinkColor")
-      .Field<&BlinkMaterialColor::duration>("duration").Range(0, 60)
+      .Field<&BlinkMaterialColor::duration>("duration")
+      .Range(0, 60)
       .Method<&BlinkMaterialColor::Blink>("Blink");
 }
 

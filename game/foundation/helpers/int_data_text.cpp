@@ -53,7 +53,8 @@ void IntDataText::SetAccessor(const std::string& key) {
   mode = DataMode::Accessor;
   accessorKey = key;
   _accessor = std::make_unique<Data::IntDataAccessor>(key);
-  _subscription = _accessor->SubscribeOnValueChange(Data::Callback<const int32_t&>::Member<&IntDataText::OnValueChanged>(this));
+  _subscription =
+      _accessor->SubscribeOnValueChange(Data::Callback<const int32_t&>::Member<&IntDataText::OnValueChanged>(this));
   int32_t v = 0;
   if (_accessor->TryGetValue(v)) UpdateText(v);
   else _currentValue = 0;
@@ -111,11 +112,14 @@ void IntDataText::Reflect(TypeBuilder<IntDataText>& t) {
       .Field<&D::Text>("Text")
       .Field<&D::Format>("Format")
       .Field<&D::mode>("mode")
-      .Field<&D::data>("data").Reads()
+      .Field<&D::data>("data")
+      .Reads()
       .Field<&D::accessorKey>("accessorKey")
       .Field<&D::animate>("animate")
-      .Field<&D::animateDuration>("animateDuration").Range(0, 60)
-      .Field<&D::offset>("offset").AnyFinite()
+      .Field<&D::animateDuration>("animateDuration")
+      .Range(0, 60)
+      .Field<&D::offset>("offset")
+      .AnyFinite()
       .Field<&D::onValueChanged>("onValueChanged")
       .Method<&D::SetData>("SetData");
 }

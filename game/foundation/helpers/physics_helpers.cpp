@@ -53,13 +53,17 @@ void TriggerHelper::OnTriggerEnter(engine::Collider& other) {
 }
 
 void CollisionEnterListener::Reflect(TypeBuilder<CollisionEnterListener>& t) {
-  t.Base<engine::Component>().Field<&CollisionEnterListener::onEnter>("onEnter").Field<&CollisionEnterListener::tags>("tags");
+  t.Base<engine::Component>().Field<&CollisionEnterListener::onEnter>("onEnter").Field<&CollisionEnterListener::tags>(
+      "tags");
 }
 void TriggerEnterListener::Reflect(TypeBuilder<TriggerEnterListener>& t) {
-  t.Base<engine::Component>().Field<&TriggerEnterListener::onEnter>("onEnter").Field<&TriggerEnterListener::tags>("tags");
+  t.Base<engine::Component>().Field<&TriggerEnterListener::onEnter>("onEnter").Field<&TriggerEnterListener::tags>(
+      "tags");
 }
 void TriggerHelper::Reflect(TypeBuilder<TriggerHelper>& t) {
-  t.Base<engine::Component>().Field<&TriggerHelper::tagFilter>("tagFilter").Field<&TriggerHelper::onTrigger>("onTrigger");
+  t.Base<engine::Component>()
+      .Field<&TriggerHelper::tagFilter>("tagFilter")
+      .Field<&TriggerHelper::onTrigger>("onTrigger");
 }
 
 void RegisterPhysicsHelperTypes(engine::reflect::Registry& r) {

@@ -21,10 +21,8 @@ class RunTracer final : public engine::EngineService {
 }  // namespace
 
 void EnableRunTrace(engine::Engine& engine, RunTraceSink sink) {
-  if (auto* tracer = engine.GetService<RunTracer>())
-    tracer->sink = std::move(sink);
-  else
-    engine.AddService<RunTracer>(std::move(sink));
+  if (auto* tracer = engine.GetService<RunTracer>()) tracer->sink = std::move(sink);
+  else engine.AddService<RunTracer>(std::move(sink));
 }
 
 bool RunTrace::IsOn(const engine::Engine& engine) { return engine.GetService<RunTracer>() != nullptr; }
@@ -33,10 +31,8 @@ void RunTrace::Line(engine::Engine& engine, std::string_view what) {
   auto* tracer = engine.GetService<RunTracer>();
   if (!tracer) return;
   const std::string line = fmt::format("[run] t={:.2f} {}", engine.GetTime().time, what);
-  if (tracer->sink)
-    tracer->sink(line);
-  else
-    std::printf("%s\n", line.c_str());
+  if (tracer->sink) tracer->sink(line);
+  else std::printf("%s\n", line.c_str());
 }
 
 }  // namespace Game

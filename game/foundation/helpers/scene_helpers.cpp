@@ -72,7 +72,9 @@ float Remap(float input, float oldLow, float oldHigh, float newLow, float newHig
 }
 
 engine::Vec3 RotateAroundY(engine::Vec3 v, float angle) { return glm::angleAxis(glm::radians(angle), engine::kUp) * v; }
-engine::Vec3 RotateAroundZ(engine::Vec3 v, float angle) { return glm::angleAxis(glm::radians(angle), engine::kForward) * v; }
+engine::Vec3 RotateAroundZ(engine::Vec3 v, float angle) {
+  return glm::angleAxis(glm::radians(angle), engine::kForward) * v;
+}
 
 engine::Vec3 RandomTo(engine::Vec3 from, engine::Vec3 to, engine::Random& random) {
   return {random.Range(from.x, to.x), random.Range(from.y, to.y), random.Range(from.z, to.z)};

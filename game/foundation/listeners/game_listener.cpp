@@ -43,9 +43,8 @@ void GameListeners::Notify(void (IGameListener::*operation)()) {
 }
 
 namespace {
-constexpr engine::Connection::Ops kRegistrationOps{[](engine::Connection& c) {
-  c.Source<GameListeners>()->Remove(static_cast<IGameListener*>(c.Target()));
-}};
+constexpr engine::Connection::Ops kRegistrationOps{
+    [](engine::Connection& c) { c.Source<GameListeners>()->Remove(static_cast<IGameListener*>(c.Target())); }};
 }  // namespace
 
 engine::Connection GameListeners::Connect(IGameListener* listener) {

@@ -51,9 +51,7 @@ void PoolableSceneObject::OnReleased() {
   if (parentToPool && poolRoot) GetNode()->SetParent(poolRoot.Get(), true);
 }
 
-void PoolableSceneObject::Reflect(engine::reflect::TypeBuilder<PoolableSceneObject>& t) {
-  t.Base<PoolableComponent>();
-}
+void PoolableSceneObject::Reflect(engine::reflect::TypeBuilder<PoolableSceneObject>& t) { t.Base<PoolableComponent>(); }
 
 // --- PoolManager ---
 
@@ -147,8 +145,10 @@ void PoolManager::Release(PoolableComponent* instance) {
 void PoolManager::Reflect(engine::reflect::TypeBuilder<PoolManager>& t) {
   t.Base<engine::Component>()
       .Field<&PoolManager::templateAsset>("templateAsset")
-      .Field<&PoolManager::preload>("preload").Range(0, 10000)
-      .Field<&PoolManager::capacity>("capacity").Range(0, 10000);
+      .Field<&PoolManager::preload>("preload")
+      .Range(0, 10000)
+      .Field<&PoolManager::capacity>("capacity")
+      .Range(0, 10000);
 }
 
 // --- PoolRegistry ---
@@ -274,7 +274,8 @@ void ParticlePlayer::Reflect(engine::reflect::TypeBuilder<ParticlePlayer>& t) {
       .Field<&ParticlePlayer::onSpawned>("onSpawned")
       .Field<&ParticlePlayer::onReleased>("onReleased")
       .Field<&ParticlePlayer::releaseWhenStoppedPlaying>("releaseWhenStoppedPlaying")
-      .Field<&ParticlePlayer::delayBeforeRelease>("delayBeforeRelease").Range(0, 3600);
+      .Field<&ParticlePlayer::delayBeforeRelease>("delayBeforeRelease")
+      .Range(0, 3600);
 }
 
 void ParticleSpawner::Spawn() { SpawnAt(GetNode()->Position()); }

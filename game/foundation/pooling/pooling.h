@@ -28,7 +28,7 @@ class PoolManager;
 // Base of everything pooled: told when handed out and when taken back.
 class PoolableComponent : public engine::Component {
  public:
-  bool parentToPool = false;            // free instances wait below poolRoot
+  bool parentToPool = false;              // free instances wait below poolRoot
   engine::Handle<engine::Node> poolRoot;  // set to the pool's node when the pool makes the instance
 
   virtual void OnSpawned() {}

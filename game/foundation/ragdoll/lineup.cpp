@@ -46,7 +46,8 @@ void WeaponCycle::Show(size_t index) {
 void RagdollDrop::Reflect(engine::reflect::TypeBuilder<RagdollDrop>& t) {
   t.Base<engine::Component>()
       .Field<&RagdollDrop::ragdoll>("ragdoll")
-      .Field<&RagdollDrop::delay>("delay").Range(0, 3600)
+      .Field<&RagdollDrop::delay>("delay")
+      .Range(0, 3600)
       .Field<&RagdollDrop::impulse>("impulse")
       .Field<&RagdollDrop::point>("point");
 }
@@ -56,7 +57,8 @@ void WeaponCycle::Reflect(engine::reflect::TypeBuilder<WeaponCycle>& t) {
       .Field<&WeaponCycle::animator>("animator")
       .Field<&WeaponCycle::models>("models")
       .Field<&WeaponCycle::triggers>("triggers")
-      .Field<&WeaponCycle::interval>("interval").Range(0.01, 3600);
+      .Field<&WeaponCycle::interval>("interval")
+      .Range(0.01, 3600);
 }
 
 }  // namespace Game

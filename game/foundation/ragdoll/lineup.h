@@ -25,9 +25,9 @@ class Ragdoll;
 class RagdollDrop : public engine::Component {
  public:
   engine::Handle<Ragdoll> ragdoll;
-  float delay = 1;                    // seconds of game time
-  engine::Vec3 impulse{0, 0, -20};    // world axes, on every part
-  engine::Vec3 point{0, 1.3f, 0};     // where it is applied, in the ragdoll's node
+  float delay = 1;                  // seconds of game time
+  engine::Vec3 impulse{0, 0, -20};  // world axes, on every part
+  engine::Vec3 point{0, 1.3f, 0};   // where it is applied, in the ragdoll's node
 
   void Update() override;
   static void Reflect(engine::reflect::TypeBuilder<RagdollDrop>& t);

@@ -94,8 +94,10 @@ void RagdollPart::Reflect(engine::reflect::TypeBuilder<RagdollPart>& t) {
 void Ragdoll::Reflect(engine::reflect::TypeBuilder<Ragdoll>& t) {
   t.Base<engine::Component>()
       .Field<&Ragdoll::animator>("animator")
-      .Field<&Ragdoll::layer>("layer").Range(0, 31)
-      .Field<&Ragdoll::parts>("parts").Count(0, 64)
+      .Field<&Ragdoll::layer>("layer")
+      .Range(0, 31)
+      .Field<&Ragdoll::parts>("parts")
+      .Count(0, 64)
       .Method<&Ragdoll::Enable>("Enable")
       .Method<&Ragdoll::Disable>("Disable")
       .Method<&Ragdoll::SetIsEnabled>("SetIsEnabled")

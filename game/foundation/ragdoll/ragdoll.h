@@ -34,8 +34,8 @@ struct RagdollPart {
 class Ragdoll : public engine::Component {
  public:
   engine::Handle<engine::Animator> animator;
-  int32_t layer = 0;                // given to every part by FindBodies
-  std::vector<RagdollPart> parts;   // hierarchy order; the first is the root
+  int32_t layer = 0;               // given to every part by FindBodies
+  std::vector<RagdollPart> parts;  // hierarchy order; the first is the root
 
   // The first part's collider is on; false without parts.
   bool IsEnabled() const;

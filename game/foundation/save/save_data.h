@@ -148,8 +148,8 @@ void SaveData::RegisterSavedDataBankEnum(ScriptableData<E>& asset, E defaultValu
   static_assert(std::is_enum_v<E>);
   if (!HasEntry(typeid(E))) {
     // The int entry, seen through the enumeration.
-    AddEntry(typeid(E), GetSetDataBank{
-                            [](const std::string& key, const BoxedValue& def) {
+    AddEntry(typeid(E),
+             GetSetDataBank{[](const std::string& key, const BoxedValue& def) {
                               const E* d = def.As<E>();
                               return BoxedValue::Box(static_cast<E>(GetInt(key, d ? static_cast<int32_t>(*d) : 0)));
                             },

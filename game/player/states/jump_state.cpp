@@ -17,10 +17,8 @@ engine::Routine FinishAfter(engine::Handle<JumpState> self, engine::RoutineHandl
   co_await facing;
   JumpState* s = self.Get();
   if (!s) co_return;
-  if (s->useLand)
-    s->Finish(FPVState::Land, LandState::LandData{rotation});
-  else
-    s->Finish(FPVState::Idle);
+  if (s->useLand) s->Finish(FPVState::Land, LandState::LandData{rotation});
+  else s->Finish(FPVState::Idle);
 }
 
 }  // namespace
@@ -36,7 +34,8 @@ engine::Routine JumpState::Jump(engine::Handle<JumpState> self, JumpData data) {
     if (s->useHeadAngleChange) s->_followRotation.x = -(s->headAngleAmount * s->headAngleCurve.Evaluate(1));
     co_return;
   }
-  engine::Tween t = engine::Tweens(c->GetEngine()).JumpTo(node, data.Destination, data.JumpPower, 1, duration).SetEase(data.Ease);
+  engine::Tween t =
+      engine::Tweens(c->GetEngine()).JumpTo(node, data.Destination, data.JumpPower, 1, duration).SetEase(data.Ease);
   t.OnUpdate([self, t, duration] {
     JumpState* s = self.Get();
     if (s && s->useHeadAngleChange)
@@ -76,7 +75,8 @@ void JumpState::Reflect(engine::reflect::TypeBuilder<JumpState>& t) {
   t.Base<FPVControllerState>()
       .Field<&J::useLand>("useLand")
       .Field<&J::useHeadAngleChange>("useHeadAngleChange")
-      .Field<&J::headAngleAmount>("headAngleAmount").Range(-90, 90)
+      .Field<&J::headAngleAmount>("headAngleAmount")
+      .Range(-90, 90)
       .Field<&J::headAngleCurve>("headAngleCurve");
 }
 

@@ -17,9 +17,9 @@ class JumpState : public FPVControllerState {
     engine::Ease Ease = engine::Ease::Linear;
   };
 
-  bool useLand = false;            // go through Land after the jump
+  bool useLand = false;             // go through Land after the jump
   bool useHeadAngleChange = false;  // tilt the head during the jump
-  float headAngleAmount = 7.5f;    // degrees at the curve's 1
+  float headAngleAmount = 7.5f;     // degrees at the curve's 1
   engine::Curve headAngleCurve = engine::Curve{{{0, 0, 4, 4}, {0.5f, 1, 0, 0}, {1, 0, -4, -4}}};  // over jump time 0..1
 
   FPVState State() const override { return FPVState::Jump; }

@@ -53,9 +53,12 @@ void LandState::OnExitState() {
 void LandState::Reflect(engine::reflect::TypeBuilder<LandState>& t) {
   using L = LandState;
   t.Base<FPVControllerState>()
-      .Field<&L::onPlayerLanding>("onPlayerLanding").Writes()
-      .Field<&L::bounceHeadAngleAmount>("bounceHeadAngleAmount").Range(-90, 90)
-      .Field<&L::bounceHeadDuration>("bounceHeadDuration").Range(0, 60);
+      .Field<&L::onPlayerLanding>("onPlayerLanding")
+      .Writes()
+      .Field<&L::bounceHeadAngleAmount>("bounceHeadAngleAmount")
+      .Range(-90, 90)
+      .Field<&L::bounceHeadDuration>("bounceHeadDuration")
+      .Range(0, 60);
 }
 
 }  // namespace Game::FPVControllerStates

@@ -18,8 +18,8 @@ class LandState : public FPVControllerState {
   };
 
   Data::ScriptableEvent<void>* onPlayerLanding = nullptr;  // raised on every landing
-  float bounceHeadAngleAmount = 7.5f;  // degrees the head dips (positive x looks down)
-  float bounceHeadDuration = 0.5f;     // seconds of the bounce
+  float bounceHeadAngleAmount = 7.5f;                      // degrees the head dips (positive x looks down)
+  float bounceHeadDuration = 0.5f;                         // seconds of the bounce
 
   FPVState State() const override { return FPVState::Land; }
   // Raises the landing event, then with a record of another kind goes straight to Idle.

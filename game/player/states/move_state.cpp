@@ -18,7 +18,8 @@ engine::Routine Run(engine::Handle<FPVController> controller, MoveState::MoveDat
   engine::Node* body = c->Body();
   const float duration = detail::TravelTime(glm::length(data.Destination - c->GetNode()->Position()), data.MoveSpeed);
   if (duration > 0) {
-    detail::KillTweenOnExit guard{engine::Tweens(c->GetEngine()).MoveTo(body, data.Destination, duration).SetEase(data.Ease)};
+    detail::KillTweenOnExit guard{
+        engine::Tweens(c->GetEngine()).MoveTo(body, data.Destination, duration).SetEase(data.Ease)};
     co_await guard.tween;
   } else {
     body->SetPosition(data.Destination);

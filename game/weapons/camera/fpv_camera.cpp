@@ -112,10 +112,11 @@ void FPVCamera::SetFieldOfView(float fov) {
   const float duration = fovChangeSpeed > 0 ? std::fabs(from - fov) / fovChangeSpeed : 0.f;
   engine::Handle<engine::VirtualCamera> lens = cam;
   _fovTween = engine::Tweens(GetEngine())
-                  .Float([lens](float v) {
-                    if (engine::VirtualCamera* c = lens.Get()) c->lens.fieldOfView = v;
-                  },
-                         from, fov, duration)
+                  .Float(
+                      [lens](float v) {
+                        if (engine::VirtualCamera* c = lens.Get()) c->lens.fieldOfView = v;
+                      },
+                      from, fov, duration)
                   .SetTarget(this);
 }
 
@@ -137,15 +138,23 @@ void FPVCamera::Reflect(engine::reflect::TypeBuilder<FPVCamera>& t) {
   using F = FPVCamera;
   t.Base<engine::Component>()
       .Field<&F::cam>("cam")
-      .Field<&F::eyesLevel>("eyesLevel").Reads()
-      .Field<&F::playerLookAtTransform>("playerLookAtTransform").Reads()
-      .Field<&F::defaultFov>("defaultFov").Range(1, 179)
-      .Field<&F::snipingFov>("snipingFov").Range(1, 179)
-      .Field<&F::fovChangeSpeed>("fovChangeSpeed").Range(0, 10000)
+      .Field<&F::eyesLevel>("eyesLevel")
+      .Reads()
+      .Field<&F::playerLookAtTransform>("playerLookAtTransform")
+      .Reads()
+      .Field<&F::defaultFov>("defaultFov")
+      .Range(1, 179)
+      .Field<&F::snipingFov>("snipingFov")
+      .Range(1, 179)
+      .Field<&F::fovChangeSpeed>("fovChangeSpeed")
+      .Range(0, 10000)
       .Field<&F::framedRig>("framedRig")
-      .Field<&F::onCameraShake>("onCameraShake").Reads()
-      .Field<&F::shakeDegreesPerAmplitude>("shakeDegreesPerAmplitude").Range(0, 10)
-      .Field<&F::shakeHertzPerFrequency>("shakeHertzPerFrequency").Range(0, 100)
+      .Field<&F::onCameraShake>("onCameraShake")
+      .Reads()
+      .Field<&F::shakeDegreesPerAmplitude>("shakeDegreesPerAmplitude")
+      .Range(0, 10)
+      .Field<&F::shakeHertzPerFrequency>("shakeHertzPerFrequency")
+      .Range(0, 100)
       .Method<&F::OnIsSnipingChanged>("OnIsSnipingChanged")
       .Method<&F::OnCurrentWeaponChanged>("OnCurrentWeaponChanged")
       .Method<&F::RestoreDefaultFov>("RestoreDefaultFov");

@@ -17,7 +17,8 @@ namespace Game {
 engine::Camera* CloseCombatWeaponControls::Cam() {
   if (!_cam) _cam = engine::Camera::Main(GetEngine());
   if (!_cam && !_warnedNoCamera) {
-    engine::log::Warn("CloseCombatWeaponControls on '{}': no main camera; the blade stays where it is", GetNode()->Name());
+    engine::log::Warn("CloseCombatWeaponControls on '{}': no main camera; the blade stays where it is",
+                      GetNode()->Name());
     _warnedNoCamera = true;
   }
   return _cam.Get();
@@ -88,24 +89,38 @@ void CloseCombatWeaponControls::Update() {
 }
 
 void ViewportRect::Reflect(engine::reflect::TypeBuilder<ViewportRect>& t) {
-  t.Field<&ViewportRect::xMin>("xMin").Range(0, 1).Field<&ViewportRect::yMin>("yMin").Range(0, 1).Field<&ViewportRect::xMax>("xMax").Range(0, 1).Field<&ViewportRect::yMax>("yMax").Range(0, 1);
+  t.Field<&ViewportRect::xMin>("xMin")
+      .Range(0, 1)
+      .Field<&ViewportRect::yMin>("yMin")
+      .Range(0, 1)
+      .Field<&ViewportRect::xMax>("xMax")
+      .Range(0, 1)
+      .Field<&ViewportRect::yMax>("yMax")
+      .Range(0, 1);
 }
 
 void CloseCombatWeaponControls::Reflect(engine::reflect::TypeBuilder<CloseCombatWeaponControls>& t) {
   using C = CloseCombatWeaponControls;
   t.Base<engine::Component>()
       .Field<&C::weaponDest>("weaponDest")
-      .Field<&C::playerTransform>("playerTransform").Reads()
-      .Field<&C::joystickData>("joystickData").Reads()
-      .Field<&C::useJoystick>("useJoystick").Writes()
+      .Field<&C::playerTransform>("playerTransform")
+      .Reads()
+      .Field<&C::joystickData>("joystickData")
+      .Reads()
+      .Field<&C::useJoystick>("useJoystick")
+      .Writes()
       .Field<&C::weapon>("weapon")
       .Field<&C::animator>("animator")
-      .Field<&C::weaponMoveSpeed>("weaponMoveSpeed").Range(0, 10000)
-      .Field<&C::weaponMoveDamp>("weaponMoveDamp").Range(0, 10000)
-      .Field<&C::weaponSwingDamp>("weaponSwingDamp").Range(0, 10000)
+      .Field<&C::weaponMoveSpeed>("weaponMoveSpeed")
+      .Range(0, 10000)
+      .Field<&C::weaponMoveDamp>("weaponMoveDamp")
+      .Range(0, 10000)
+      .Field<&C::weaponSwingDamp>("weaponSwingDamp")
+      .Range(0, 10000)
       .Field<&C::weaponStartViewportPosition>("weaponStartViewportPosition")
       .Field<&C::weaponViewportLimits>("weaponViewportLimits")
-      .Field<&C::closeCombatWeaponDistance>("closeCombatWeaponDistance").Range(0, 100)
+      .Field<&C::closeCombatWeaponDistance>("closeCombatWeaponDistance")
+      .Range(0, 100)
       .Method<&C::OnScreenDrag>("OnScreenDrag");
 }
 

@@ -63,7 +63,6 @@ void RifleControlsAim::OnScreenDrag(engine::Vec2 drag) {
 
 // --- tap rifle ---
 
-
 void RifleControlsTap::OnDamageableHeld(Damageable* damageable) {
   _currentTarget = engine::Handle<Damageable>(damageable);
   if (moveWeaponTowardsTarget && reticleScreenPosition) reticleScreenPosition->SetValue(_touchedScreenPosition);
@@ -85,10 +84,8 @@ void RifleControlsTap::Update() {
   MoveAimTargetToScreenPosition();
   RangedWeapon* w = weapon.Get();
   if (!CanBeControlled() || !w || !_currentTarget || !w->CanFire()) return;
-  if (moveWeaponTowardsTarget)
-    w->OverrideFireDirection = false;
-  else
-    w->AimSpawnsAt(damageableHit ? damageableHit->Value().point : _currentTarget->GetNode()->Position());
+  if (moveWeaponTowardsTarget) w->OverrideFireDirection = false;
+  else w->AimSpawnsAt(damageableHit ? damageableHit->Value().point : _currentTarget->GetNode()->Position());
   w->Fire();
 }
 
@@ -97,8 +94,10 @@ void RifleControlsTap::Update() {
 void RifleControlsBase::Reflect(engine::reflect::TypeBuilder<RifleControlsBase>& t) {
   using R = RifleControlsBase;
   t.Base<engine::Component>()
-      .Field<&R::reticleScreenPosition>("reticleScreenPosition").ReadsAndWrites()
-      .Field<&R::aimTargetPosition>("aimTargetPosition").Writes()
+      .Field<&R::reticleScreenPosition>("reticleScreenPosition")
+      .ReadsAndWrites()
+      .Field<&R::aimTargetPosition>("aimTargetPosition")
+      .Writes()
       .Field<&R::aimIk>("aimIk")
       .Field<&R::weapon>("weapon");
 }
@@ -106,17 +105,22 @@ void RifleControlsBase::Reflect(engine::reflect::TypeBuilder<RifleControlsBase>&
 void RifleControlsAim::Reflect(engine::reflect::TypeBuilder<RifleControlsAim>& t) {
   using R = RifleControlsAim;
   t.Base<RifleControlsBase>()
-      .Field<&R::isTouchingScreen>("isTouchingScreen").Reads()
-      .Field<&R::aimDistance>("aimDistance").Range(0, 10000)
-      .Field<&R::aimSensitivity>("aimSensitivity").Range(0, 100)
+      .Field<&R::isTouchingScreen>("isTouchingScreen")
+      .Reads()
+      .Field<&R::aimDistance>("aimDistance")
+      .Range(0, 10000)
+      .Field<&R::aimSensitivity>("aimSensitivity")
+      .Range(0, 100)
       .Method<&R::OnScreenDrag>("OnScreenDrag");
 }
 
 void RifleControlsTap::Reflect(engine::reflect::TypeBuilder<RifleControlsTap>& t) {
   using R = RifleControlsTap;
   t.Base<RifleControlsBase>()
-      .Field<&R::damageableHit>("damageableHit").Reads()
-      .Field<&R::defaultAimTargetDistance>("defaultAimTargetDistance").Range(0, 10000)
+      .Field<&R::damageableHit>("damageableHit")
+      .Reads()
+      .Field<&R::defaultAimTargetDistance>("defaultAimTargetDistance")
+      .Range(0, 10000)
       .Field<&R::moveWeaponTowardsTarget>("moveWeaponTowardsTarget")
       .Method<&R::OnTouchedScreenPositionChanged>("OnTouchedScreenPositionChanged")
       .Method<&R::OnDamageableHeld>("OnDamageableHeld")

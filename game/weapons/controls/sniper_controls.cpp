@@ -119,7 +119,8 @@ void SniperControls::Update() {
     // A drag turns the view less the narrower it is, so a zoomed enemy moves as far across the
     // screen under the finger as an unzoomed one would.
     const FPVCamera* view = FPVCamera::Instance();
-    const float zoom = view && view->defaultFov > 0 ? std::clamp(view->FieldOfView() / view->defaultFov, 0.05f, 1.f) : 1.f;
+    const float zoom =
+        view && view->defaultFov > 0 ? std::clamp(view->FieldOfView() / view->defaultFov, 0.05f, 1.f) : 1.f;
     const engine::Vec2 drag = (screenDragDelta ? screenDragDelta->Value() : engine::Vec2(0)) * zoom;
     _xAngle = std::clamp(_xAngle - drag.y * aimSpeed * dt, -aimClampVerticalAngle, aimClampVerticalAngle);
     _yAngle = std::clamp(_yAngle + drag.x * aimSpeed * dt, -aimClampHorizontalAngle, aimClampHorizontalAngle);
@@ -135,19 +136,32 @@ void SniperControls::Update() {
 void SniperControls::Reflect(engine::reflect::TypeBuilder<SniperControls>& t) {
   using S = SniperControls;
   t.Base<engine::Component>()
-      .Field<&S::reticleScreenPosition>("reticleScreenPosition").ReadsAndWrites()
-      .Field<&S::screenDragDelta>("screenDragDelta").Reads()
-      .Field<&S::isTouchingScreen>("isTouchingScreen").Reads()
-      .Field<&S::isSniping>("isSniping").Writes()
-      .Field<&S::playerTransform>("playerTransform").Reads()
-      .Field<&S::eyesLevel>("eyesLevel").Reads()
-      .Field<&S::sniperAimTransform>("sniperAimTransform").Writes()
-      .Field<&S::playerLookAtTransform>("playerLookAtTransform").ReadsAndWrites()
-      .Field<&S::aimDistance>("aimDistance").Range(0, 10000)
-      .Field<&S::aimSpeed>("aimSpeed").Range(0, 10000)
-      .Field<&S::delayAfterFireToQuitAim>("delayAfterFireToQuitAim").Range(0, 60)
-      .Field<&S::aimClampHorizontalAngle>("aimClampHorizontalAngle").Range(0, 180)
-      .Field<&S::aimClampVerticalAngle>("aimClampVerticalAngle").Range(0, 90)
+      .Field<&S::reticleScreenPosition>("reticleScreenPosition")
+      .ReadsAndWrites()
+      .Field<&S::screenDragDelta>("screenDragDelta")
+      .Reads()
+      .Field<&S::isTouchingScreen>("isTouchingScreen")
+      .Reads()
+      .Field<&S::isSniping>("isSniping")
+      .Writes()
+      .Field<&S::playerTransform>("playerTransform")
+      .Reads()
+      .Field<&S::eyesLevel>("eyesLevel")
+      .Reads()
+      .Field<&S::sniperAimTransform>("sniperAimTransform")
+      .Writes()
+      .Field<&S::playerLookAtTransform>("playerLookAtTransform")
+      .ReadsAndWrites()
+      .Field<&S::aimDistance>("aimDistance")
+      .Range(0, 10000)
+      .Field<&S::aimSpeed>("aimSpeed")
+      .Range(0, 10000)
+      .Field<&S::delayAfterFireToQuitAim>("delayAfterFireToQuitAim")
+      .Range(0, 60)
+      .Field<&S::aimClampHorizontalAngle>("aimClampHorizontalAngle")
+      .Range(0, 180)
+      .Field<&S::aimClampVerticalAngle>("aimClampVerticalAngle")
+      .Range(0, 90)
       .Field<&S::weapon>("weapon")
       .Field<&S::sniperAim>("sniperAim")
       .Method<&S::OnIsTouchingScreenChanged>("OnIsTouchingScreenChanged")

@@ -16,7 +16,9 @@ void ThrowableWeaponControls::Update() {
   if (!CanBeControlled() || !_currentTarget || !w || !w->CanThrow()) return;
   // No hit point means no target point: nothing is thrown (said once, not every frame).
   if (!damageableHit || !damageableHit->HasValue()) {
-    if (!_warned) engine::log::Warn("ThrowableWeaponControls on '{}': no damageableHit point; nothing is thrown", GetNode()->Name());
+    if (!_warned)
+      engine::log::Warn("ThrowableWeaponControls on '{}': no damageableHit point; nothing is thrown",
+                        GetNode()->Name());
     _warned = true;
     return;
   }
@@ -26,7 +28,8 @@ void ThrowableWeaponControls::Update() {
 void ThrowableWeaponControls::Reflect(engine::reflect::TypeBuilder<ThrowableWeaponControls>& t) {
   t.Base<engine::Component>()
       .Field<&ThrowableWeaponControls::weapon>("weapon")
-      .Field<&ThrowableWeaponControls::damageableHit>("damageableHit").Reads()
+      .Field<&ThrowableWeaponControls::damageableHit>("damageableHit")
+      .Reads()
       .Method<&ThrowableWeaponControls::OnDamageableHeld>("OnDamageableHeld")
       .Method<&ThrowableWeaponControls::OnDamageableReleased>("OnDamageableReleased");
 }

@@ -46,10 +46,14 @@ void UIScreenInput::Update() {
 
 void UIScreenInput::Reflect(engine::reflect::TypeBuilder<UIScreenInput>& t) {
   t.Base<engine::Component>()
-      .Field<&UIScreenInput::isTouchingScreen>("isTouchingScreen").Writes()
-      .Field<&UIScreenInput::touchedScreenPosition>("touchedScreenPosition").Writes()
-      .Field<&UIScreenInput::screenDragDelta>("screenDragDelta").Writes()
-      .Field<&UIScreenInput::onScreenDrag>("onScreenDrag").Writes();
+      .Field<&UIScreenInput::isTouchingScreen>("isTouchingScreen")
+      .Writes()
+      .Field<&UIScreenInput::touchedScreenPosition>("touchedScreenPosition")
+      .Writes()
+      .Field<&UIScreenInput::screenDragDelta>("screenDragDelta")
+      .Writes()
+      .Field<&UIScreenInput::onScreenDrag>("onScreenDrag")
+      .Writes();
 }
 
 }  // namespace Game::UI

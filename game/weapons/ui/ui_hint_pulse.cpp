@@ -36,9 +36,12 @@ void UIHintPulse::Swell(bool up) {
 
 void UIHintPulse::Reflect(engine::reflect::TypeBuilder<UIHintPulse>& t) {
   t.Base<engine::Component>()
-      .Field<&UIHintPulse::minScale>("minScale").Range(0, 10)
-      .Field<&UIHintPulse::maxScale>("maxScale").Range(0, 10)
-      .Field<&UIHintPulse::period>("period").Range(0.01, 60)
+      .Field<&UIHintPulse::minScale>("minScale")
+      .Range(0, 10)
+      .Field<&UIHintPulse::maxScale>("maxScale")
+      .Range(0, 10)
+      .Field<&UIHintPulse::period>("period")
+      .Range(0.01, 60)
       .Method<&UIHintPulse::Rewind>("Rewind")
       .Method<&UIHintPulse::Restart>("Restart");
 }

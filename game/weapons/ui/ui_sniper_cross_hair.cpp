@@ -22,18 +22,16 @@ void UISniperCrossHair::OnSniping(bool sniping) {
   const std::string name = state.name ? *state.name : std::string();
   // A clip that has played through stands at 1: its mirror is the other clip's start.
   const float mirrored = 1.f - std::clamp(state.normalizedTime, 0.f, 1.f);
-  if (name == "Hide" && sniping)
-    a->Play("Show", 0, mirrored);
-  else if (name == "Show" && !sniping)
-    a->Play("Hide", 0, mirrored);
-  else
-    a->Play(sniping ? "Show" : "Hide", 0, 0);
+  if (name == "Hide" && sniping) a->Play("Show", 0, mirrored);
+  else if (name == "Show" && !sniping) a->Play("Hide", 0, mirrored);
+  else a->Play(sniping ? "Show" : "Hide", 0, 0);
 }
 
 void UISniperCrossHair::Reflect(engine::reflect::TypeBuilder<UISniperCrossHair>& t) {
   t.Base<engine::Component>()
       .Field<&UISniperCrossHair::animator>("animator")
-      .Field<&UISniperCrossHair::currentWeapon>("currentWeapon").Reads()
+      .Field<&UISniperCrossHair::currentWeapon>("currentWeapon")
+      .Reads()
       .Method<&UISniperCrossHair::OnSniping>("OnSniping");
 }
 

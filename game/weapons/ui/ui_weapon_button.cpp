@@ -87,8 +87,10 @@ void UIWeaponButton::Reflect(engine::reflect::TypeBuilder<UIWeaponButton>& t) {
       .Field<&UIWeaponButton::background>("background")
       .Field<&UIWeaponButton::hint>("hint")
       .Field<&UIWeaponButton::hintAnimation>("hintAnimation")
-      .Field<&UIWeaponButton::currentWeapon>("currentWeapon").ReadsAndWrites()
-      .Field<&UIWeaponButton::isSwitchingWeapon>("isSwitchingWeapon").Reads()
+      .Field<&UIWeaponButton::currentWeapon>("currentWeapon")
+      .ReadsAndWrites()
+      .Field<&UIWeaponButton::isSwitchingWeapon>("isSwitchingWeapon")
+      .Reads()
       .Method<&UIWeaponButton::OnClick>("OnClick")
       .Method<&UIWeaponButton::SetForceDisable>("SetForceDisable")
       .Method<&UIWeaponButton::Refresh>("Refresh");

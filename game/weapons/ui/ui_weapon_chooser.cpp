@@ -72,10 +72,8 @@ void UIWeaponChooser::Refresh() {
     }
     n->SetName(WeaponButtonName(*w));
     const engine::Vec2 at(first + buttonSpacing * static_cast<float>(_buttons.size()), 0.f);
-    if (auto* rt = n->GetComponent<engine::RectTransform>())
-      rt->SetAnchoredPosition(at);
-    else
-      n->SetLocalPosition(engine::Vec3(at, 0.f));
+    if (auto* rt = n->GetComponent<engine::RectTransform>()) rt->SetAnchoredPosition(at);
+    else n->SetLocalPosition(engine::Vec3(at, 0.f));
     button->SetWeapon(w);
     _buttons.emplace_back(button);
   }
@@ -129,7 +127,9 @@ void UIWeaponChooser::OnCurrentWeaponChanged(Weapon* weapon) {
     }
 }
 
-void UIWeaponChooser::CurrentWeaponChanged(const engine::Handle<Weapon>& weapon) { OnCurrentWeaponChanged(weapon.Get()); }
+void UIWeaponChooser::CurrentWeaponChanged(const engine::Handle<Weapon>& weapon) {
+  OnCurrentWeaponChanged(weapon.Get());
+}
 
 void UIWeaponChooser::OnEnable() {
   Refresh();
@@ -148,12 +148,15 @@ void UIWeaponChooser::OnDisable() {
 
 void UIWeaponChooser::Reflect(engine::reflect::TypeBuilder<UIWeaponChooser>& t) {
   t.Base<engine::Component>()
-      .Field<&UIWeaponChooser::currentWeapon>("currentWeapon").Reads()
+      .Field<&UIWeaponChooser::currentWeapon>("currentWeapon")
+      .Reads()
       .Field<&UIWeaponChooser::buttonTemplate>("buttonTemplate")
       .Field<&UIWeaponChooser::buttonsRoot>("buttonsRoot")
       .Field<&UIWeaponChooser::hideButtonsIfLessThanTwo>("hideButtonsIfLessThanTwo")
-      .Field<&UIWeaponChooser::hitsCountWithResistToShowHint>("hitsCountWithResistToShowHint").Range(1, 1000)
-      .Field<&UIWeaponChooser::buttonSpacing>("buttonSpacing").Range(0, 2000)
+      .Field<&UIWeaponChooser::hitsCountWithResistToShowHint>("hitsCountWithResistToShowHint")
+      .Range(1, 1000)
+      .Field<&UIWeaponChooser::buttonSpacing>("buttonSpacing")
+      .Range(0, 2000)
       .Method<&UIWeaponChooser::Refresh>("Refresh")
       .Method<&UIWeaponChooser::OnDamageInflicted>("OnDamageInflicted")
       .Method<&UIWeaponChooser::OnResistDamage>("OnResistDamage");

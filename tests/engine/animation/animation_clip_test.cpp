@@ -112,7 +112,8 @@ TEST_F(ClipPlayback, ABlendMixesThePosesOfBothStates) {
 TEST(AnimationClipData, KeysOutOfOrderAreReportedWithTheFileAndField) {
   AnimationClip clip;
   clip.SetPath("clips/run.json");
-  clip.tracks.push_back({"Hips", {{0, Vec3(0)}, {1, Vec3(1)}}, {{0.5f, Quat(1, 0, 0, 0)}, {0.2f, Quat(1, 0, 0, 0)}}, {}});
+  clip.tracks.push_back(
+      {"Hips", {{0, Vec3(0)}, {1, Vec3(1)}}, {{0.5f, Quat(1, 0, 0, 0)}, {0.2f, Quat(1, 0, 0, 0)}}, {}});
   std::string error;
   EXPECT_FALSE(clip.Validate(&error));
   EXPECT_EQ(error, "clips/run.json: tracks[0].rotation[1].time: keys go back in time (0.2 after 0.5)");

@@ -190,11 +190,15 @@ TEST(AnimatorControllerData, BadDataNamesTheFileAndTheField) {
       {[](AnimatorController& c) { c.layers[0].states[0].transitions[0].conditions[0].parameter = "Fir"; },
        "enemy.json: layers[0].states[0].transitions[0].conditions[0].parameter: no parameter named 'Fir'"},
       {[](AnimatorController& c) { c.layers[0].states[0].transitions[0].conditions[0].mode = ConditionMode::Greater; },
-       "enemy.json: layers[0].states[0].transitions[0].conditions[0].mode: does not apply to 'Fire', which is a trigger"},
-      {[](AnimatorController& c) { c.layers[0].defaultState = "Run"; }, "enemy.json: layers[0].defaultState: no state named 'Run'"},
+       "enemy.json: layers[0].states[0].transitions[0].conditions[0].mode: does not apply to 'Fire', which is a "
+       "trigger"},
+      {[](AnimatorController& c) { c.layers[0].defaultState = "Run"; },
+       "enemy.json: layers[0].defaultState: no state named 'Run'"},
       {[](AnimatorController& c) { c.layers[0].states[1].name = "Idle"; },
        "enemy.json: layers[0].states[1].name: 'Idle' is already states[0]"},
-      {[](AnimatorController& c) { c.layers[0].anyStateTransitions.push_back({"Idle", {}, false}); },
+      {[](AnimatorController& c) {
+         c.layers[0].anyStateTransitions.push_back({"Idle", {}, false});
+       },
        "enemy.json: layers[0].anyStateTransitions[0]: needs an exit time or a condition, or it would fire every frame"},
   };
   for (const Case& c : cases) {

@@ -185,9 +185,7 @@ TEST_F(AssetFilesTest, ReadIntoFillsAnExistingObjectAndReportsItsErrors) {
 TEST_F(AssetFilesTest, ContentRootComesFromTheEnvironmentForTests) {
   // CTest sets RS_CONTENT_DIR to the repository's content folder.
   const char* env = std::getenv("RS_CONTENT_DIR");
-  if (env) {
-    EXPECT_EQ(AssetDatabase::ContentRootFromEnvironment(), std::filesystem::path(env));
-  }
+  if (env) { EXPECT_EQ(AssetDatabase::ContentRootFromEnvironment(), std::filesystem::path(env)); }
   EXPECT_EQ(AssetDatabase::ScenePath("Main"), "scenes/Main.scene.json");
   EXPECT_EQ(AssetDatabase::KindOfPath("a/b.template.json"), AssetDatabase::FileKind::Template);
   EXPECT_EQ(AssetDatabase::KindOfPath("a/b.scene.json"), AssetDatabase::FileKind::Scene);

@@ -47,7 +47,8 @@ TEST_F(PersistentCallsTest, CallsGetTheEventsArgumentOrTheirConstantInDataOrder)
   Bank* score = db.Load<Bank>("data/bank.json#score");
   EXPECT_EQ(button->onCount.PersistentCallCount(), 5u);  // the unbound call is not counted
   std::vector<std::string> order;
-  button->onCount.AddListener([&](const int32_t& v) { order.push_back("listener " + std::to_string(target->total + v)); });
+  button->onCount.AddListener(
+      [&](const int32_t& v) { order.push_back("listener " + std::to_string(target->total + v)); });
   button->onCount.Invoke(3);
   EXPECT_EQ(target->total, 13);
   EXPECT_EQ(target->lastText, "pressed");

@@ -119,7 +119,8 @@ TEST_F(TemplateTest, ALiveSubtreeCopyRemapsInsideReferencesAndKeepsOutsideOnes) 
   rp->behaviour = std::make_unique<QuietBehaviour>();
   static_cast<QuietBehaviour*>(rp->behaviour.get())->whisper = "hi";
   rp->onCount.PersistentCalls().push_back({Handle<Object>(cp), "Add", PersistentCall::Mode::EventArgument, {}});
-  rp->onCount.PersistentCalls().push_back({Handle<Object>(outsideProbe), "Add", PersistentCall::Mode::EventArgument, {}});
+  rp->onCount.PersistentCalls().push_back(
+      {Handle<Object>(outsideProbe), "Add", PersistentCall::Mode::EventArgument, {}});
   ASSERT_TRUE(rp->onCount.Resolve(Event<int32_t>::kArg));
   int listened = 0;
   rp->onCount.AddListener([&](const int32_t&) { ++listened; });
@@ -239,7 +240,8 @@ TEST_F(TemplateTest, CopiesMadeInsideCopiesStopAtTheirBudget) {
     Node* copy = Instantiate(*t, InstantiateDef{nullptr, scene});
     log::SetLevel(level);
     ASSERT_TRUE(copy);
-    EXPECT_TRUE(capture.Contains("is not copied: copies made inside copies go 16 deep or past 20000", log::Level::Error));
+    EXPECT_TRUE(
+        capture.Contains("is not copied: copies made inside copies go 16 deep or past 20000", log::Level::Error));
     size_t nodes = 0;
     std::vector<const Node*> todo{copy};
     while (!todo.empty()) {

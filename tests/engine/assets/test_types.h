@@ -117,10 +117,10 @@ class Probe : public Component {
   std::vector<std::unique_ptr<Behaviour>> behaviours;
   Event<int32_t> onCount;
   Event<> onPing;
-  std::vector<int32_t> few{1};   // 1 to 3 items
-  float share = 0;               // 0..1
-  int32_t lives = 1;             // at least 1
-  Template* marked = nullptr;    // a template whose root holds a Marker
+  std::vector<int32_t> few{1};  // 1 to 3 items
+  float share = 0;              // 0..1
+  int32_t lives = 1;            // at least 1
+  Template* marked = nullptr;   // a template whose root holds a Marker
 
   int32_t total = 0;
   int pings = 0;
@@ -251,12 +251,9 @@ class TempContent {
   void Make(const std::string& path, const std::string& what) const {
     auto full = root_ / path;
     std::filesystem::create_directories(full.parent_path());
-    if (what == "<folder>")
-      std::filesystem::create_directories(full);
-    else if (what.rfind("<link>", 0) == 0)
-      std::filesystem::create_symlink(what.substr(6), full);
-    else
-      Write(path, what);
+    if (what == "<folder>") std::filesystem::create_directories(full);
+    else if (what.rfind("<link>", 0) == 0) std::filesystem::create_symlink(what.substr(6), full);
+    else Write(path, what);
   }
 
  private:

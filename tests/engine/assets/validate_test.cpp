@@ -15,7 +15,8 @@ TEST(ValidateContentTest, PrintsEveryDistinctErrorOfEveryFileAndCountsThem) {
   TempContent content;
   content.Write("data/good.json", R"({"type": "Bank", "value": 1})");
   content.Write("data/bad.json", R"({"type": "Bank", "valu": 1})");
-  content.Write("templates/T.template.json", R"({"nodes": [{"components": [{"type": "Probe", "bank": "data/bad.json"}]}]})");
+  content.Write("templates/T.template.json",
+                R"({"nodes": [{"components": [{"type": "Probe", "bank": "data/bad.json"}]}]})");
   content.Write("scenes/Main.scene.json", R"({"nodes": [{"template": "templates/T.template.json"},
     {"components": [{"type": "Probe", "speed": "x"}]}]})");
   content.Write("notes.txt", "not content");
@@ -55,7 +56,8 @@ TEST(ValidateContentTest, AGoodFolderHasNoErrors) {
   TempContent content;
   content.Write("data/good.json", R"({"type": "Bank", "value": 1})");
   content.Write("templates/M.template.json", R"({"nodes": [{"components": [{"type": "Marker"}]}]})");
-  content.Write("scenes/S.scene.json", R"({"nodes": [{"components": [{"type": "Probe", "marked": "templates/M.template.json",
+  content.Write("scenes/S.scene.json",
+                R"({"nodes": [{"components": [{"type": "Probe", "marked": "templates/M.template.json",
     "few": [1], "share": 1, "lives": 7}]}]})");
   std::ostringstream out;
   EXPECT_EQ(ValidateContent(content.Root(), out, [](reflect::Registry&) { RegisterTestTypes(); }), 0) << out.str();

@@ -60,11 +60,12 @@ void Fill(Probe& p, Node* other, Probe* peer, Bank* a, Bank* b) {
   p.behaviours.push_back(std::make_unique<Behaviour>());
   p.behaviours[2]->weight = 6;
   p.onCount.PersistentCalls().push_back({Handle<Object>(peer), "Add", PersistentCall::Mode::EventArgument, {}});
-  p.onCount.PersistentCalls().push_back({Handle<Object>(a), "Add", PersistentCall::Mode::Constant, reflect::Value(int32_t{5})});
-  p.onPing.PersistentCalls().push_back({Handle<Object>(peer), "Touch", PersistentCall::Mode::Constant,
-                                         reflect::Value(Handle<Object>(&p))});
-  p.onPing.PersistentCalls().push_back({Handle<Object>(other), "SetActive", PersistentCall::Mode::Constant,
-                                         reflect::Value(false)});
+  p.onCount.PersistentCalls().push_back(
+      {Handle<Object>(a), "Add", PersistentCall::Mode::Constant, reflect::Value(int32_t{5})});
+  p.onPing.PersistentCalls().push_back(
+      {Handle<Object>(peer), "Touch", PersistentCall::Mode::Constant, reflect::Value(Handle<Object>(&p))});
+  p.onPing.PersistentCalls().push_back(
+      {Handle<Object>(other), "SetActive", PersistentCall::Mode::Constant, reflect::Value(false)});
   p.onPing.PersistentCalls().push_back({Handle<Object>(peer), "Ping", PersistentCall::Mode::NoArgument, {}});
 }
 
@@ -155,7 +156,8 @@ TEST_F(WriterTest, AnAssetRoundTripsThroughAFileOfItsOwnAndThroughSubAssets) {
   x.init = std::make_unique<QuietBehaviour>();
   static_cast<QuietBehaviour*>(x.init.get())->whisper = "w";
   x.behaviours.push_back(std::make_unique<LoudBehaviour>());
-  x.onRaise.PersistentCalls().push_back({Handle<Object>(b), "Add", PersistentCall::Mode::Constant, reflect::Value(int32_t{2})});
+  x.onRaise.PersistentCalls().push_back(
+      {Handle<Object>(b), "Add", PersistentCall::Mode::Constant, reflect::Value(int32_t{2})});
   content.Write("data/x.json", WriteObject(x));
   std::vector<LoadError> errors;
   Bank* y = db.Load<Bank>("data/x.json", &errors);

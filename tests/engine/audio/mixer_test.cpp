@@ -108,7 +108,8 @@ TEST(Wav, RoundTripsAndRefusesWhatIsNotPcm) {
   const std::vector<int16_t> samples{0, 1000, -1000, 32767, -32768};
   engine::audio::Pcm pcm;
   std::string why;
-  ASSERT_TRUE(engine::audio::DecodeWav(engine::audio::EncodeWav(samples.data(), samples.size(), 22050), pcm, why)) << why;
+  ASSERT_TRUE(engine::audio::DecodeWav(engine::audio::EncodeWav(samples.data(), samples.size(), 22050), pcm, why))
+      << why;
   EXPECT_EQ(pcm.sampleRate, 22050);
   EXPECT_EQ(pcm.samples, samples);
 

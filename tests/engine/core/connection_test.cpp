@@ -29,7 +29,7 @@ TEST(Connection, EndsWithItsOwnerOnResetOrWhenAnotherIsMovedOntoIt) {
     b.Reset();
     EXPECT_EQ(source.live, std::vector<int>{1});
     EXPECT_FALSE(b.Connected());
-    b.Reset();  // a second end is nothing
+    b.Reset();              // a second end is nothing
     a = source.Connect(3);  // the old one ends as the new one takes its place
     EXPECT_EQ(source.live, std::vector<int>{3});
   }

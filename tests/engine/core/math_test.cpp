@@ -31,8 +31,8 @@ TEST(Math, EulerAnglesRoundTrip) {
 TEST(Math, LookRotationPointsForwardAlongTheDirection) {
   Vec3 dir = glm::normalize(Vec3(1, 0.5f, -2));
   ExpectNear(LookRotation(dir) * kForward, dir);
-  ExpectNear(LookRotation(Vec3(0, 0, 0)) * kForward, kForward);   // zero direction: identity
-  ExpectNear(LookRotation(Vec3(0, 3, 0)) * kForward, kUp);        // straight up does not degenerate
+  ExpectNear(LookRotation(Vec3(0, 0, 0)) * kForward, kForward);  // zero direction: identity
+  ExpectNear(LookRotation(Vec3(0, 3, 0)) * kForward, kUp);       // straight up does not degenerate
 }
 
 TEST(Math, AngleBetweenRotations) {

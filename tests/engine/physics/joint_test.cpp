@@ -12,15 +12,15 @@ using test::PhysicsTest;
 
 struct Bone {
   const char* name;
-  int parent;        // index, -1 for the root
-  Vec3 local;        // node position in the parent's frame (the pivot)
-  Vec3 center;       // capsule centre in the bone's frame
+  int parent;   // index, -1 for the root
+  Vec3 local;   // node position in the parent's frame (the pivot)
+  Vec3 center;  // capsule centre in the bone's frame
   float radius, length;
   Axis direction;
   float mass;
   JointKind kind;
-  Vec3 axis;         // twist or hinge axis, in both frames (bind pose has no rotation)
-  float a, b, c;     // spans, or lower/upper
+  Vec3 axis;      // twist or hinge axis, in both frames (bind pose has no rotation)
+  float a, b, c;  // spans, or lower/upper
 };
 
 // A 1.8 m figure standing on its pelvis, arms down: eleven capsules.
@@ -28,17 +28,61 @@ const Bone kFigure[] = {
     {"pelvis", -1, {0, 1.0f, 0}, {0, 0, 0}, 0.13f, 0.30f, Axis::X, 10, JointKind::Fixed, {1, 0, 0}, 0, 0, 0},
     {"spine", 0, {0, 0.08f, 0}, {0, 0.25f, 0}, 0.15f, 0.5f, Axis::Y, 15, JointKind::Hinge, {1, 0, 0}, -30, 60, 0},
     {"head", 1, {0, 0.52f, 0}, {0, 0.14f, 0}, 0.12f, 0.28f, Axis::Y, 5, JointKind::ConeTwist, {0, 1, 0}, 45, 45, 60},
-    {"upperLegL", 0, {-0.1f, -0.04f, 0}, {0, -0.225f, 0}, 0.075f, 0.45f, Axis::Y, 7, JointKind::ConeTwist,
-     {0, -1, 0}, 45, 45, 0},
+    {"upperLegL",
+     0,
+     {-0.1f, -0.04f, 0},
+     {0, -0.225f, 0},
+     0.075f,
+     0.45f,
+     Axis::Y,
+     7,
+     JointKind::ConeTwist,
+     {0, -1, 0},
+     45,
+     45,
+     0},
     {"lowerLegL", 3, {0, -0.45f, 0}, {0, -0.225f, 0}, 0.06f, 0.45f, Axis::Y, 4, JointKind::Hinge, {1, 0, 0}, 0, 120, 0},
-    {"upperLegR", 0, {0.1f, -0.04f, 0}, {0, -0.225f, 0}, 0.075f, 0.45f, Axis::Y, 7, JointKind::ConeTwist,
-     {0, -1, 0}, 45, 45, 0},
+    {"upperLegR",
+     0,
+     {0.1f, -0.04f, 0},
+     {0, -0.225f, 0},
+     0.075f,
+     0.45f,
+     Axis::Y,
+     7,
+     JointKind::ConeTwist,
+     {0, -1, 0},
+     45,
+     45,
+     0},
     {"lowerLegR", 5, {0, -0.45f, 0}, {0, -0.225f, 0}, 0.06f, 0.45f, Axis::Y, 4, JointKind::Hinge, {1, 0, 0}, 0, 120, 0},
-    {"upperArmL", 1, {-0.24f, 0.42f, 0}, {0, -0.16f, 0}, 0.055f, 0.32f, Axis::Y, 3, JointKind::ConeTwist,
-     {0, -1, 0}, 80, 80, 30},
+    {"upperArmL",
+     1,
+     {-0.24f, 0.42f, 0},
+     {0, -0.16f, 0},
+     0.055f,
+     0.32f,
+     Axis::Y,
+     3,
+     JointKind::ConeTwist,
+     {0, -1, 0},
+     80,
+     80,
+     30},
     {"lowerArmL", 7, {0, -0.3f, 0}, {0, -0.14f, 0}, 0.045f, 0.28f, Axis::Y, 2, JointKind::Hinge, {-1, 0, 0}, 0, 130, 0},
-    {"upperArmR", 1, {0.24f, 0.42f, 0}, {0, -0.16f, 0}, 0.055f, 0.32f, Axis::Y, 3, JointKind::ConeTwist,
-     {0, -1, 0}, 80, 80, 30},
+    {"upperArmR",
+     1,
+     {0.24f, 0.42f, 0},
+     {0, -0.16f, 0},
+     0.055f,
+     0.32f,
+     Axis::Y,
+     3,
+     JointKind::ConeTwist,
+     {0, -1, 0},
+     80,
+     80,
+     30},
     {"lowerArmR", 9, {0, -0.3f, 0}, {0, -0.14f, 0}, 0.045f, 0.28f, Axis::Y, 2, JointKind::Hinge, {-1, 0, 0}, 0, 130, 0},
 };
 

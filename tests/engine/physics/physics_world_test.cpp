@@ -38,12 +38,9 @@ TEST_F(PhysicsQueries, RaycastFollowsTheLayerMaskAndTheTriggerRule) {
     bool globalHitsTriggers;
     Collider* expected;
   } cases[] = {
-      {kAllLayers, QueryTriggers::Collide, false, trigger},
-      {kAllLayers, QueryTriggers::Ignore, true, wall},
-      {kAllLayers, QueryTriggers::UseGlobal, true, trigger},
-      {kAllLayers, QueryTriggers::UseGlobal, false, wall},
-      {1 << 2, QueryTriggers::Collide, true, wall},
-      {1 << 4, QueryTriggers::Ignore, true, nullptr},
+      {kAllLayers, QueryTriggers::Collide, false, trigger},  {kAllLayers, QueryTriggers::Ignore, true, wall},
+      {kAllLayers, QueryTriggers::UseGlobal, true, trigger}, {kAllLayers, QueryTriggers::UseGlobal, false, wall},
+      {1 << 2, QueryTriggers::Collide, true, wall},          {1 << 4, QueryTriggers::Ignore, true, nullptr},
       {1 << 0, QueryTriggers::Collide, true, nullptr},
   };
   for (const Case& c : cases) {
@@ -51,9 +48,7 @@ TEST_F(PhysicsQueries, RaycastFollowsTheLayerMaskAndTheTriggerRule) {
     RaycastHit hit;
     bool found = world.Raycast({0, 0, 0}, {0, 0, 1}, hit, kInfinity, c.mask, c.triggers);
     EXPECT_EQ(found, c.expected != nullptr) << "mask " << c.mask << " rule " << int(c.triggers);
-    if (found) {
-      EXPECT_EQ(hit.collider.Get(), c.expected) << "mask " << c.mask << " rule " << int(c.triggers);
-    }
+    if (found) { EXPECT_EQ(hit.collider.Get(), c.expected) << "mask " << c.mask << " rule " << int(c.triggers); }
   }
 }
 

@@ -12,8 +12,7 @@ namespace {
 // spatial neighbourhood mixes layers and only the layer bits can keep a walk out of them.
 std::vector<TreeBox> Row(int n) {
   std::vector<TreeBox> boxes;
-  for (int i = 0; i < n; ++i)
-    boxes.push_back({Vec3(float(i), 0, 0), Vec3(float(i) + 1, 1, 1), 1u << (i % 3)});
+  for (int i = 0; i < n; ++i) boxes.push_back({Vec3(float(i), 0, 0), Vec3(float(i) + 1, 1, 1), 1u << (i % 3)});
   return boxes;
 }
 

@@ -249,8 +249,12 @@ TEST(RunWindowed, StatisticsCountTheDrawnFramesDrawCallsTrianglesAndFragments) {
   double overdraw = 0;
   const size_t draw = out.find("window draw: ");
   ASSERT_NE(draw, std::string::npos) << out;
-  ASSERT_EQ(std::sscanf(out.c_str() + draw, "window draw: draw calls median %d, max %*d; triangles median %d, max %*d; "
-                                            "overdraw median %lf", &calls, &triangles, &overdraw), 3) << out;
+  ASSERT_EQ(std::sscanf(out.c_str() + draw,
+                        "window draw: draw calls median %d, max %*d; triangles median %d, max %*d; "
+                        "overdraw median %lf",
+                        &calls, &triangles, &overdraw),
+            3)
+      << out;
   EXPECT_GT(calls, 0);
   EXPECT_GT(triangles, 0);
   EXPECT_GT(overdraw, 0.5) << "the demo's background covers the screen";

@@ -155,12 +155,13 @@ TEST_F(CopyTest, PersistentCallsPassCanonicalArgumentsRawAndOthersBoxed) {
   auto* h = scene->CreateNode("n")->AddComponent<Holder>();
   auto* other = scene->CreateNode("m")->AddComponent<Holder>();
   h->onInt.PersistentCalls().push_back({Handle<Object>(h), "Take", PersistentCall::Mode::EventArgument, {}});
-  h->onInt.PersistentCalls().push_back({Handle<Object>(h), "Say", PersistentCall::Mode::Constant, Value(std::string("hi"))});
+  h->onInt.PersistentCalls().push_back(
+      {Handle<Object>(h), "Say", PersistentCall::Mode::Constant, Value(std::string("hi"))});
   h->onPhase.PersistentCalls().push_back({Handle<Object>(h), "TakePhase", PersistentCall::Mode::EventArgument, {}});
-  h->onNothing.PersistentCalls().push_back({Handle<Object>(h), "Touch", PersistentCall::Mode::Constant,
-                                            Value(Handle<Object>(other))});
-  h->onNothing.PersistentCalls().push_back({Handle<Object>(scene->Find("m")), "SetActive",
-                                            PersistentCall::Mode::Constant, Value(false)});
+  h->onNothing.PersistentCalls().push_back(
+      {Handle<Object>(h), "Touch", PersistentCall::Mode::Constant, Value(Handle<Object>(other))});
+  h->onNothing.PersistentCalls().push_back(
+      {Handle<Object>(scene->Find("m")), "SetActive", PersistentCall::Mode::Constant, Value(false)});
   std::string error;
   ASSERT_TRUE(h->onInt.Resolve(Event<int32_t>::kArg, &error)) << error;
   ASSERT_TRUE(h->onPhase.Resolve(Event<Phase>::kArg, &error)) << error;

@@ -109,7 +109,7 @@ TEST_F(GlRenderTest, FogTurnsFarSurfacesIntoTheFogColour) {
   cube->GetNode()->SetLocalScale({2, 0.1f, 46});
   camera->GetNode()->SetLocalEulerAngles({8, 0, 0});
   ImageData floor = Draw();
-  ExpectColor(floor, 45, 12, 0, 0, 255, 12);    // its near end, at the bottom of the screen
+  ExpectColor(floor, 45, 12, 0, 0, 255, 12);         // its near end, at the bottom of the screen
   EXPECT_GT(floor.PixelFromBottom(45, 93)[0], 200);  // its far end, in the fog
 }
 
@@ -129,9 +129,9 @@ TEST_F(GlRenderTest, TheSkyIsDrawnAsItsGradientEvaluatesAlongEachPixelsRay) {
     Vec3 euler;
     float fov;
   };
-  for (const Turn& turn : {Turn{"level, wide", {0, 0, 0}, 150}, Turn{"pitched up", {-40, 10, 0}, 90},
-                           Turn{"rolled", {-5, 0, 30}, 90}, Turn{"straight down", {89, 0, 0}, 60},
-                           Turn{"at the sun", {-11, 0, 0}, 60}}) {
+  for (const Turn& turn :
+       {Turn{"level, wide", {0, 0, 0}, 150}, Turn{"pitched up", {-40, 10, 0}, 90}, Turn{"rolled", {-5, 0, 30}, 90},
+        Turn{"straight down", {89, 0, 0}, 60}, Turn{"at the sun", {-11, 0, 0}, 60}}) {
     SCOPED_TRACE(turn.name);
     camera->GetNode()->SetLocalEulerAngles(turn.euler);
     camera->fieldOfView = turn.fov;
@@ -209,12 +209,12 @@ TEST_F(GlRenderTest, ASeeThroughCoverGivesThePictureOfTheQuadBlendedOverTheFrame
   engine.Step(1.0f / 60.0f);
   OverlayDrawList blended;
   blended.BeginScreenLayer(GetScreen(engine).Size());
-  const OverlayVertex offScreen[4] = {{{-9, -9, 0}, {}, ~0u}, {{-9, -8, 0}, {}, ~0u}, {{-8, -8, 0}, {}, ~0u},
-                                      {{-8, -9, 0}, {}, ~0u}};
+  const OverlayVertex offScreen[4] = {
+      {{-9, -9, 0}, {}, ~0u}, {{-9, -8, 0}, {}, ~0u}, {{-8, -8, 0}, {}, ~0u}, {{-8, -9, 0}, {}, ~0u}};
   blended.AddQuad(nullptr, offScreen);  // so the full quad after it is drawn, not folded in
   const Vec2 s = GetScreen(engine).Size();
-  const OverlayVertex full[4] = {{{0, 0, 0}, {}, packed}, {{0, s.y, 0}, {}, packed}, {{s.x, s.y, 0}, {}, packed},
-                                 {{s.x, 0, 0}, {}, packed}};
+  const OverlayVertex full[4] = {
+      {{0, 0, 0}, {}, packed}, {{0, s.y, 0}, {}, packed}, {{s.x, s.y, 0}, {}, packed}, {{s.x, 0, 0}, {}, packed}};
   blended.AddQuad(nullptr, full);
   ASSERT_EQ(blended.ScreenCover().a, 0);
   GetRenderSystem(engine).DrawOverlay(blended);
@@ -229,7 +229,9 @@ TEST_F(GlRenderTest, ASeeThroughCoverGivesThePictureOfTheQuadBlendedOverTheFrame
   for (size_t i = 0; i < got.pixels.size(); ++i)
     if (i % 4 != 3 && std::abs(int(got.pixels[i]) - int(want.pixels[i])) > worst)
       worst = std::abs(int(got.pixels[i]) - int(want.pixels[i])), at = i;
-  EXPECT_LE(worst, 2) << "at pixel " << at / 4 % size_t(got.width) << "," << at / 4 / size_t(got.width) << " channel " << at % 4 << " got " << int(got.pixels[at]) << " want " << int(want.pixels[at]) << " channels " << got.channels;
+  EXPECT_LE(worst, 2) << "at pixel " << at / 4 % size_t(got.width) << "," << at / 4 / size_t(got.width) << " channel "
+                      << at % 4 << " got " << int(got.pixels[at]) << " want " << int(want.pixels[at]) << " channels "
+                      << got.channels;
 }
 
 TEST_F(GlRenderTest, InstancingDrawsTheSameFrameWithFewerCalls) {

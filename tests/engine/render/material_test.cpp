@@ -68,8 +68,9 @@ TEST(PrimitiveMesh, EveryPrimitiveHasTheUsualSizeAndFacesThatLookOutwards) {
     Vec3 size;
     bool closed;
   } cases[] = {
-      {MeshKind::Cube, {1, 1, 1}, true},   {MeshKind::Sphere, {1, 1, 1}, true}, {MeshKind::Capsule, {1, 2, 1}, true},
-      {MeshKind::Cylinder, {1, 2, 1}, true}, {MeshKind::Plane, {10, 0, 10}, false}, {MeshKind::Quad, {1, 1, 0}, false},
+      {MeshKind::Cube, {1, 1, 1}, true},     {MeshKind::Sphere, {1, 1, 1}, true},
+      {MeshKind::Capsule, {1, 2, 1}, true},  {MeshKind::Cylinder, {1, 2, 1}, true},
+      {MeshKind::Plane, {10, 0, 10}, false}, {MeshKind::Quad, {1, 1, 0}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(MeshKindName(c.kind));
@@ -84,9 +85,7 @@ TEST(PrimitiveMesh, EveryPrimitiveHasTheUsualSizeAndFacesThatLookOutwards) {
       // Clockwise seen from the front in a left-handed frame: (b - a) x (d - a) is the outward normal.
       Vec3 n = glm::cross(b - a, d - a);
       Vec3 centroid = (a + b + d) / 3.0f;
-      if (c.closed) {
-        EXPECT_GT(glm::dot(n, centroid - m.bounds.center), 0) << "triangle " << i / 3;
-      }
+      if (c.closed) { EXPECT_GT(glm::dot(n, centroid - m.bounds.center), 0) << "triangle " << i / 3; }
       EXPECT_GT(glm::dot(n, m.normals[m.indices[i]]), 0);
     }
   }

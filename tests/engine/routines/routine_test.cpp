@@ -98,8 +98,8 @@ TEST_F(RoutineTest, AwaitingARoutineRunsItAtOnceAndResumesWhenItEnds) {
   };
   engine.Routines().Start(parent());
   Frames(3);
-  EXPECT_EQ(marks, (Marks{"child@0", "child done@0", "after instant child@0", "child@0", "child done@2",
-                          "after child@2"}));
+  EXPECT_EQ(marks,
+            (Marks{"child@0", "child done@0", "after instant child@0", "child@0", "child done@2", "after child@2"}));
 }
 
 TEST_F(RoutineTest, AwaitingAHandleWaitsForARoutineStartedElsewhere) {

@@ -94,10 +94,10 @@ TEST_F(NodeTest, ComponentLookupWalksDepthFirstInHierarchyOrder) {
   EXPECT_EQ(all[2]->id, 3);
 
   a->SetActive(false);
-  EXPECT_EQ(root->GetComponentInChildren<Marker>()->id, 3);       // inactive branch skipped
-  EXPECT_EQ(root->GetComponentInChildren<Marker>(true)->id, 1);   // unless asked for
-  EXPECT_EQ(a1->GetComponentInParent<Marker>(), nullptr);      // a1 and a are inactive
-  EXPECT_EQ(a1->GetComponentInParent<Marker>(true)->id, 2);     // the node itself comes first
+  EXPECT_EQ(root->GetComponentInChildren<Marker>()->id, 3);      // inactive branch skipped
+  EXPECT_EQ(root->GetComponentInChildren<Marker>(true)->id, 1);  // unless asked for
+  EXPECT_EQ(a1->GetComponentInParent<Marker>(), nullptr);        // a1 and a are inactive
+  EXPECT_EQ(a1->GetComponentInParent<Marker>(true)->id, 2);      // the node itself comes first
   EXPECT_NE(b->GetComponentInParent<Other>(), nullptr);
 }
 

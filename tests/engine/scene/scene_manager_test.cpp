@@ -59,12 +59,12 @@ TEST_F(SceneManagerTest, UnloadCompletesForAWaitingRoutineBeforeTheNextLoad) {
   };
   engine.Routines().Start(swap(engine));
   engine.StepFrames(4, 0.01f);
-  EXPECT_EQ(Trace(), (Lines{"unload requested", "Main.Start", "Level1.Start", "Main.Update", "Level1.Update",
-                            "Main.LateUpdate", "Level1.LateUpdate", "Level1.OnDisable", "Level1.OnDestroy",
-                            "Main.Update", "unload done", "Main.LateUpdate", "Level2.Awake", "Level2.OnEnable",
-                            "Level2.Start", "Main.Update", "Level2.Update", "load done", "Main.LateUpdate",
-                            "Level2.LateUpdate", "Main.Update", "Level2.Update", "Main.LateUpdate",
-                            "Level2.LateUpdate"}));
+  EXPECT_EQ(Trace(),
+            (Lines{"unload requested", "Main.Start",        "Level1.Start",     "Main.Update",      "Level1.Update",
+                   "Main.LateUpdate",  "Level1.LateUpdate", "Level1.OnDisable", "Level1.OnDestroy", "Main.Update",
+                   "unload done",      "Main.LateUpdate",   "Level2.Awake",     "Level2.OnEnable",  "Level2.Start",
+                   "Main.Update",      "Level2.Update",     "load done",        "Main.LateUpdate",  "Level2.LateUpdate",
+                   "Main.Update",      "Level2.Update",     "Main.LateUpdate",  "Level2.LateUpdate"}));
   EXPECT_EQ(Names(), (Lines{"Main", "Level2"}));
 }
 

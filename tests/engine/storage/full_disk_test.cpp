@@ -43,8 +43,7 @@ class FullDiskTest : public testing::Test {
     fs::path filler = dir_ / "filler";
     std::ofstream out(filler, std::ios::binary | std::ios::app);
     std::string block(4096, 'x');
-    while (out.write(block.data(), block.size()) && out.flush()) {
-    }
+    while (out.write(block.data(), block.size()) && out.flush()) {}
     return filler;
   }
   fs::path dir_;
@@ -70,10 +69,8 @@ TEST_F(FullDiskTest, EveryWriteThatReturnedIsKeptAndNothingStoredBeforeIsLost) {
     for (int i = 0; i < 3000 && refused < 50; ++i) {
       const std::string key = "during." + std::to_string(i);
       // A long value, so the log outgrows what is left within the loop.
-      if (s->SetString(key, std::string(200, char('a' + i % 26))))
-        acked[key] = i;
-      else
-        ++refused;
+      if (s->SetString(key, std::string(200, char('a' + i % 26)))) acked[key] = i;
+      else ++refused;
       // The level counter, rewritten in place as the game does.
       if (s->SetInt("currentLevel", i)) acked["currentLevel"] = i;
     }
@@ -90,10 +87,8 @@ TEST_F(FullDiskTest, EveryWriteThatReturnedIsKeptAndNothingStoredBeforeIsLost) {
     auto s = SettingsStore::Open(file);
     EXPECT_TRUE(s->IsPersistent());
     for (const auto& [key, v] : acked) {
-      if (key.starts_with("during."))
-        EXPECT_EQ(s->GetString(key), std::string(200, char('a' + v % 26))) << key;
-      else
-        EXPECT_EQ(s->GetInt(key, -1), v) << key;
+      if (key.starts_with("during.")) EXPECT_EQ(s->GetString(key), std::string(200, char('a' + v % 26))) << key;
+      else EXPECT_EQ(s->GetInt(key, -1), v) << key;
     }
     EXPECT_FALSE(fs::exists(file.string() + ".corrupt-1")) << "a full disk is not a damaged file";
   };

@@ -226,8 +226,8 @@ TEST_F(SettingsStoreTest, WriteSurvivesKillRightAfterItReturns) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     auto s = SettingsStore::Open(file_);
-    bool ok = s->SetInt("score", 1234) && s->SetFloat("volume", 0.25f) && s->SetString("name", "Ada") &&
-              s->DeleteKey("old");
+    bool ok =
+        s->SetInt("score", 1234) && s->SetFloat("volume", 0.25f) && s->SetString("name", "Ada") && s->DeleteKey("old");
     if (!ok) _exit(1);
     raise(SIGKILL);
     _exit(2);
@@ -319,9 +319,7 @@ TEST_F(SettingsStoreTest, UnusableFileIsMovedAsideIntactAndReplaced) {
       EXPECT_TRUE(capture.Contains(file_.string(), log::Level::Error));
       EXPECT_TRUE(capture.Contains(Aside(1).string(), log::Level::Error));
       EXPECT_TRUE(ReadBytes(Aside(1)) == original) << "moved file differs from the original";
-      if (hadLog) {
-        EXPECT_TRUE(ReadBytes(Aside(1).string() + "-wal") == originalLog) << "log not moved intact";
-      }
+      if (hadLog) { EXPECT_TRUE(ReadBytes(Aside(1).string() + "-wal") == originalLog) << "log not moved intact"; }
       ASSERT_TRUE(s->IsPersistent());
       EXPECT_FALSE(s->HasKey("old.0"));
       EXPECT_TRUE(s->SetInt("fresh", 9));

@@ -132,13 +132,15 @@ TEST_F(StoreFaultsTest, AValueOfAnotherTypeOrAFormNotOfItsKindIsReported) {
     auto s = SettingsStore::Open(file_);
     log::Capture capture;
     EXPECT_EQ(s->GetInt("volume", -1), -1);
-    EXPECT_TRUE(capture.Contains(
-        "settings: 'volume' holds a float, not an integer; kept it aside as 'volume.quarantined-1' and using the default",
-        log::Level::Warn));
+    EXPECT_TRUE(
+        capture.Contains("settings: 'volume' holds a float, not an integer; kept it aside as 'volume.quarantined-1' "
+                         "and using the default",
+                         log::Level::Warn));
     EXPECT_EQ(s->GetInt("coins", -1), -1);
-    EXPECT_TRUE(capture.Contains("settings: 'coins' is marked an integer but holds text; kept it aside as "
-                                 "'coins.quarantined-1' and using the default",
-                                 log::Level::Warn));
+    EXPECT_TRUE(
+        capture.Contains("settings: 'coins' is marked an integer but holds text; kept it aside as "
+                         "'coins.quarantined-1' and using the default",
+                         log::Level::Warn));
     capture.Clear();
     EXPECT_EQ(s->GetInt("missing", 4), 4);  // a key that is not there is no fault
     EXPECT_EQ(capture.Entries().size(), 0u);

@@ -44,7 +44,7 @@ TEST(Ease, KnownPointsMatchTheirCurves) {
       {Ease::InBack, 0.5f, -0.0876975f},  // 0.25 * (2.70158 * 0.5 - 1.70158)
       {Ease::OutBack, 0.5f, 1.0876975f},
       {Ease::InOutBack, 0.25f, -0.0996818f},  // 0.125 * (3.5949095 * 0.5 - 2.5949095)
-      {Ease::OutElastic, 0.5f, 1.015625f},  // 2^-5 * sin(0.425 * 2pi / 0.3) + 1, the sine being 1/2
+      {Ease::OutElastic, 0.5f, 1.015625f},    // 2^-5 * sin(0.425 * 2pi / 0.3) + 1, the sine being 1/2
       {Ease::InElastic, 0.5f, -0.015625f},
       // Bounce-out segments: 7.5625k² below 1/2.75, then the three parabolas.
       {Ease::OutBounce, 0.2f, 0.3025f},
@@ -92,7 +92,8 @@ TEST(Ease, BackOvershootAndElasticPeriodAreHonoured) {
   EXPECT_NEAR(Evaluate(Ease::InBack, 0.5f, 0.f, 0.f), 0.125f, 1e-6f);  // no overshoot: a cubic
   EXPECT_NEAR(Evaluate(Ease::InBack, 0.5f, 3.f, 0.f), 0.25f * (4.f * 0.5f - 3.f), 1e-6f);
   // A longer period swings fewer times: the curve at 0.5 differs from the default.
-  EXPECT_GT(std::fabs(Evaluate(Ease::OutElastic, 0.5f, kDefaultOvershoot, 0.7f) - Evaluate(Ease::OutElastic, 0.5f)), 1e-3f);
+  EXPECT_GT(std::fabs(Evaluate(Ease::OutElastic, 0.5f, kDefaultOvershoot, 0.7f) - Evaluate(Ease::OutElastic, 0.5f)),
+            1e-3f);
 }
 
 TEST(Ease, FlashSwingsBetweenStartAndEndAsManyTimesAsAsked) {
@@ -113,7 +114,7 @@ TEST(Ease, FlashSwingsBetweenStartAndEndAsManyTimesAsAsked) {
   }
   EXPECT_NEAR(Evaluate(Ease::Flash, 0.25f, 2.f, 0.f), 0.5f, 1e-6f);
   EXPECT_NEAR(Evaluate(Ease::Flash, 0.75f, 2.f, 0.f), 0.5f, 1e-6f);
-  EXPECT_EQ(Evaluate(Ease::Flash, 1.f), 0.f);  // the default overshoot rounds to two flashes
+  EXPECT_EQ(Evaluate(Ease::Flash, 1.f), 0.f);            // the default overshoot rounds to two flashes
   EXPECT_EQ(Evaluate(Ease::Flash, 1.f, 0.f, 0.f), 1.f);  // fewer than one counts as one
 }
 

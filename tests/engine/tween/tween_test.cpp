@@ -50,7 +50,7 @@ struct Timing {
 TEST_F(TweenTest, ATweenEndsOnTheFrameItsTimeIsUpExactlyOnItsEndValue) {
   // 1/50 s as a float is a hair short of it: fifty frames sum to less than a second.
   const std::vector<Timing> cases = {
-      {1.f, 1.f / 65.f, 65}, {1.f, 1.f / 60.f, 60}, {1.f, 1.f / 50.f, 50},  {2.f, 1.f / 50.f, 100},
+      {1.f, 1.f / 65.f, 65}, {1.f, 1.f / 60.f, 60}, {1.f, 1.f / 50.f, 50}, {2.f, 1.f / 50.f, 100},
       {0.5f, 0.1f, 5},       {1.25f, 0.1f, 13},     {2.f, 1.f / 30.f, 60}, {0.3f, 1.f / 60.f, 18},
   };
   const Vec3 from{0.1f, 0.2f, 0.3f}, to{1.7f, -3.3f, 9.1f};
@@ -59,9 +59,14 @@ TEST_F(TweenTest, ATweenEndsOnTheFrameItsTimeIsUpExactlyOnItsEndValue) {
     float value = 0.1f;
     int completions = 0, writes = 0;
     node->SetPosition(from);
-    Tween f = tweens.Float([&](float v) { value = v; ++writes; }, 0.1f, 0.7f, c.duration).OnComplete([&] {
-      ++completions;
-    });
+    Tween f = tweens
+                  .Float(
+                      [&](float v) {
+                        value = v;
+                        ++writes;
+                      },
+                      0.1f, 0.7f, c.duration)
+                  .OnComplete([&] { ++completions; });
     Tween m = tweens.MoveTo(node, to, c.duration).SetEase(Ease::InOutSine);
     EXPECT_FLOAT_EQ(f.Duration(), c.duration);
     Frames(c.frames - 1, c.dt);
@@ -125,10 +130,8 @@ TEST_F(TweenTest, KillLeavesTheValueWhereItStandsOrCompletesIt) {
     EXPECT_EQ(t.Elapsed(), 0.f);
     t.Kill(true);  // a dead handle does nothing
     Frames(10);
-    if (complete)
-      EXPECT_EQ(value, 10.f);
-    else
-      EXPECT_NEAR(value, 3.f, 1e-4f);
+    if (complete) EXPECT_EQ(value, 10.f);
+    else EXPECT_NEAR(value, 3.f, 1e-4f);
     EXPECT_EQ(completions, complete ? 1 : 0);
     EXPECT_EQ(updates, 3);
   }
@@ -137,7 +140,14 @@ TEST_F(TweenTest, KillLeavesTheValueWhereItStandsOrCompletesIt) {
 TEST_F(TweenTest, CompletingATweenStillInItsDelayReadsItsStartFirst) {
   int reads = 0;
   float value = 0;
-  Tween t = tweens.Float([&] { ++reads; return 4.f; }, [&](float v) { value = v; }, 6.f, 1.f).SetDelay(5.f);
+  Tween t = tweens
+                .Float(
+                    [&] {
+                      ++reads;
+                      return 4.f;
+                    },
+                    [&](float v) { value = v; }, 6.f, 1.f)
+                .SetDelay(5.f);
   Frames(2);
   EXPECT_EQ(reads, 0);
   t.Kill(true);
@@ -147,7 +157,8 @@ TEST_F(TweenTest, CompletingATweenStillInItsDelayReadsItsStartFirst) {
 
 TEST_F(TweenTest, ADelayPostponesTheStartAndTheStartValueIsReadWhenItEnds) {
   int completions = 0;
-  Tween t = tweens.MoveTo(node, {10, 0, 0}, 1.f).SetEase(Ease::Linear).SetDelay(0.5f).OnComplete([&] { ++completions; });
+  Tween t =
+      tweens.MoveTo(node, {10, 0, 0}, 1.f).SetEase(Ease::Linear).SetDelay(0.5f).OnComplete([&] { ++completions; });
   Frames(3);
   EXPECT_TRUE(t.IsActive());
   EXPECT_EQ(t.Elapsed(), 0.f);
@@ -280,9 +291,7 @@ TEST_F(TweenTest, RotationsTakeTheShortWayRound) {
       Frames(1);
       // Through 0°: never further than 10° from it (the long way passes 180°).
       EXPECT_LE(AngleBetween(node->Rotation(), kIdentity), 10.01f) << "frame " << frame;
-      if (frame == 5) {
-        EXPECT_LT(AngleBetween(node->Rotation(), kIdentity), 0.01f);
-      }
+      if (frame == 5) { EXPECT_LT(AngleBetween(node->Rotation(), kIdentity), 0.01f); }
     }
     EXPECT_FALSE(t.IsActive());
     EXPECT_LT(AngleBetween(node->Rotation(), target), 0.01f);

@@ -13,7 +13,9 @@ class ButtonTest : public UiFixture {
   Image* image = MakeImage(canvas->GetNode(), "button", {0.5f, 0.5f}, {0, 0}, {400, 200});
   Button* button = image->GetNode()->AddComponent<Button>();
   int clicks = 0;
-  void SetUp() override { button->onClick.AddListener([this] { ++clicks; }); }
+  void SetUp() override {
+    button->onClick.AddListener([this] { ++clicks; });
+  }
 };
 
 TEST_F(ButtonTest, ATapOnAnInteractableButtonRaisesOnClickOnce) {

@@ -26,7 +26,8 @@ TEST_F(CanvasTest, OverlayCanvasesScaleFromTheReferenceResolutionToTheScreen) {
       {720, 1280, CanvasScaleMode::ScaleWithScreenSize, ScreenMatchMode::MatchWidthOrHeight, 1, 2.0f / 3.0f},
       {1080, 2400, CanvasScaleMode::ScaleWithScreenSize, ScreenMatchMode::MatchWidthOrHeight, 0, 1},
       {1080, 2400, CanvasScaleMode::ScaleWithScreenSize, ScreenMatchMode::MatchWidthOrHeight, 1, 1.25f},
-      {1440, 1920, CanvasScaleMode::ScaleWithScreenSize, ScreenMatchMode::MatchWidthOrHeight, 0.5f, std::sqrt(4.0f / 3.0f)},
+      {1440, 1920, CanvasScaleMode::ScaleWithScreenSize, ScreenMatchMode::MatchWidthOrHeight, 0.5f,
+       std::sqrt(4.0f / 3.0f)},
       {1440, 1920, CanvasScaleMode::ScaleWithScreenSize, ScreenMatchMode::Expand, 0, 1},
       {1440, 1920, CanvasScaleMode::ScaleWithScreenSize, ScreenMatchMode::Shrink, 0, 4.0f / 3.0f},
       {800, 600, CanvasScaleMode::ConstantPixelSize, ScreenMatchMode::MatchWidthOrHeight, 0, 2},
@@ -58,7 +59,8 @@ TEST_F(CanvasTest, ASafeAreaKeepsItsCornerElementsInsideWhatTheScreensEdgesLeave
     Vec2 screen;
     ScreenInsets insets;  // unset (all -1): the typical phone's
   };
-  for (const Case& k : {Case{{1080, 1920}, {-1, -1, -1, -1}}, Case{{1080, 2400}, {0, 140, 0, 60}}, Case{{540, 960}, {10, 50, 10, 20}}}) {
+  for (const Case& k : {Case{{1080, 1920}, {-1, -1, -1, -1}}, Case{{1080, 2400}, {0, 140, 0, 60}},
+                        Case{{540, 960}, {10, 50, 10, 20}}}) {
     GetScreen(engine).SetSize(int(k.screen.x), int(k.screen.y));
     if (k.insets.left >= 0) GetScreen(engine).SetSafeInsets(k.insets);
     const ScreenInsets in = GetScreen(engine).SafeInsets();
@@ -66,8 +68,8 @@ TEST_F(CanvasTest, ASafeAreaKeepsItsCornerElementsInsideWhatTheScreensEdgesLeave
     Frame();
     Vec3 corners[4];
     corner->GetWorldCorners(corners);
-    EXPECT_NEAR(corners[2].x, k.screen.x - in.right, 1.f) << k.screen.x;   // top right, left of the rounded corner
-    EXPECT_NEAR(corners[2].y, k.screen.y - in.top, 1.f) << k.screen.y;     // under the status bar
+    EXPECT_NEAR(corners[2].x, k.screen.x - in.right, 1.f) << k.screen.x;  // top right, left of the rounded corner
+    EXPECT_NEAR(corners[2].y, k.screen.y - in.top, 1.f) << k.screen.y;    // under the status bar
   }
 }
 

@@ -57,9 +57,9 @@ class ContentFolder {
 
 struct FontCase {
   const char* name;
-  std::string file;                          // the font asset's "file"
+  std::string file;                                        // the font asset's "file"
   std::vector<std::pair<std::string, std::string>> files;  // content path, bytes ("<folder>", "<link>target")
-  std::string error;                         // what --validate prints for it
+  std::string error;                                       // what --validate prints for it
 };
 
 void PrintTo(const FontCase& c, std::ostream* os) { *os << c.name; }
@@ -71,20 +71,32 @@ std::vector<FontCase> Cases() {
   std::string ttf = ShippedFont();
   return {
       {"Empty", "fonts/a.ttf", {{"fonts/a.ttf", ""}}, at + "'fonts/a.ttf' is empty"},
-      {"TooShort", "fonts/a.ttf", {{"fonts/a.ttf", std::string("\0\1\0\0", 4)}},
+      {"TooShort",
+       "fonts/a.ttf",
+       {{"fonts/a.ttf", std::string("\0\1\0\0", 4)}},
        at + "'fonts/a.ttf' is too short to be a TrueType font"},
-      {"Truncated", "fonts/a.ttf", {{"fonts/a.ttf", ttf.substr(0, 400)}},
+      {"Truncated",
+       "fonts/a.ttf",
+       {{"fonts/a.ttf", ttf.substr(0, 400)}},
        at + "'fonts/a.ttf' is a truncated TrueType font (table 'GDEF' runs past its end)"},
-      {"NotAFont", "fonts/a.ttf", {{"fonts/a.ttf", "just some text, not a font at all"}},
+      {"NotAFont",
+       "fonts/a.ttf",
+       {{"fonts/a.ttf", "just some text, not a font at all"}},
        at + "'fonts/a.ttf' is not a TrueType font"},
       {"Folder", "fonts/a.ttf", {{"fonts/a.ttf", "<folder>"}}, at + "'fonts/a.ttf' is a folder, not a file"},
-      {"Absolute", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", {},
+      {"Absolute",
+       "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+       {},
        at + "'/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf' is not a content path (use forward slashes, relative "
             "to the content folder)"},
       {"OutsideTheContentFolder", "../fonts/a.ttf", {}, at + "'../fonts/a.ttf' leaves the content folder"},
-      {"LinkOutOfTheContentFolder", "fonts/a.ttf", {{"fonts/a.ttf", "<link>/proc/self/status"}},
+      {"LinkOutOfTheContentFolder",
+       "fonts/a.ttf",
+       {{"fonts/a.ttf", "<link>/proc/self/status"}},
        at + "'fonts/a.ttf' leads out of the content folder through a symbolic link"},
-      {"LinkThatLoops", "fonts/a.ttf", {{"fonts/a.ttf", "<link>a.ttf"}},
+      {"LinkThatLoops",
+       "fonts/a.ttf",
+       {{"fonts/a.ttf", "<link>a.ttf"}},
        at + "'fonts/a.ttf' is a symbolic link that loops"},
   };
 }
@@ -98,12 +110,9 @@ TEST_P(FontFileTest, IsRefusedBeforeTheTrueTypeReaderSeesItWithFileAndPointer) {
   content.Write("data/Title.json", R"({"type": "Font", "file": ")" + c.file + R"("})");
   for (auto& [path, bytes] : c.files) {
     fs::create_directories((content.Root() / path).parent_path());
-    if (bytes == "<folder>")
-      fs::create_directories(content.Root() / path);
-    else if (bytes.rfind("<link>", 0) == 0)
-      fs::create_symlink(bytes.substr(6), content.Root() / path);
-    else
-      content.Write(path, bytes);
+    if (bytes == "<folder>") fs::create_directories(content.Root() / path);
+    else if (bytes.rfind("<link>", 0) == 0) fs::create_symlink(bytes.substr(6), content.Root() / path);
+    else content.Write(path, bytes);
   }
   std::ostringstream out;
   int errors = ValidateContent(content.Root(), out, [](reflect::Registry& r) { RegisterUiTypes(r); });

@@ -34,7 +34,7 @@ TEST(ImageFill, AFilledImageCoversItsFillAmountOfTheRectangle) {
     int origin;
     float amount;
   } cases[] = {
-      {FillMethod::Horizontal, 0, 0.3f}, {FillMethod::Horizontal, 1, 0.3f}, {FillMethod::Vertical, 0, 0.7f},
+      {FillMethod::Horizontal, 0, 0.3f}, {FillMethod::Horizontal, 1, 0.3f},  {FillMethod::Vertical, 0, 0.7f},
       {FillMethod::Radial360, 0, 0.25f}, {FillMethod::Radial360, 2, 0.625f}, {FillMethod::Radial360, 1, 0.125f},
       {FillMethod::Radial360, 3, 1.0f},  {FillMethod::Radial360, 0, 0.0f},
   };
@@ -68,7 +68,8 @@ TEST(ImageFill, HorizontalFillFromTheLeftKeepsTheLeftPartAndItsTextureCoordinate
 
 class TextTest : public UiFixture {
  protected:
-  Text* text = MakeRect(MakeCanvas()->GetNode(), "t", {0.5f, 0.5f}, {0, 0}, {300, 100})->GetNode()->AddComponent<Text>();
+  Text* text =
+      MakeRect(MakeCanvas()->GetNode(), "t", {0.5f, 0.5f}, {0, 0}, {300, 100})->GetNode()->AddComponent<Text>();
 };
 
 TEST_F(TextTest, LinesBreakAtNewlinesAndWrapAtSpacesToFitTheWidth) {

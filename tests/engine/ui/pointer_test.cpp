@@ -54,14 +54,16 @@ TEST_F(PointerEventsTest, AHiddenOrNonBlockingTargetLetsThePointerThrough) {
   auto* group = top->GetNode()->AddComponent<CanvasGroup>();
   group->blocksRaycasts = false;
   Tap({540, 960});
-  EXPECT_THAT(log, ElementsAre("surface:down", "surface:up", "surface:click", "surface:down", "surface:up",
-                               "surface:click"));
+  EXPECT_THAT(
+      log, ElementsAre("surface:down", "surface:up", "surface:click", "surface:down", "surface:up", "surface:click"));
 }
 
 TEST_F(PointerEventsTest, AHigherSortingOrderCanvasIsOnTop) {
   Canvas* over = MakeCanvas("Over");
   over->sortingOrder = 5;
-  MakeImage(over->GetNode(), "dialog", {0.5f, 0.5f}, {0, 0}, {400, 400})->GetNode()->AddComponent<PointerLog>(&log, "dialog");
+  MakeImage(over->GetNode(), "dialog", {0.5f, 0.5f}, {0, 0}, {400, 400})
+      ->GetNode()
+      ->AddComponent<PointerLog>(&log, "dialog");
   canvas->sortingOrder = 10;
   Tap({540, 960});
   EXPECT_THAT(log, ElementsAre("surface:down", "surface:up", "surface:click"));

@@ -1,10 +1,9 @@
-// The bot wins Levels 1 to 3 in a row with the weapon chooser's buttons, and Level 1 through injected touches alone, once with each of the player's
-// weapons only: the sniper (touch, drag onto the enemy, lift; it zooms on each touch), the
-// tap rifle (hold on the enemy), the knife and the grenade (hold on the enemy, thrown at it)
-// and the sword (the floating stick steers the blade). Every shot and throw is a weapon's
-// own, fired by its controls, and every kill is that weapon's (the grenade's, its blast's).
-// The blade only reaches what stands close, so for the sword each battle's riflemen and
-// throwers are brought within its reach as the battle begins; a brute walks up by itself.
+// The bot wins Levels 1 to 3 in a row with the weapon chooser's buttons, and Level 1 through injected touches alone,
+// once with each of the player's weapons only: the sniper (touch, drag onto the enemy, lift; it zooms on each touch),
+// the tap rifle (hold on the enemy), the knife and the grenade (hold on the enemy, thrown at it) and the sword (the
+// floating stick steers the blade). Every shot and throw is a weapon's own, fired by its controls, and every kill is
+// that weapon's (the grenade's, its blast's). The blade only reaches what stands close, so for the sword each battle's
+// riflemen and throwers are brought within its reach as the battle begins; a brute walks up by itself.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -125,9 +124,7 @@ TEST_P(BotWins, Level1WithOneWeaponThroughTouchesOnly) {
     ASSERT_EQ(shots.byWeapon.size(), 1u) << "one weapon only";
     EXPECT_EQ(shots.byWeapon.begin()->first, weaponName);
   }
-  if (weaponName == "SniperRifle") {
-    EXPECT_GE(zooms, 5) << "a zoom for every shot that killed";
-  }
+  if (weaponName == "SniperRifle") { EXPECT_GE(zooms, 5) << "a zoom for every shot that killed"; }
 }
 
 INSTANTIATE_TEST_SUITE_P(Weapons, BotWins, testing::Values("SniperRifle", "TapRifle", "Knife", "Grenade", "Sword"));

@@ -83,8 +83,8 @@ TEST_F(DamageableTest, AKillingResistedHitNotifiesInTheFixedOrder) {
       [](void* l, Damageable* const&) { static_cast<std::vector<std::string>*>(l)->push_back("resisted"); }, &lines));
 
   d->Damage(3, {}, Dealer(rifle));
-  EXPECT_EQ(lines, (std::vector<std::string>{"health changed", "health dead", "effect damaged", "damaged 1", "inflicted",
-                                             "resisted", "effect killed", "killed"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"health changed", "health dead", "effect damaged", "damaged 1",
+                                             "inflicted", "resisted", "effect killed", "killed"}));
   EXPECT_TRUE(d->IsDead());
   EXPECT_EQ(d->Life(), 0);
 

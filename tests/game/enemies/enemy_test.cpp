@@ -42,8 +42,8 @@ class TestBehaviour : public EnemyBehaviour {
 class EnemyTest : public gametest::DamageRig {
  protected:
   // An enemy with a skin holding behaviours of the given types, in order.
-  Enemy* MakeEnemy(std::vector<EnemyBehaviourType> behaviours, EnemyBehaviourType start = EnemyBehaviourType::CloseCombat,
-                   engine::Node* parent = nullptr) {
+  Enemy* MakeEnemy(std::vector<EnemyBehaviourType> behaviours,
+                   EnemyBehaviourType start = EnemyBehaviourType::CloseCombat, engine::Node* parent = nullptr) {
     engine::Node* n = parent ? parent->CreateChild("Enemy") : level->CreateNode("Enemy");
     n->SetActive(false);
     auto* health = n->AddComponent<Health>();
@@ -95,8 +95,7 @@ TEST_F(EnemyTest, AKillingHitStopsTheBehaviourOnceRaisesKilledOnceAndLaysTheSkin
   e->onActive.AddListener([&](const bool& a) { activity.push_back(a); });
   e->GetDamageable()->Damage(5, {0, 1, 0}, Dealer(sniper));
   EXPECT_EQ(killed, std::vector<Enemy*>{e});
-  EXPECT_EQ(activity, (std::vector<bool>{false, false, false}))
-      << "from the hit, from the ragdoll and from the kill";
+  EXPECT_EQ(activity, (std::vector<bool>{false, false, false})) << "from the hit, from the ragdoll and from the kill";
   EXPECT_EQ(Behaviour(e, 0)->heard.back(), "stop");
   EXPECT_EQ(std::count(Behaviour(e, 0)->heard.begin(), Behaviour(e, 0)->heard.end(), "stop"), 1);
   EXPECT_TRUE(e->IsDead());
@@ -169,7 +168,8 @@ TEST_F(EnemyTest, ABehaviourOnThePlacedSkinSurvivesTheThemesSkinSwap) {
   ASSERT_NE(kept, nullptr) << "the thrower's behaviour was lost with the placed skin";
   EXPECT_EQ(kept->GetNode(), e->GetNode());
   EXPECT_EQ(kept->animator.Get(), e->Skin()->animator.Get()) << "it drives the new skin's animator";
-  EXPECT_EQ(e->GetNode()->GetComponentsInChildren<TestBehaviour>(true).size(), 1u) << "the covered rifle one is not kept";
+  EXPECT_EQ(e->GetNode()->GetComponentsInChildren<TestBehaviour>(true).size(), 1u)
+      << "the covered rifle one is not kept";
 }
 
 TEST_F(EnemyTest, CountFollowsEnemyObjectsDeadOrAlive) {

@@ -98,7 +98,7 @@ TEST_F(GameManagerTest, ListenersJoinAtCreationAndLeaveAtDestructionEvenAfterThe
   AddListener("late", engine->Scenes().CreateScene("Level2"));
   engine->DestroyImmediate(manager->GetNode());
   Game::GameListeners& listeners = Game::GameListeners::Of(*engine);
-  EXPECT_EQ(listeners.Count(), 1u);  // the list is the engine's: the manager's end leaves it
+  EXPECT_EQ(listeners.Count(), 1u);     // the list is the engine's: the manager's end leaves it
   engine->Scenes().UnloadEverything();  // the listener goes after the manager
   EXPECT_EQ(listeners.Count(), 0u);
   listeners.Notify(&Game::IGameListener::OnMenuEnter);  // and a pass reaches no one

@@ -34,7 +34,8 @@ TEST_F(GameParamsTest, ThemesGoInBlocksOfLevelsAndCycle) {
   const struct {
     int32_t levelsPerTheme, level;
     LevelTheme* theme;
-  } cases[] = {{5, 0, a}, {5, 4, a}, {5, 5, b}, {5, 9, b}, {5, 14, c}, {5, 15, a}, {0, 12, a}, {1, 4, b}, {5, -1, nullptr}};
+  } cases[] = {{5, 0, a},  {5, 4, a},  {5, 5, b}, {5, 9, b},       {5, 14, c},
+               {5, 15, a}, {0, 12, a}, {1, 4, b}, {5, -1, nullptr}};
   for (auto t : cases) {
     params->levelsPerTheme = t.levelsPerTheme;
     EXPECT_EQ(params->GetLevelTheme(t.level), t.theme) << "level " << t.level << " per " << t.levelsPerTheme;
@@ -48,9 +49,8 @@ TEST_F(GameParamsTest, ThemesGoInBlocksOfLevelsAndCycle) {
 TEST_F(GameParamsTest, OverridesTakeTheFirstMatchOnlyWhenSwitchedOn) {
   auto* skin1 = MakeAsset<LevelInfo>("skin1");
   auto* skin2 = MakeAsset<LevelInfo>("skin2");
-  params->enemyOverrides = {{EnemyBehaviourType::ThrowKnife, skin2},
-                            {EnemyBehaviourType::Rifle, skin1},
-                            {EnemyBehaviourType::Rifle, skin2}};
+  params->enemyOverrides = {
+      {EnemyBehaviourType::ThrowKnife, skin2}, {EnemyBehaviourType::Rifle, skin1}, {EnemyBehaviourType::Rifle, skin2}};
   auto* sniper = MakeAsset<WeaponType>("Sniper");
   auto* night = Theme("night");
   params->levelThemesByWeapon = {{sniper, night}};

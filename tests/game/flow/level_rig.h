@@ -71,7 +71,8 @@ class LevelRig : public PlayerRig {
     auto* battle = n->AddComponent<Game::WayPointBattle>();
     engine::Node* group = n->CreateChild(name + "Enemies");
     battle->enemies = group->AddComponent<Game::EnemyGroup>();
-    for (int i = 0; i < enemies; ++i) group->CreateChild(name + "Enemy" + std::to_string(i))->AddComponent<Game::Enemy>();
+    for (int i = 0; i < enemies; ++i)
+      group->CreateChild(name + "Enemy" + std::to_string(i))->AddComponent<Game::Enemy>();
     return battle;
   }
 

@@ -123,8 +123,8 @@ TEST_F(LevelRunOnContent, TheFirstLevelsChainCarriesThePlayerToItsEndOnTheCourse
 
   // The jump to platform B lands on its nearer start waypoint, with the bounce and the turn out of the pitch.
   EXPECT_NEAR(Between("jump to B_Land", "state Land entered"), Distance("A_Jump", "B_Land") / jumpSpeed, kSlack);
-  EXPECT_NEAR(Between("state Land entered", "waypoint A_Jump finished"), bounce + JumpPitch("A_Jump", "B_Land") / turnSpeed,
-              kSlack);
+  EXPECT_NEAR(Between("state Land entered", "waypoint A_Jump finished"),
+              bounce + JumpPitch("A_Jump", "B_Land") / turnSpeed, kSlack);
   EXPECT_LE(Between("move to B_Land", "waypoint B_Land reached"), 2 * kRunDt);
   EXPECT_NEAR(Between("move to B_Battle", "waypoint B_Battle reached"), Distance("B_Land", "B_Battle") / speed, kSlack);
   engine::Node* b2a = Find("Battle2a");
@@ -138,8 +138,8 @@ TEST_F(LevelRunOnContent, TheFirstLevelsChainCarriesThePlayerToItsEndOnTheCourse
 
   // The jump down to platform C, and the last run.
   EXPECT_NEAR(Between("jump to C_Land", "state Land entered"), Distance("B_Jump", "C_Land") / jumpSpeed, kSlack);
-  EXPECT_NEAR(Between("state Land entered", "waypoint B_Jump finished"), bounce + JumpPitch("B_Jump", "C_Land") / turnSpeed,
-              kSlack);
+  EXPECT_NEAR(Between("state Land entered", "waypoint B_Jump finished"),
+              bounce + JumpPitch("B_Jump", "C_Land") / turnSpeed, kSlack);
   EXPECT_LE(Between("move to C_Land", "waypoint C_Land reached"), 2 * kRunDt);
   EXPECT_NEAR(Between("move to C_End", "waypoint C_End reached"), Distance("C_Land", "C_End") / speed, kSlack);
   Between("waypoint C_End finished", "chain ended");

@@ -16,7 +16,8 @@ using GameState = GameManager::GameState;
 class LevelTest : public gametest::LevelRig {
  protected:
   bool Traced(const std::string& what) const {
-    return std::any_of(trace.begin(), trace.end(), [&](const std::string& l) { return l.find(what) != std::string::npos; });
+    return std::any_of(trace.begin(), trace.end(),
+                       [&](const std::string& l) { return l.find(what) != std::string::npos; });
   }
 };
 
@@ -71,8 +72,8 @@ TEST_F(LevelTest, TheWeaponOverrideHoldsUpToItsLevelNumber) {
     int32_t until, counter;
     bool expected;
   };
-  const Case cases[] = {{false, 3, 0, false}, {true, 3, 0, true}, {true, 3, 2, true},
-                        {true, 3, 3, false}, {true, -1, 40, true}, {true, 0, 0, false}};
+  const Case cases[] = {{false, 3, 0, false}, {true, 3, 0, true},   {true, 3, 2, true},
+                        {true, 3, 3, false},  {true, -1, 40, true}, {true, 0, 0, false}};
   for (const Case& c : cases) {
     level->overrideWeaponTypes = c.overrides;
     level->overrideWeaponTypesUntilLevel = c.until;
@@ -89,7 +90,7 @@ TEST_F(LevelTest, EnteringTheGameCarriesThePlayerAlongTheChainToItsEndAndStaysIn
   auto* left = AddWayPoint<DefaultWayPoint>(ground->GetNode(), "Left", {0, 0, 15});
   auto* right = AddWayPoint<DefaultWayPoint>(ground->GetNode(), "Right", {5, 0, 10});
   start->next = {a};
-  a->next = {nullptr, fork};  // an empty entry is skipped
+  a->next = {nullptr, fork};   // an empty entry is skipped
   fork->next = {left, right};  // only the first is followed
   level->startWayPoint = start;
   int finished = 0;

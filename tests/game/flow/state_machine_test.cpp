@@ -187,7 +187,8 @@ TEST_F(StateMachine, StateBehavioursRunInOrderAndAStateWithoutTheBasicOneRaisesN
   quiet->stateBehaviours.push_back(std::move(nested));
   machine->_startingState = quiet;
   Listen({quiet, inner});
-  onEnter->AddOnInvoked(Data::Callback<>::Function([](void* j) { static_cast<gametest::Journal*>(j)->Add("event"); }, &journal));
+  onEnter->AddOnInvoked(
+      Data::Callback<>::Function([](void* j) { static_cast<gametest::Journal*>(j)->Add("event"); }, &journal));
   StartMachine();
   EXPECT_EQ(journal.lines, (std::vector<std::string>{"event", "Inner"}));
 }

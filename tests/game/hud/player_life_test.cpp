@@ -35,8 +35,8 @@ class PlayerLifeTest : public gametest::DamageRig {
     life->flash = engine::Handle<engine::Image>(flash);
     life->onCameraShake = shakes;
     n->SetActive(true);
-    shakes->AddOnInvoked(Data::Callback<const CameraShakeData&>::Function([](void* c, const CameraShakeData&) { ++*static_cast<int*>(c); },
-                                                                         &shaken));
+    shakes->AddOnInvoked(Data::Callback<const CameraShakeData&>::Function(
+        [](void* c, const CameraShakeData&) { ++*static_cast<int*>(c); }, &shaken));
   }
   static int Hearts(const std::string& s) { return int(s.size() / 3); }  // three UTF-8 bytes a heart
 };

@@ -34,7 +34,8 @@ TEST(SmoothDamp, AFrameLongSmoothingMovesAtMostTheSpeedLimitAndStopsOnTheTargetW
   EXPECT_LE(glm::length(p), 5 * dt + 1e-5f) << "the vector form limits the length, not each axis";
   EXPECT_NEAR(p.y / p.x, 4.f / 3.f, 1e-4f) << "straight at the target";
   float still = 0;
-  EXPECT_LE(Kit::SmoothDamp(1.f, 2.f, still, 0.f, 1000.f, dt), 1.1f + 1e-5f) << "a zero smoothing time is taken as 0.0001";
+  EXPECT_LE(Kit::SmoothDamp(1.f, 2.f, still, 0.f, 1000.f, dt), 1.1f + 1e-5f)
+      << "a zero smoothing time is taken as 0.0001";
 }
 
 class Joystick : public gametest::GameTest {

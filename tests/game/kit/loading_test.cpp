@@ -63,12 +63,12 @@ TEST_F(LoadingService, RunsItsStagesInOrderBehindTheScreenAndReplacesEveryScene)
   settings.LoadingStarted = [] { return OneFrame(); };
   ASSERT_TRUE(LoadingManager::Get(*engine).StartLoading(main, settings, progress));
   EXPECT_TRUE(StepUntil([&] { return progress->State() == LoadingStates::Finished; }, 50));
-  EXPECT_EQ(log, (std::vector<std::string>{"Started", "PreStartCallbackCompleted", "fade in",
-                                           "LoadingScreenFadeInCompleted", "LoadingStartedCallbackCompleted",
-                                           "splash unloaded", "EmptySceneLoaded", "UnusedAssetsUnloaded",
-                                           "CustomActionsBeforeLoadingNextSceneCompleted", "main built", "NewSceneLoaded",
-                                           "NewSceneInitialized", "fade out", "LoadingScreenFadeOutCompleted",
-                                           "FinishedCallbackCompleted", "Finished"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"Started", "PreStartCallbackCompleted", "fade in", "LoadingScreenFadeInCompleted",
+                                      "LoadingStartedCallbackCompleted", "splash unloaded", "EmptySceneLoaded",
+                                      "UnusedAssetsUnloaded", "CustomActionsBeforeLoadingNextSceneCompleted",
+                                      "main built", "NewSceneLoaded", "NewSceneInitialized", "fade out",
+                                      "LoadingScreenFadeOutCompleted", "FinishedCallbackCompleted", "Finished"}));
   std::vector<std::string> names;
   for (auto* s : engine->Scenes().LoadedScenes()) names.push_back(s->Name());
   EXPECT_EQ(names, (std::vector<std::string>{"Main"}));

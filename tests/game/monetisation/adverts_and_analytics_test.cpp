@@ -140,19 +140,25 @@ TEST_F(Adverts, TheRewardedVideoServiceRewardsOneNamedAfterThePlacementBeforeItC
   auto sub = [&](S::PlacementEvent e, void (*fn)(void*, const std::string&)) {
     return service.Subscribe(e, Data::Callback<const std::string&>::Function(fn, &rec));
   };
-  auto clicked = sub(S::PlacementEvent::Clicked, [](void* r, const std::string& p) { static_cast<Rec*>(r)->order->push_back("clicked:" + p); });
-  auto opened = sub(S::PlacementEvent::Opened, [](void* r, const std::string& p) { static_cast<Rec*>(r)->order->push_back("opened:" + p); });
-  auto started = sub(S::PlacementEvent::Started, [](void* r, const std::string& p) { static_cast<Rec*>(r)->order->push_back("started:" + p); });
-  auto closed = sub(S::PlacementEvent::Closed, [](void* r, const std::string& p) { static_cast<Rec*>(r)->order->push_back("closed:" + p); });
+  auto clicked = sub(S::PlacementEvent::Clicked,
+                     [](void* r, const std::string& p) { static_cast<Rec*>(r)->order->push_back("clicked:" + p); });
+  auto opened = sub(S::PlacementEvent::Opened,
+                    [](void* r, const std::string& p) { static_cast<Rec*>(r)->order->push_back("opened:" + p); });
+  auto started = sub(S::PlacementEvent::Started,
+                     [](void* r, const std::string& p) { static_cast<Rec*>(r)->order->push_back("started:" + p); });
+  auto closed = sub(S::PlacementEvent::Closed,
+                    [](void* r, const std::string& p) { static_cast<Rec*>(r)->order->push_back("closed:" + p); });
   auto showing = service.SubscribeShowingChanged(Data::Callback<const bool&>::Function(
       [](void* r, const bool& on) { static_cast<Rec*>(r)->order->push_back(on ? "showing" : "hidden"); }, &rec));
-  auto rewarded = service.SubscribeRewarded(Data::Callback<const std::string&, const int&, const std::string&>::Function(
-      [](void* r, const std::string& p, const int& n, const std::string& name) {
-        static_cast<Rec*>(r)->order->push_back("rewarded:" + p + ":" + std::to_string(n) + ":" + name);
-      },
-      &rec));
+  auto rewarded =
+      service.SubscribeRewarded(Data::Callback<const std::string&, const int&, const std::string&>::Function(
+          [](void* r, const std::string& p, const int& n, const std::string& name) {
+            static_cast<Rec*>(r)->order->push_back("rewarded:" + p + ":" + std::to_string(n) + ":" + name);
+          },
+          &rec));
   EXPECT_TRUE(service.ShowRewardedVideo("x"));
-  EXPECT_EQ(order, (std::vector<std::string>{"clicked:x", "opened:x", "started:x", "showing", "rewarded:x:1:x", "closed:x", "hidden"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"clicked:x", "opened:x", "started:x", "showing", "rewarded:x:1:x",
+                                             "closed:x", "hidden"}));
   EXPECT_EQ(service.CurrentRewardedVideoAdPlacement(), "x");
   closed.Reset();
   order.clear();
@@ -216,7 +222,8 @@ TEST_F(Analytics, AnUnwritableFileIsWarnedAboutOnceAndTheEventsStillReachTheLog)
   EXPECT_EQ(a.LinesWritten(), 0);
   int warnings = 0;
   for (const auto& e : log.Entries())
-    if (e.level == engine::log::Level::Warn && e.message.find("analytics: cannot open") != std::string::npos) ++warnings;
+    if (e.level == engine::log::Level::Warn && e.message.find("analytics: cannot open") != std::string::npos)
+      ++warnings;
   EXPECT_EQ(warnings, 1);
   EXPECT_TRUE(log.Contains("\"event\":\"level_completed\""));
   // A folder in the file's place is refused the same way.

@@ -34,7 +34,8 @@ TEST_F(BattleSound, ASecondOfTheFirstBattleIsHeardAndNeverClips) {
   auto* fired = db->Load<WeaponScriptableEvent>("data/combat.json#onWeaponFire");
   ASSERT_TRUE(fired);
   int shots = 0;
-  fired->AddOnInvoked(Data::Callback<Weapon* const&>::Function([](void* c, Weapon* const&) { ++*static_cast<int*>(c); }, &shots));
+  fired->AddOnInvoked(
+      Data::Callback<Weapon* const&>::Function([](void* c, Weapon* const&) { ++*static_cast<int*>(c); }, &shots));
   // The tap that starts the game fires once into the empty course; the battle's first shot is the next.
   ASSERT_TRUE(StepUntil([&] { return shots > 1; }, 65 * 30)) << "the bot never fought";
   for (int i = 0; i < 65; ++i) engine->Step(kDt);
@@ -45,7 +46,8 @@ TEST_F(BattleSound, ASecondOfTheFirstBattleIsHeardAndNeverClips) {
 
   // Left in the temporary folder for a person to listen to (or `sox ... -n stats`).
   const std::filesystem::path wav = std::filesystem::temp_directory_path() / "railstrike-battle-second.wav";
-  std::ofstream(wav, std::ios::binary) << engine::audio::EncodeWav(second.data(), second.size(), engine::Audio::kOutputRate);
+  std::ofstream(wav, std::ios::binary) << engine::audio::EncodeWav(second.data(), second.size(),
+                                                                   engine::Audio::kOutputRate);
   engine::audio::Pcm back;
   std::string why;
   std::ifstream in(wav, std::ios::binary);

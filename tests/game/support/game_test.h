@@ -31,16 +31,16 @@ class GameTest : public testing::Test {
 
   GameTest() {
     store = &engine->AddService<engine::SettingsStore>();
-    engine->Scenes().SetLoader([this](engine::Scene& scene, std::vector<std::unique_ptr<engine::Node>>& roots,
-                                      std::string& error) {
-      auto it = scenes.find(scene.Name());
-      if (it == scenes.end()) {
-        error = "no test scene named '" + scene.Name() + "'";
-        return false;
-      }
-      it->second(roots);
-      return true;
-    });
+    engine->Scenes().SetLoader(
+        [this](engine::Scene& scene, std::vector<std::unique_ptr<engine::Node>>& roots, std::string& error) {
+          auto it = scenes.find(scene.Name());
+          if (it == scenes.end()) {
+            error = "no test scene named '" + scene.Name() + "'";
+            return false;
+          }
+          it->second(roots);
+          return true;
+        });
   }
   ~GameTest() override {
     engine.reset();

@@ -138,7 +138,8 @@ TEST_F(TutorialPlay, Level1PointsAtItsEnemyFailsWithALossRunsAgainAndIsFinishedB
   EXPECT_TRUE(overlay->IsHighlightShown());
   // The circle stands over a point one unit above the enemy's feet, on screen.
   engine->Step(kDt);
-  const engine::Vec3 p = engine::Camera::Main(*engine)->WorldToScreenPoint(enemy->GetNode()->Position() + enemy->GetNode()->Up());
+  const engine::Vec3 p =
+      engine::Camera::Main(*engine)->WorldToScreenPoint(enemy->GetNode()->Position() + enemy->GetNode()->Up());
   EXPECT_LT(glm::length(overlay->HighlightScreenPosition() - engine::Vec2(p.x, p.y)), 3.f);
 
   // A loss: the step failed, the flag stays unset.
@@ -198,7 +199,8 @@ TEST_F(TutorialPlay, Level2LeadsToTheRifleAndItsEnemyThenTheKnifeAndItsEnemyAndI
         if (UITutorial::Instance()->MessageText() == "Select the\nrifle" && !lockedWhenAsked)
           lockedWhenAsked = tutorial->WeaponButtons().LockedCount();
         const std::string text = UITutorial::Instance()->MessageText();
-        if (UITutorial::Instance()->IsMessageShown() && (messages.empty() || messages.back() != text)) messages.push_back(text);
+        if (UITutorial::Instance()->IsMessageShown() && (messages.empty() || messages.back() != text))
+          messages.push_back(text);
         return GameManager::Instance()->State() == GS::Win || GameManager::Instance()->State() == GS::Lose;
       },
       65 * 90);
@@ -262,7 +264,9 @@ TEST_F(TutorialPlay, TheCreativesSceneThemesTheViewByTheWeaponInHand) {
     engine::SkyMaterial* s = engine::GetRenderSettings(*engine).Skybox();
     return s ? s->topColor : engine::Color{};
   };
-  auto themeSky = [&](const char* theme) { return db->Load<LevelTheme>(std::string("data/themes.json#") + theme)->skybox->topColor; };
+  auto themeSky = [&](const char* theme) {
+    return db->Load<LevelTheme>(std::string("data/themes.json#") + theme)->skybox->topColor;
+  };
   ASSERT_NE(current->WeaponValue(), nullptr);
   EXPECT_EQ(current->WeaponValue()->GetWeaponType()->Name(), "SniperRifle");
   EXPECT_EQ(sky(), themeSky("Desert"));

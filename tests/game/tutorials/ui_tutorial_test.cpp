@@ -129,7 +129,8 @@ TEST_F(Overlay, MissingTargetsOfALessonAreNamedAndTheLessonGoesOnWithTheMessageO
   auto* three = level->AddComponent<Game::Tutorials::Level3Tutorial>();
   three->InitTutorial();  // no barrel, no enemies, no weapon chooser
   EXPECT_TRUE(log.Contains("Level3Tutorial on 'Level3': no barrel set", engine::log::Level::Error));
-  EXPECT_TRUE(log.Contains("Level3Tutorial: no weapon chooser at 'Main/Interface/WeaponChooser/Buttons'", engine::log::Level::Error));
+  EXPECT_TRUE(log.Contains("Level3Tutorial: no weapon chooser at 'Main/Interface/WeaponChooser/Buttons'",
+                           engine::log::Level::Error));
   EXPECT_EQ(overlay->MessageText(), "Touch to destroy");
   EXPECT_EQ(MessageOnScreen(), engine::Vec2(top->GetNode()->Position()));
   EXPECT_FALSE(overlay->IsHighlightShown());

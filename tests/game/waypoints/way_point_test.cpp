@@ -23,7 +23,8 @@ class WatchingWayPoint : public DefaultWayPoint {
 class WayPointTest : public gametest::LevelRig {
  protected:
   bool Traced(const std::string& what) const {
-    return std::any_of(trace.begin(), trace.end(), [&](const std::string& l) { return l.find(what) != std::string::npos; });
+    return std::any_of(trace.begin(), trace.end(),
+                       [&](const std::string& l) { return l.find(what) != std::string::npos; });
   }
 };
 
@@ -137,7 +138,7 @@ TEST_F(WayPointTest, ABattleWayPointFacesEachBattleInTurnAndWaitsUntilItIsWon) {
   auto* start = AddWayPoint<BattleWayPoint>(nullptr, "Start", {0, 0, 0});
   WayPointBattle* right = AddBattle(start, "Right", 90, 1);
   WayPointBattle* behind = AddBattle(start, "Behind", -90, 0);  // already won: faced, begun, passed
-  levelRoot->CreateChild("Elsewhere")->AddComponent<Enemy>();  // keeps the level from being won
+  levelRoot->CreateChild("Elsewhere")->AddComponent<Enemy>();   // keeps the level from being won
   level->startWayPoint = start;
   Load();
   TraceRun();

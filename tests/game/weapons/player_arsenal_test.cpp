@@ -35,7 +35,9 @@ class PlayerArsenal : public testgame::ShippedGame<> {
  protected:
   PlayerArsenal() : ShippedGame("arsenal") { Boot(); }
 
-  void Touch(engine::TouchPhase phase, engine::Vec2 at) { engine::GetInput(*engine).InjectTouch(kArsenalFinger, phase, at); }
+  void Touch(engine::TouchPhase phase, engine::Vec2 at) {
+    engine::GetInput(*engine).InjectTouch(kArsenalFinger, phase, at);
+  }
   engine::Vec2 Screen() const { return engine::GetScreen(*engine).Size(); }
 
   // A tap on the menu starts the game; then the rails carry the player to the first battle.
@@ -70,7 +72,8 @@ class PlayerArsenal : public testgame::ShippedGame<> {
   }
   engine::Vec3 Eyes() const { return engine::Camera::Main(*engine)->GetNode()->Position(); }
   void MakeWeakTo(Enemy* e, const std::string& weapon) {
-    e->GetNode()->GetComponentInChildren<DamageWeaknessModifier>(true)->weakness = db->Load<WeaponType>("data/weapons.json#" + weapon);
+    e->GetNode()->GetComponentInChildren<DamageWeaknessModifier>(true)->weakness =
+        db->Load<WeaponType>("data/weapons.json#" + weapon);
   }
   // Equipped as the weapon buttons do it, then the equip clip's lock is waited out.
   template <class W>
@@ -89,7 +92,8 @@ class PlayerArsenal : public testgame::ShippedGame<> {
     return nullptr;
   }
   engine::Vec2 ChestOnScreen(Enemy* e) const {
-    return engine::Vec2(engine::Camera::Main(*engine)->WorldToScreenPoint(e->GetNode()->Position() + engine::Vec3(0, 1.1f, 0)));
+    return engine::Vec2(
+        engine::Camera::Main(*engine)->WorldToScreenPoint(e->GetNode()->Position() + engine::Vec3(0, 1.1f, 0)));
   }
 };
 
@@ -104,10 +108,13 @@ TEST_F(PlayerArsenal, AKnifeThrownAtTheTouchedEnemyKillsIt) {
   const size_t before = Battling().size();
 
   Touch(engine::TouchPhase::Began, ChestOnScreen(e));
-  ASSERT_TRUE(StepUntil([&] {
-    Touch(engine::TouchPhase::Moved, ChestOnScreen(e));
-    return e->IsDead();
-  }, 65 * 3)) << "the knife never killed the touched enemy";
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        Touch(engine::TouchPhase::Moved, ChestOnScreen(e));
+        return e->IsDead();
+      },
+      65 * 3))
+      << "the knife never killed the touched enemy";
   Touch(engine::TouchPhase::Ended, ChestOnScreen(e));
   const DamageData& hit = e->GetDamageable()->LastDamageData();
   EXPECT_NE(dynamic_cast<Knife*>(hit.DamageSource()), nullptr) << "killed by a thrown knife";
@@ -115,7 +122,8 @@ TEST_F(PlayerArsenal, AKnifeThrownAtTheTouchedEnemyKillsIt) {
   EXPECT_FALSE(hit.IsResisted());
   EXPECT_EQ(Battling().size(), before - 1) << "only the touched enemy";
   EXPECT_EQ(PlayerLife(), 5) << "the throw does not hurt the thrower";
-  EXPECT_TRUE(StepUntil([&] { return knife->CurrentProjectile() != nullptr; }, 65)) << "the next knife is put in the hand";
+  EXPECT_TRUE(StepUntil([&] { return knife->CurrentProjectile() != nullptr; }, 65))
+      << "the next knife is put in the hand";
 }
 
 TEST_F(PlayerArsenal, AGrenadeThrownAtAnEnemyExplodesAndKillsWhatStandsInItsRadius) {
@@ -137,23 +145,30 @@ TEST_F(PlayerArsenal, AGrenadeThrownAtAnEnemyExplodesAndKillsWhatStandsInItsRadi
   engine::Handle<Projectile> grenade = grenadeWeapon->CurrentProjectile();
   ASSERT_TRUE(grenade);
   Touch(engine::TouchPhase::Began, ChestOnScreen(target));
-  ASSERT_TRUE(StepUntil([&] {
-    Touch(engine::TouchPhase::Moved, ChestOnScreen(target));
-    return grenadeWeapon->CurrentProjectile() != grenade.Get();
-  }, 65 * 2)) << "no grenade left the hand";
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        Touch(engine::TouchPhase::Moved, ChestOnScreen(target));
+        return grenadeWeapon->CurrentProjectile() != grenade.Get();
+      },
+      65 * 2))
+      << "no grenade left the hand";
   Touch(engine::TouchPhase::Ended, ChestOnScreen(target));
 
   // It flies, then explodes where it lands; the blast is where it was last seen.
   engine::Vec3 blast(0);
-  ASSERT_TRUE(StepUntil([&] {
-    Projectile* g = grenade.Get();
-    if (!g || !g->Initialized()) return true;
-    blast = g->GetNode()->Position();
-    return false;
-  }, 65 * 4)) << "the grenade never exploded";
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        Projectile* g = grenade.Get();
+        if (!g || !g->Initialized()) return true;
+        blast = g->GetNode()->Position();
+        return false;
+      },
+      65 * 4))
+      << "the grenade never exploded";
   engine->Step(kDt);
   const float radius = dynamic_cast<Grenade*>(grenade.Get())->explosionDamage->Radius();
-  EXPECT_LT(glm::distance(blast, target->GetNode()->Position() + engine::Vec3(0, 1, 0)), radius) << "it landed on the target";
+  EXPECT_LT(glm::distance(blast, target->GetNode()->Position() + engine::Vec3(0, 1, 0)), radius)
+      << "it landed on the target";
   for (Enemy* e : {target, neighbour}) {
     EXPECT_TRUE(e->IsDead()) << e->GetNode()->Name() << " stood in the blast";
     EXPECT_NE(dynamic_cast<ExplosionDamage*>(e->GetDamageable()->LastDamageData().DamageSource()), nullptr);

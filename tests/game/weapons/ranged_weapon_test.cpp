@@ -18,7 +18,6 @@ using namespace Game;
 
 class RangedWeaponTest : public gametest::DamageRig {
  protected:
-
   WeaponType* sniperType = MakeAsset<WeaponType>("SniperType");
   WeaponType* rifleType = MakeAsset<WeaponType>("RifleType");
   WeaponScriptableEvent* fired = MakeAsset<WeaponScriptableEvent>("onWeaponFire");

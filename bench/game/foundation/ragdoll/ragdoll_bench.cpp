@@ -74,8 +74,8 @@ struct Line {
     target->SetPosition({0, 1.5f, 30});
     const char* themes[] = {"Desert", "Snow", "Night"};
     for (int i = 0; i < 8; ++i) {
-      Node* skin = Spawn(std::string("templates/skins/RifleSkin_") + themes[i % 3] + ".template.json",
-                         {float(i) * 1.5f, 0, 0});
+      Node* skin =
+          Spawn(std::string("templates/skins/RifleSkin_") + themes[i % 3] + ".template.json", {float(i) * 1.5f, 0, 0});
       if (auto* aim = skin->GetComponent<AimIK>()) {
         aim->positionWeight = 1;
         aim->target = target;

@@ -86,8 +86,7 @@ TEST_F(DamageEffectsTest, EachFamilyAnswersOnlyToItsOwnSourceAndASourceOfNoneMov
       {"sniper", [this] { return Source<SniperSource>(sniper); }, {0, 1, -5}},
       {"projectile, no entry: its velocity", [this] { return Source<ProjectileSource>(sniper); }, {0, 0, 10}, 0},
       {"blade: against the normal", [this] { return Source<BladeSource>(sniper); }, {0, 0, -5}},
-      {"explosion at the target's node: straight up", [this] { return Source<BlastSource>(sniper); },
-       {0, 16, 0}},
+      {"explosion at the target's node: straight up", [this] { return Source<BlastSource>(sniper); }, {0, 16, 0}},
   };
   for (const Case& c : cases) {
     FakeEnemy* fake = nullptr;
@@ -186,7 +185,8 @@ class ObstacleEffectsTest : public DamageEffectsTest {
     d->health = health;
     fake = n->AddComponent<FakeObstacle>();
     n->AddComponent<SniperEffectOnObstacle>()->impulse = {0, 0, 3};
-    n->AddComponent<ProjectileEffectOnObstacle>()->projectileEffects = {{"Knife", true, {0, 0, 2}}, {"Bullet", false, {0, 0, 1}}};
+    n->AddComponent<ProjectileEffectOnObstacle>()->projectileEffects = {{"Knife", true, {0, 0, 2}},
+                                                                        {"Bullet", false, {0, 0, 1}}};
     n->AddComponent<CloseCombatEffectOnObstacle>();
     auto* blast = n->AddComponent<ExplosionDamageOnObstacle>();
     blast->impulseFactorByDistance = false;
@@ -211,16 +211,21 @@ TEST_F(ObstacleEffectsTest, OnlyTheKillBreaksAnObstacleEachFamilyWithItsOwnPushA
          p->tag = "Bullet";
          return p;
        },
-       0, {0, 0, 0}},
+       0,
+       {0, 0, 0}},
       {"untagged projectile: no entry, whole",
        [this] {
          auto* p = Source<ProjectileSource>(sniper);
          p->tag = "Untagged";
          return p;
        },
-       0, {0, 0, 0}},
+       0,
+       {0, 0, 0}},
       {"blade: against the contact normal", [this] { return Source<BladeSource>(sniper); }, 1, {0, 0, -5}},
-      {"explosion at its node, no distance factor: straight up", [this] { return Source<BlastSource>(sniper); }, 1, {0, 16, 0}},
+      {"explosion at its node, no distance factor: straight up",
+       [this] { return Source<BlastSource>(sniper); },
+       1,
+       {0, 16, 0}},
   };
   for (const Case& c : cases) {
     FakeObstacle* fake = nullptr;

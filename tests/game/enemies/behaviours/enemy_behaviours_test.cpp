@@ -44,7 +44,9 @@ class EnemyBehaviours : public gametest::GameTest {
   T* Behaviour(Enemy* e) {
     return dynamic_cast<T*>(e->CurrentBehaviour());
   }
-  static bool InState(Enemy* e, const char* s) { return Game::EnemyBehaviours::IsInState(e->Skin()->animator.Get(), s); }
+  static bool InState(Enemy* e, const char* s) {
+    return Game::EnemyBehaviours::IsInState(e->Skin()->animator.Get(), s);
+  }
   bool StepUntilSeconds(const std::function<bool()>& done, float seconds) {
     for (int i = 0; i < static_cast<int>(seconds / kBehaviourDt); ++i) {
       if (done()) return true;
@@ -66,7 +68,10 @@ TEST_F(EnemyBehaviours, TheRiflemanWaitsItsDelayWithTheGaugeFillingThenFiresAtTh
   ASSERT_TRUE(rifle->rifleWeapon);
   int shots = 0;
   std::vector<float> at;
-  rifle->rifleWeapon->onFire.AddListener([&] { ++shots; at.push_back(engine->GetTime().time); });
+  rifle->rifleWeapon->onFire.AddListener([&] {
+    ++shots;
+    at.push_back(engine->GetTime().time);
+  });
   e->BeginBehaviour();
   engine->StepFrames(static_cast<int>(4.f / kBehaviourDt), kBehaviourDt);
   EXPECT_TRUE(e->reactionTime->ActiveSelf()) << "the gauge shows while it waits";
@@ -119,7 +124,12 @@ TEST_F(EnemyBehaviours, AFlinchDuringTheWaitEmptiesTheGaugeAndRestartsTheFullDel
   EXPECT_FALSE(e->reactionTime->ActiveSelf());
   ASSERT_TRUE(StepUntilSeconds([&] { return InState(e, "Idle"); }, 3.f));
   float idleAgain = 0;
-  ASSERT_TRUE(StepUntilSeconds([&] { idleAgain += kBehaviourDt; return shots > 0; }, 10.f));
+  ASSERT_TRUE(StepUntilSeconds(
+      [&] {
+        idleAgain += kBehaviourDt;
+        return shots > 0;
+      },
+      10.f));
   EXPECT_GT(idleAgain, 7.9f) << "the whole delay again, not the 2 s left";
 }
 
@@ -158,7 +168,12 @@ TEST_F(EnemyBehaviours, ABruteNextToThePlayerChargesAtOnceForItsDurationThenItsS
   engine->Step(kBehaviourDt);
   EXPECT_TRUE(e->reactionTime->ActiveSelf()) << "the gauge fills over the charge";
   float charged = 0;
-  ASSERT_TRUE(StepUntilSeconds([&] { charged += kBehaviourDt; return !InState(e, "Charge"); }, 3.f));
+  ASSERT_TRUE(StepUntilSeconds(
+      [&] {
+        charged += kBehaviourDt;
+        return !InState(e, "Charge");
+      },
+      3.f));
   EXPECT_NEAR(charged, 2.f, 0.2f);
   ASSERT_TRUE(StepUntilSeconds([&] { return strikes > 0; }, 1.f)) << "the release's strike";
   EXPECT_EQ(strikes, 1);
@@ -195,7 +210,7 @@ TEST_F(EnemyBehaviours, ABruteWithoutANavigationAgentIsReportedAndStillChargesWh
   Enemy* e = n->GetComponent<Enemy>();
   e->SetActive(true);
   e->BeginBehaviour();
-  EXPECT_TRUE(log.Contains("no navigation agent")) ;
+  EXPECT_TRUE(log.Contains("no navigation agent"));
   EXPECT_TRUE(StepUntilSeconds([&] { return InState(e, "Charge"); }, 0.5f));
 }
 

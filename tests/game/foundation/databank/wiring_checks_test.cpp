@@ -60,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a value listened to that nothing writes",
              {{"scenes/A.scene.json", R"({"nodes": [{"components": [
                 {"type": "BoolScriptableDataListener", "m_data": "data/bank.json#flag"}]}]})"}},
-             {"scenes/A.scene.json: /nodes/0/components/0 (BoolScriptableDataListener)/m_data: the value 'flag' is listened to here, but nothing "
+             {"scenes/A.scene.json: /nodes/0/components/0 (BoolScriptableDataListener)/m_data: the value 'flag' is "
+              "listened to here, but nothing "
               "writes it (no content refers to it otherwise, it has no initial value, and the game writes no value of "
               "that name)"}},
         Case{"the same value written by a component's field, in another file, through another asset of its name",
@@ -74,13 +75,15 @@ INSTANTIATE_TEST_SUITE_P(
               {"scenes/A.scene.json", R"({"nodes": [{"components": [
                 {"type": "BoolScriptableDataListener", "m_data": "data/bank.json#flag"},
                 {"type": "UIScreenInput", "isTouchingScreen": "data/more.json#flagg"}]}]})"}},
-             {"scenes/A.scene.json: /nodes/0/components/0 (BoolScriptableDataListener)/m_data: the value 'flag' is listened to here, but nothing "
+             {"scenes/A.scene.json: /nodes/0/components/0 (BoolScriptableDataListener)/m_data: the value 'flag' is "
+              "listened to here, but nothing "
               "writes it (no content refers to it otherwise, it has no initial value, and the game writes no value of "
               "that name)"}},
         Case{"a component that only reads a value is no writer of it, listener or not",
              {{"scenes/A.scene.json", R"({"nodes": [{"components": [
                 {"type": "SniperControls", "isTouchingScreen": "data/bank.json#flag"}]}]})"}},
-             {"scenes/A.scene.json: /nodes/0/components/0 (SniperControls)/isTouchingScreen: the value 'flag' is listened to here, but "
+             {"scenes/A.scene.json: /nodes/0/components/0 (SniperControls)/isTouchingScreen: the value 'flag' is "
+              "listened to here, but "
               "nothing writes it (no content refers to it otherwise, it has no initial value, and the game writes no "
               "value of that name)"}},
         Case{"a component that writes a value is its writer, listener or not",
@@ -94,18 +97,20 @@ INSTANTIATE_TEST_SUITE_P(
               {"scenes/A.scene.json", R"({"nodes": [{"components": [
                 {"type": "IntScriptableDataListener", "m_data": "data/start.json#lives"}]}]})"}},
              {}},
-        Case{"a transition condition on a value nothing writes",
-             {{"data/machine.json", R"({"assets": {"Game": {"type": "State"}, "M": {"type": "StateMachineDescription",
+        Case{
+            "a transition condition on a value nothing writes",
+            {{"data/machine.json", R"({"assets": {"Game": {"type": "State"}, "M": {"type": "StateMachineDescription",
                 "_startingState": "data/bank.json#Menu", "_stateTransitions": [{"startState": "data/bank.json#Menu",
                 "endState": "#Game", "transitionConditions": [{"type": "BoolConditionData",
                 "m_Data": "data/bank.json#flag"}]}]}}})"}},
-             {"data/machine.json: /assets/M/_stateTransitions/0/transitionConditions/0/m_Data: the value 'flag' is "
-              "listened to here, but nothing writes it (no content refers to it otherwise, it has no initial value, and "
-              "the game writes no value of that name)"}},
+            {"data/machine.json: /assets/M/_stateTransitions/0/transitionConditions/0/m_Data: the value 'flag' is "
+             "listened to here, but nothing writes it (no content refers to it otherwise, it has no initial value, and "
+             "the game writes no value of that name)"}},
         Case{"an event listened to that nothing raises",
              {{"scenes/A.scene.json", R"({"nodes": [{"components": [
                 {"type": "ScriptableEventListener", "m_event": "data/bank.json#ping"}]}]})"}},
-             {"scenes/A.scene.json: /nodes/0/components/0 (ScriptableEventListener)/m_event: the event 'ping' is listened to here, but nothing "
+             {"scenes/A.scene.json: /nodes/0/components/0 (ScriptableEventListener)/m_event: the event 'ping' is "
+              "listened to here, but nothing "
               "raises it (no content refers to it otherwise, and the game raises no event of that name)"}},
         Case{"an event raised by an inspector-bound call",
              {{"scenes/A.scene.json", R"({"nodes": [{"components": [
@@ -129,10 +134,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a bound method the target does not have",
              {{"scenes/A.scene.json", R"({"nodes": [{"components": [
                 {"type": "Button", "onClick": [{"target": "data/bank.json#ping", "method": "Invok", "mode": "none"}]}]}]})"}},
-             {"scenes/A.scene.json: /nodes/0/components/0 (Button)/onClick/0/method: ScriptableEvent has no method 'Invok'"}},
+             {"scenes/A.scene.json: /nodes/0/components/0 (Button)/onClick/0/method: ScriptableEvent has no method "
+              "'Invok'"}},
         Case{"an asset path that names nothing",
              {{"scenes/A.scene.json", R"({"nodes": [{"components": [
                 {"type": "UIScreenInput", "isTouchingScreen": "data/bank.json#flg"}]}]})"}},
-             {"scenes/A.scene.json: /nodes/0/components/0 (UIScreenInput)/isTouchingScreen: 'data/bank.json' has no asset named 'flg' (did you mean 'flag' or 'Flow'?)"}}));
+             {"scenes/A.scene.json: /nodes/0/components/0 (UIScreenInput)/isTouchingScreen: 'data/bank.json' has no "
+              "asset named 'flg' (did you mean 'flag' or 'Flow'?)"}}));
 
 }  // namespace

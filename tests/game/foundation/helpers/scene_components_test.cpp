@@ -45,9 +45,7 @@ TEST_F(SceneComponents, ANumberTextShowsChangesAtOnceUntilItsFirstFrameThenCount
   for (size_t i = 0; i < shown.size(); ++i) {
     EXPECT_GE(shown[i], 14) << "step " << i;
     EXPECT_LE(shown[i], 18) << "step " << i;
-    if (i > 0) {
-      EXPECT_GE(shown[i], shown[i - 1]) << "step " << i;
-    }
+    if (i > 0) { EXPECT_GE(shown[i], shown[i - 1]) << "step " << i; }
   }
   EXPECT_EQ(shown.back(), 18);
   EXPECT_EQ(n->GetComponent<engine::Text>()->GetText(), "Kills 18");

@@ -159,15 +159,12 @@ TEST_F(Skins, ClipEventsArriveOncePerPassOnTheRealSkins) {
       animator->SetTrigger(c.trigger);
       Steps(60);  // the clip runs out and the skin is back where it started
       EXPECT_EQ(n.*c.count, pass);
-      if (c.second) {
-        EXPECT_EQ(n.*c.second, pass);
-      }
+      if (c.second) { EXPECT_EQ(n.*c.second, pass); }
     }
     engine.Destroy(skin);
     Steps(1);
   }
 }
-
 
 TEST_F(Skins, TheHandsRelayTheSwitchAndTheThrowOncePerPass) {
   Node* hands = Spawn("templates/hands/Hands.template.json");
@@ -261,7 +258,8 @@ TEST_F(BadSkins, AreRefusedWithTheFileAndTheField) {
     const char* expected;
   } cases[] = {
       {"joint without its connected body", Skin("", "", "", R"(, {"type": "Joint", "connectedBody": null})"),
-       "templates/t.template.json: /nodes/0/children/0/children/0/components/1/connectedBody: the connected body is missing"},
+       "templates/t.template.json: /nodes/0/children/0/children/0/components/1/connectedBody: the connected body is "
+       "missing"},
       {"joint on its connected body's node", Skin("", "", "", R"(, {"type": "Joint", "connectedBody": "@sb"})"),
        "templates/t.template.json: /nodes/0/children/0/children/0/components/1/connectedBody: the connected body is on "
        "the joint's own node"},
@@ -272,8 +270,9 @@ TEST_F(BadSkins, AreRefusedWithTheFileAndTheField) {
             "", "", ""),
        "templates/t.template.json: /nodes/0/components/0/parts/1/collider: the part has no collider"},
       {"ragdoll naming a bone the skin lacks",
-       Skin(R"({"type": "Ragdoll", "parts": [{"body": "@pb", "collider": "@pc"}, {"body": "@arm", "collider": "@pc"}]})",
-            "", "", ""),
+       Skin(
+           R"({"type": "Ragdoll", "parts": [{"body": "@pb", "collider": "@pc"}, {"body": "@arm", "collider": "@pc"}]})",
+           "", "", ""),
        "templates/t.template.json: /nodes/0/components/0/parts/1/body: no node or component with id 'arm'"},
       {"clip naming a bone the skin lacks",
        Skin(R"({"type": "Animator", "controller": "animation/c.json"}, {"type": "EnemyAnimatorEvents"})", "", "", ""),

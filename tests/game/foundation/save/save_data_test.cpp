@@ -70,9 +70,10 @@ TEST_F(SaveDataTest, AnIntWiderThanTheGamesCountersIsReportedAndKeptAside) {
   store->SetInt("coins", 5000000000LL);
   engine::log::Capture capture;
   EXPECT_EQ(SaveData::GetInt("coins", 3), 3);
-  EXPECT_TRUE(capture.Contains("'coins' holds 5000000000, wider than the 32-bit value the game keeps; kept it aside "
-                               "as 'coins.quarantined-1'",
-                               engine::log::Level::Warn));
+  EXPECT_TRUE(
+      capture.Contains("'coins' holds 5000000000, wider than the 32-bit value the game keeps; kept it aside "
+                       "as 'coins.quarantined-1'",
+                       engine::log::Level::Warn));
   EXPECT_EQ(store->GetInt("coins.quarantined-1"), 5000000000LL);
 }
 
@@ -85,9 +86,10 @@ TEST_F(SaveDataTest, ALevelCounterOfTheWrongTypeOrRangeIsReportedAndKeptAsideNot
     std::function<void()> store;
     const char* warning;
   };
-  for (const Case& c : {Case{"text", [&] { store->SetString("level", "seven"); }, "'level' holds a string, not an integer"},
-                        Case{"negative", [&] { store->SetInt("level", -4); }, "'level' holds -4, outside 0..1000000"},
-                        Case{"huge", [&] { store->SetInt("level", 2000000); }, "'level' holds 2000000, outside 0..1000000"}}) {
+  for (const Case& c :
+       {Case{"text", [&] { store->SetString("level", "seven"); }, "'level' holds a string, not an integer"},
+        Case{"negative", [&] { store->SetInt("level", -4); }, "'level' holds -4, outside 0..1000000"},
+        Case{"huge", [&] { store->SetInt("level", 2000000); }, "'level' holds 2000000, outside 0..1000000"}}) {
     SCOPED_TRACE(c.name);
     store->DeleteAll();
     SaveData::OnStartup();

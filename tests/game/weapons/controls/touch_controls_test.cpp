@@ -64,7 +64,7 @@ class TouchControlsTest : public gametest::DamageRig {
   WeaponScriptableEvent* fired = MakeAsset<WeaponScriptableEvent>("onWeaponFire");
   CameraShakeDataScriptableEvent* shakes = MakeAsset<CameraShakeDataScriptableEvent>("onCameraShake");
 
-  engine::Node* player = nullptr;   // the camera node of the player, at the origin looking down +z
+  engine::Node* player = nullptr;  // the camera node of the player, at the origin looking down +z
   engine::Node* lookAtNode = nullptr;
   engine::Camera* camera = nullptr;
   engine::VirtualCamera* rig = nullptr;
@@ -216,7 +216,7 @@ TEST_F(SniperControlsTest, TouchZoomsReleaseFiresOnceThroughTheReticleAndTheZoom
   Finger(TouchPhase::Began, {300, 700});
   Frames(1);
   EXPECT_TRUE(sniping->Value());
-  EXPECT_EQ(lookAt->Value().Get(), aim);  // the view looks where the sniper aims
+  EXPECT_EQ(lookAt->Value().Get(), aim);     // the view looks where the sniper aims
   EXPECT_DOUBLE_EQ(controls->_yAngle, 0.0);  // the first touch frame moved nothing
   Frames(3);
   EXPECT_LT(rig->lens.fieldOfView, 90.f);  // zooming in
@@ -237,7 +237,8 @@ TEST_F(SniperControlsTest, DragTurnsTheAimAndStopsAtTheClampsEitherWay) {
     float yaw, pitch;
   };
   // 30 px of drag per frame at 30 degrees per pixel-second turn far past either limit.
-  for (const Case& c : {Case{{300, 0}, 80, 0}, Case{{-300, 0}, -80, 0}, Case{{0, 300}, 0, -60}, Case{{0, -300}, 0, 60}}) {
+  for (const Case& c :
+       {Case{{300, 0}, 80, 0}, Case{{-300, 0}, -80, 0}, Case{{0, 300}, 0, -60}, Case{{0, -300}, 0, 60}}) {
     Finger(TouchPhase::Began, Centre());
     Frames(1);
     Vec2 at = Centre();
@@ -475,7 +476,7 @@ TEST_F(TouchControlsTest, TheZoomLastsItsDistanceOverItsSpeedAndAReversalStartsW
 
   sniping->SetValue(true);
   EXPECT_NEAR(fpv->_fovTween.Duration(), 1.8f, 1e-4f);  // 45 degrees at 25 per second
-  Frames(39);                                            // 0.6 s in
+  Frames(39);                                           // 0.6 s in
   const float between = rig->lens.fieldOfView;
   ASSERT_GT(between, 45.f);
   ASSERT_LT(between, 90.f);
