@@ -121,9 +121,14 @@ void SniperControls::Update() {
     const FPVCamera* view = FPVCamera::Instance();
     const float zoom =
         view && view->defaultFov > 0 ? std::clamp(view->FieldOfView() / view->defaultFov, 0.05f, 1.f) : 1.f;
+    // A drag turns by its pixels, whatever the frame took: scaled by the frame's time, the same
+    // drag turned half as far at 30 frames a second as at 60. aimSpeed keeps its tuning at the
+    // game's 65 frames a second.
+    constexpr float kTunedFrameTime = 1.f / 65.f;
     const engine::Vec2 drag = (screenDragDelta ? screenDragDelta->Value() : engine::Vec2(0)) * zoom;
-    _xAngle = std::clamp(_xAngle - drag.y * aimSpeed * dt, -aimClampVerticalAngle, aimClampVerticalAngle);
-    _yAngle = std::clamp(_yAngle + drag.x * aimSpeed * dt, -aimClampHorizontalAngle, aimClampHorizontalAngle);
+    _xAngle = std::clamp(_xAngle - drag.y * aimSpeed * kTunedFrameTime, -aimClampVerticalAngle, aimClampVerticalAngle);
+    _yAngle =
+        std::clamp(_yAngle + drag.x * aimSpeed * kTunedFrameTime, -aimClampHorizontalAngle, aimClampHorizontalAngle);
   }
   const engine::Node* player = playerTransform ? playerTransform->Value().Get() : nullptr;
   if (!player) return;  // nothing to aim from yet

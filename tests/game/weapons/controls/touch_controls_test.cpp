@@ -283,6 +283,24 @@ TEST_F(SniperControlsTest, ADragTurnsTheZoomedViewByItsShareOfTheWideOne) {
   EXPECT_NEAR(zoomed / wide, zoomedFov / wideFov, 0.05f);
 }
 
+TEST_F(SniperControlsTest, ADragTurnsAsFarAtAnyFrameRate) {
+  // The same 12-pixel drag, once at the game's 65 frames a second and once at a slow phone's 25.
+  auto turnOf = [&](float dt) {
+    Finger(TouchPhase::Began, Centre());
+    engine->StepFrames(int(2.5f / dt), dt);  // the zoom has arrived
+    const float before = controls->_yAngle;
+    Finger(TouchPhase::Moved, Centre() + Vec2(12, 0));
+    engine->StepFrames(1, dt);
+    const float turn = controls->_yAngle - before;
+    Finger(TouchPhase::Ended, Centre() + Vec2(12, 0));
+    engine->StepFrames(int(2.f / dt), dt);
+    return turn;
+  };
+  const float fast = turnOf(1.f / 65), slow = turnOf(1.f / 25);
+  ASSERT_GT(fast, 0.f);
+  EXPECT_NEAR(slow / fast, 1.f, 0.02f);
+}
+
 TEST_F(SniperControlsTest, AReleaseBeforeTheFireRateFiresNothingAndTheZoomStillEnds) {
   Damageable* target = Enemy("Target", {0, 1.5f, 8});
   Frames(80);
