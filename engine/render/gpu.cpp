@@ -423,15 +423,17 @@ class GlGpu final : public RenderSystem::Gpu {
     return {over(c.r, cover_.r), over(c.g, cover_.g), over(c.b, cover_.b), c.a};
   }
 
-  // A sky covers every pixel, so its camera clears only the depth: writing the colour twice
-  // costs a software rasteriser a whole screen of memory traffic. The frame's first camera
-  // clears the rest in any case, so nothing of an earlier frame shows through.
+  // A sky camera clears the colour to the dome's lowest, which shows only where nothing
+  // stands below the dome's edge. The frame's first camera clears the rest in any case, so
+  // nothing of an earlier frame shows through.
   void Clear(const Camera& cam, const RenderSettings& settings) {
     glDepthMask(GL_TRUE);
     switch (cam.clearFlags) {
       case CameraClearFlags::Skybox:
-        if (settings.Skybox()) {
-          glClear(GL_DEPTH_BUFFER_BIT);
+        if (const SkyMaterial* sky = settings.Skybox()) {
+          // The dome stops a little below the horizon: what it leaves out is ground, and any
+          // gap there shows the dome's lowest colour. Clearing costs less than rasterising it.
+          ClearAll(SkyDome::LowestColor(sky->horizonColor, sky->bottomColor));
           break;
         }
         [[fallthrough]];

@@ -180,6 +180,12 @@ void SkyDome::Draw(const Mat4& rotViewProj, const SkyMaterial& sky, Color top, C
   stats.triangles += 2;
 }
 
+Color SkyDome::LowestColor(Color horizon, Color bottom) {
+  const float t = std::sqrt(kLowestHeight);
+  return {horizon.r + (bottom.r - horizon.r) * t, horizon.g + (bottom.g - horizon.g) * t,
+          horizon.b + (bottom.b - horizon.b) * t, 1};
+}
+
 // Rings of directions where the square root of the height steps evenly (the gradient's
 // own curve), the first step cut in four as the root is steepest there, and at least
 // every 6 degrees of elevation, so that the flat faces between rings stay close to the
@@ -213,8 +219,11 @@ void SkyDome::Build() {
   std::sort(up.begin(), up.end());
   up.erase(std::unique(up.begin(), up.end(), [](float a, float b) { return b - a < 1e-3f; }), up.end());
   up.back() = 1;
+  // Below the horizon only down to the lowest ring: the ground stands in the rest.
   std::vector<float> heights;
-  for (size_t i = up.size(); i-- > 1;) heights.push_back(-up[i]);
+  heights.push_back(-kLowestHeight);
+  for (size_t i = up.size(); i-- > 1;)
+    if (up[i] < kLowestHeight - 1e-3f) heights.push_back(-up[i]);
   heights.insert(heights.end(), up.begin(), up.end());
   std::vector<Vec3> vertices;
   vertices.reserve(heights.size() * kSegments);

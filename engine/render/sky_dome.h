@@ -30,6 +30,13 @@ class SkyDome {
   void Draw(const Mat4& rotViewProj, const SkyMaterial& sky, Color top, Color horizon, Color bottom, Color sun,
             RenderStats& stats);
 
+  // The dome stops this far below the horizon (the height of its lowest ring): lower down a
+  // camera looks at the ground, and a software rasteriser pays for every fragment of the
+  // dome it rasterises there, however many the depth test then rejects. The screen is
+  // cleared to the lowest ring's colour instead, in case something leaves a gap below.
+  static constexpr float kLowestHeight = 0.104528f;  // sin 6 degrees
+  static Color LowestColor(Color horizon, Color bottom);
+
  private:
   static constexpr int kSegments = 32;  // around the vertical
   static constexpr int kBands = 8;      // of rings, from the lower pole up

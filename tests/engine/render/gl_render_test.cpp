@@ -1,7 +1,9 @@
 // Drawing through a real GL context (SDL's offscreen driver); skipped where none can be made.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <glm/geometric.hpp>
 
 #include "tests/support/gl.h"
 #include "engine/platform/platform.h"
@@ -13,6 +15,7 @@
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/screenshot.h"
+#include "engine/render/sky_dome.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 
@@ -114,7 +117,8 @@ TEST_F(GlRenderTest, FogTurnsFarSurfacesIntoTheFogColour) {
 }
 
 // The sky is interpolated between ring vertices; every pixel must stay within a few shades
-// of the exact gradient, the sun's disc included, however the camera is turned.
+// of the exact gradient, the sun's disc included, however the camera is turned, and below
+// the dome's lowest ring of that ring's colour.
 TEST_F(GlRenderTest, TheSkyIsDrawnAsItsGradientEvaluatesAlongEachPixelsRay) {
   SkyMaterial sky;
   sky.topColor = {0, 0, 1, 1};
@@ -139,7 +143,14 @@ TEST_F(GlRenderTest, TheSkyIsDrawnAsItsGradientEvaluatesAlongEachPixelsRay) {
     int worst = 0, worstX = 0, worstY = 0;
     for (int y = 0; y < img.height; ++y)
       for (int x = 0; x < img.width; ++x) {
-        Color c = sky.Evaluate(camera->ScreenPointToRay(Vec2(float(x), float(y)) + Vec2(0.5f)).direction);
+        Vec3 d = glm::normalize(camera->ScreenPointToRay(Vec2(float(x), float(y)) + Vec2(0.5f)).direction);
+        // Below its lowest ring the dome leaves the screen cleared to that ring's colour.
+        const float lowest = SkyDome::kLowestHeight;
+        if (d.y < -lowest) {
+          const Vec2 across = glm::length(Vec2(d.x, d.z)) > 1e-6f ? glm::normalize(Vec2(d.x, d.z)) : Vec2(1, 0);
+          d = Vec3(across.x * std::sqrt(1 - lowest * lowest), -lowest, across.y * std::sqrt(1 - lowest * lowest));
+        }
+        Color c = sky.Evaluate(d);
         const uint8_t* p = img.PixelFromBottom(x, y);
         const int want[3] = {int(c.r * 255 + 0.5f), int(c.g * 255 + 0.5f), int(c.b * 255 + 0.5f)};
         for (int k = 0; k < 3; ++k)
@@ -151,11 +162,10 @@ TEST_F(GlRenderTest, TheSkyIsDrawnAsItsGradientEvaluatesAlongEachPixelsRay) {
   camera->fieldOfView = 150;
   ImageData img = Draw();
   EXPECT_GT(img.PixelFromBottom(45, 159)[2], 200);  // blue at the top
-  EXPECT_LT(img.PixelFromBottom(45, 0)[2], 60);     // red at the bottom
+  EXPECT_LT(img.PixelFromBottom(45, 0)[2], 190);    // reddened at the bottom (the dome's edge)
 }
 
-// Only a sky camera skips the colour clear (the sky covers every pixel); whatever else a
-// frame starts with, nothing of the frame before shows through.
+// Whatever a frame's camera clears, nothing of the frame before shows through.
 TEST_F(GlRenderTest, AFrameNeverShowsTheFrameBeforeWhateverItsCameraClears) {
   for (CameraClearFlags flags : {CameraClearFlags::Depth, CameraClearFlags::Nothing}) {
     camera->clearFlags = CameraClearFlags::SolidColor;
