@@ -251,13 +251,19 @@ int RunHeadless(Options& o, const fs::path& content) {
   });
   std::shared_ptr<const app::SoakReport> soak;
   if (o.soakLevels > 0) soak = app::InstallSoak(engine, size_t(o.soakLevels), !o.quiet);
+  // Asked how a level ends (--expect) and given no frame count: it plays until it ends, for at
+  // most three minutes of game time, however long its chain is.
+  const bool untilItEnds = !o.expect.empty() && o.frames == 0 && !o.recording && !soak;
   uint64_t frames = o.recording    ? o.recording->frames
                     : o.frames > 0 ? uint64_t(o.frames)
                     : soak         ? uint64_t(o.soakLevels) * 4000  // a level's chain is about 1,300 frames
-                                   : 1560;                                  // 24 s: the first level's whole chain
+                    : untilItEnds  ? uint64_t(180.0 / o.frameTime)
+                                   : 1560;  // 24 s: the first level's whole chain
   size_t cursor = 0;
-  for (uint64_t i = 1; i <= frames && !engine.QuitRequested(); ++i)
+  for (uint64_t i = 1; i <= frames && !engine.QuitRequested(); ++i) {
     engine.Step(o.recording ? app::FrameTimeOf(*o.recording, i, cursor) : o.frameTime);
+    if (untilItEnds && !outcome->empty()) break;
+  }
   const bool recorded = FinishRecording(o, recorder, engine.GetTime().frameCount);
   const auto& t = engine.GetTime();
   std::string scenes;
@@ -366,7 +372,9 @@ int main(int argc, char** argv) {
                  "left as it was");
   app.add_flag("--save-progress", o.saveProgress, "With --level: store the chosen level as the progress")
       ->needs("--level");
-  app.add_option("--expect", o.expect, "Headless: exit 4 unless the level ends this way (win or lose)")
+  app.add_option("--expect", o.expect,
+                 "Headless: play until the level ends (at most 180 s, unless --frames) and exit 4 unless it ends this "
+                 "way (win or lose)")
       ->check(CLI::IsMember({"win", "lose"}));
   app.add_option("--stage", o.stage, "Drive the first level to a moment and stop there")
       ->check(CLI::IsMember(app::StageNames()));

@@ -42,6 +42,7 @@ expect screenshot-every-headless 2 "--screenshot-every: a headless run draws not
 expect screenshot-every-without-dir 107 "--screenshot-every requires --screenshot-dir" --screenshot-every 5
 expect skill-unknown 105 "--skill: godlike not in {novice,average,expert}" --headless --skill godlike
 expect volume-too-loud 105 "--volume: '2' is out of range (expected 0 to 1 of full volume)" --headless --volume 2
+expect level3-played-to-its-end 0 "railstrike headless: level won" --headless --quiet --level 3 --expect win
 expect width-zero 105 "--width: '0' is out of range (expected 1 to 16384 pixels)" --width 0
 expect content-is-a-file 2 "--content: $content/data/GameParams.json is not a folder" \
   --headless --frames 5 --content "$content/data/GameParams.json"
