@@ -19,7 +19,7 @@
 #include "engine/ui/image.h"
 #include "game/damage/damage_modifiers.h"
 #include "game/enemies/enemy_behaviour_type.h"
-#include "game/enemies/behaviours/enemy_behaviours.h"
+#include "game/enemies/behaviours/enemy_behaviour_types.h"
 #include "game/foundation/databank/scriptable_data.h"
 #include "game/foundation/ragdoll/ragdoll.h"
 #include "game/player/node_velocity.h"
