@@ -21,6 +21,7 @@
 #include "game/enemies/enemy_behaviour_type.h"
 #include "game/enemies/behaviours/enemy_behaviour_types.h"
 #include "game/foundation/databank/scriptable_data.h"
+#include "game/foundation/ragdoll/animation_events.h"
 #include "game/foundation/ragdoll/ragdoll.h"
 #include "game/player/node_velocity.h"
 #include "game/waypoints/way_point_battle.h"

@@ -10,7 +10,7 @@
 #include "engine/scene/engine.h"
 #include "game/foundation/databank/scriptable_data.h"
 #include "game/foundation/databank/scriptable_event.h"
-#include "game/foundation/ragdoll/ragdoll.h"
+#include "game/foundation/ragdoll/animation_events.h"
 #include "game/weapons/ranged_weapon.h"
 #include "game/weapons/throwable_weapon.h"
 
