@@ -18,6 +18,7 @@
 #include "game/flow/level.h"
 #include "engine/render/camera.h"
 #include "game/weapons/camera/fpv_camera.h"
+#include "game/weapons/projectile.h"
 #include "game/weapons/ranged_weapon.h"
 #include "game/weapons/throwable_weapon.h"
 #include "game/weapons/weapon_events.h"

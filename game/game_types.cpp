@@ -13,6 +13,7 @@
 #include "game/flow/state_event_checks.h"
 #include "game/foundation/databank/wiring_checks.h"
 #include "game/foundation/foundation_types.h"
+#include "game/foundation/pooling/particles.h"
 #include "game/foundation/pooling/pooling.h"
 #include "game/foundation/ragdoll/ragdoll.h"
 #include "game/game.h"
@@ -39,6 +40,7 @@ void RegisterGameTypes(engine::reflect::Registry& r) {
   // Each game folder in the build's order, lowest first, so bases come before what derives from them.
   RegisterFoundationTypes(r);
   Pooling::RegisterPoolingTypes(r);
+  Pooling::RegisterParticleTypes(r);
   RegisterRagdollTypes(r);
   Kit::RegisterKitTypes(r);
   RegisterDamageTypes(r);

@@ -21,6 +21,7 @@
 #include "game/foundation/databank/bank.h"
 #include "game/foundation/pooling/pooling.h"
 #include "game/game.h"
+#include "game/weapons/projectile.h"
 #include "game/weapons/ranged_weapon.h"
 #include "game/weapons/weapon_events.h"
 

@@ -9,6 +9,7 @@
 #include "bench/support/alloc_counter.h"
 #include "bench/support/content_root.h"
 #include "bench/game/level_run.h"
+#include "game/weapons/projectile.h"
 #include "game/weapons/ranged_weapon.h"
 #include "game/flow/level.h"
 #include "game/damage/damageable.h"

@@ -22,6 +22,7 @@
 #include "game/damage/damageable.h"
 #include "game/enemies/enemy.h"
 #include "game/flow/level.h"
+#include "game/weapons/projectile.h"
 #include "game/weapons/ranged_weapon.h"
 
 namespace {

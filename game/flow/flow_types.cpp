@@ -12,7 +12,7 @@
 #include "game/flow/splash_screen_controller.h"
 #include "game/flow/state_machine.h"
 #include "game/flow/ui_flow_buttons.h"
-#include "game/enemies/behaviours/enemy_behaviours.h"
+#include "game/enemies/behaviours/close_combat_enemy_behaviour.h"
 #include "game/enemies/enemy.h"
 #include "game/monetisation/creatives_set_level_theme_per_weapon.h"
 #include "game/weapons/controls/close_combat_weapon_controls.h"

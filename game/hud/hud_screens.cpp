@@ -1,6 +1,9 @@
 #include "game/hud/hud_screens.h"
 #include "game/hud/ui_damage_indicator.h"
-#include "game/hud/ui_level_hud.h"
+#include "game/hud/ui_billboard.h"
+#include "game/hud/ui_damageable_weakness.h"
+#include "game/hud/ui_level_progress_bar.h"
+#include "game/hud/ui_root.h"
 #include "game/hud/ui_player_life.h"
 
 #include "engine/reflect/builder.h"

@@ -5,7 +5,7 @@
 #include "engine/routines/coro.h"
 #include "engine/scene/node.h"
 #include "game/enemies/enemy.h"
-#include "game/hud/ui_level_hud.h"
+#include "game/hud/ui_damageable_weakness.h"
 #include "game/kit/analytics.h"
 #include "game/tutorials/ui_tutorial.h"
 #include "game/weapons/weapon.h"

@@ -9,6 +9,7 @@
 #include "game/foundation/pooling/pooling.h"
 #include "game/player/node_velocity.h"
 #include "game/weapons/ranged_weapon.h"
+#include "game/weapons/weapon_hits.h"
 
 namespace Game {
 

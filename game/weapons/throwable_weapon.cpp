@@ -11,6 +11,7 @@
 #include "engine/reflect/builder.h"
 #include "engine/scene/engine.h"
 #include "game/player/node_velocity.h"
+#include "game/weapons/weapon_hits.h"
 
 namespace Game {
 
@@ -127,44 +128,6 @@ void ThrowableProjectile::Reflect(engine::reflect::TypeBuilder<ThrowableProjecti
 
 void Knife::Reflect(engine::reflect::TypeBuilder<Knife>& t) { t.Base<ThrowableProjectile>(); }
 
-// --- ExplosionDamage ---
-
-engine::Vec3 ExplosionDamage::ExplosionPoint() const {
-  engine::Node* p = explosionPoint.Get();
-  return p ? p->Position() : GetNode()->Position();
-}
-
-void ExplosionDamage::Explode() {
-  if (!(radius > 0.f)) {
-    engine::log::Error("ExplosionDamage on '{}': radius {} is not above 0; nothing is damaged", GetNode()->Name(),
-                       radius);
-    return;
-  }
-  engine::Vec3 centre = ExplosionPoint();
-  engine::PhysicsWorld& physics = engine::GetPhysicsWorld(GetEngine());
-  physics.SyncTransforms();
-  size_t n = physics.OverlapSphere(centre, radius, std::span<engine::Collider*>(_hits), damageMask,
-                                   engine::QueryTriggers::Ignore);
-  for (size_t i = 0; i < n; ++i)
-    if (IDamageable* d = _hits[i] ? FindDamageable(_hits[i]->GetNode()) : nullptr) InflictDamage(*d);
-  if (explosionFx) Pooling::PoolRegistry::Spawn(*explosionFx, centre, engine::Quat(1, 0, 0, 0));
-}
-
-void ExplosionDamage::InflictDamage(IDamageable& damageable) { damageable.Damage(damage, ExplosionPoint(), this); }
-
-void ExplosionDamage::Reflect(engine::reflect::TypeBuilder<ExplosionDamage>& t) {
-  t.Base<engine::Component>()
-      .Field<&ExplosionDamage::damageMask>("damageMask")
-      .AnyFinite()
-      .Field<&ExplosionDamage::damage>("damage")
-      .Range(0, 1e6)
-      .Field<&ExplosionDamage::radius>("radius")
-      .Range(0.001, 10000)
-      .Field<&ExplosionDamage::explosionPoint>("explosionPoint")
-      .Field<&ExplosionDamage::explosionFx>("explosionFx")
-      .Method<&ExplosionDamage::Explode>("Explode");
-}
-
 // --- Grenade ---
 
 void Grenade::Awake() {
@@ -247,7 +210,7 @@ void RegisterThrowableTypes(engine::reflect::Registry& r) {
   Add<ThrowableWeapon>(r, "ThrowableWeapon");
   Add<ThrowableProjectile>(r, "ThrowableProjectile");
   Add<Knife>(r, "Knife");
-  Add<ExplosionDamage>(r, "ExplosionDamage");
+  RegisterExplosionDamageTypes(r);  // the grenade holds one
   Add<Grenade>(r, "Grenade");
 }
 

@@ -2,15 +2,13 @@
 // Throwables: a weapon that holds one projectile in the hand and throws it in two
 // steps driven by an animation (asked, released at the clip's moment, the next one
 // put in the hand at its end); the knife flying straight and spinning, the grenade
-// flying an arc then falling as a body; and the explosion that damages everything in
-// its radius, allocating nothing.
-
-#include <array>
+// flying an arc then falling as a body and setting off its explosion.
 
 #include "engine/tween/ease.h"
 #include "engine/tween/tween.h"
 #include "game/damage/effects/damage_effects.h"
-#include "game/weapons/ranged_weapon.h"
+#include "game/weapons/explosion_damage.h"
+#include "game/weapons/projectile.h"
 
 namespace engine {
 class Collider;
@@ -81,31 +79,6 @@ class ThrowableProjectile : public Projectile {
 class Knife : public ThrowableProjectile {
  public:
   static void Reflect(engine::reflect::TypeBuilder<Knife>& t);
-};
-
-class ExplosionDamage : public engine::Component, public IExplosionDamageSource {
- public:
-  static constexpr size_t kMaxHits = 64;
-  int32_t damageMask = -1;
-  int32_t damage = 10;
-  float radius = 2.5f;
-  engine::Handle<engine::Node> explosionPoint;  // its own node when unset
-  engine::Template* explosionFx = nullptr;
-
-  int32_t Damage() const { return damage; }
-  void SetDamage(int32_t d) { damage = d; }
-  float Radius() const { return radius; }
-  engine::Vec3 ExplosionPoint() const;
-  // The area damage, once: every damageable with a collider in the sphere (first 64 colliders).
-  void Explode();
-  void InflictDamage(IDamageable& damageable);
-
-  float ExplosionRadius() const override { return radius; }
-  engine::Vec3 ExplosionNodePosition() const override { return GetNode()->Position(); }
-  static void Reflect(engine::reflect::TypeBuilder<ExplosionDamage>& t);
-
- private:
-  std::array<engine::Collider*, kMaxHits> _hits{};
 };
 
 class Grenade : public ThrowableProjectile {

@@ -2,6 +2,7 @@
 
 #include "engine/assets/template.h"
 #include "engine/reflect/builder.h"
+#include "game/weapons/projectile.h"
 #include "game/weapons/ranged_weapon.h"
 #include "game/weapons/weapon.h"
 

@@ -8,6 +8,7 @@
 #include "game/weapons/controls/sniper_controls.h"
 #include "game/weapons/controls/throwable_weapon_controls.h"
 #include "game/weapons/controls/ui_screen_input.h"
+#include "game/weapons/projectile.h"
 #include "game/weapons/ranged_weapon.h"
 #include "game/weapons/throwable_weapon.h"
 #include "game/weapons/weapon_manager.h"
@@ -35,6 +36,7 @@ void RegisterWeaponTypes(engine::reflect::Registry& r) {
   Add<Data::DataPreprocessor<engine::Handle<Weapon>>>(r, "WeaponDataPreprocessor");
   Add<Data::DataInitialisation<engine::Handle<Weapon>>>(r, "WeaponDataInitialisation");
   RegisterRangedWeaponTypes(r);
+  RegisterProjectileTypes(r);
   RegisterThrowableTypes(r);
   RegisterThrowableControlsTypes(r);
   RegisterCloseCombatTypes(r);

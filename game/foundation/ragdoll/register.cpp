@@ -1,4 +1,5 @@
 #include "engine/reflect/builder.h"
+#include "game/foundation/ragdoll/animation_events.h"
 #include "game/foundation/ragdoll/lineup.h"
 #include "game/foundation/ragdoll/ragdoll.h"
 

@@ -25,6 +25,7 @@
 #include "game/flow/game_manager.h"
 #include "game/foundation/databank/scriptable_data.h"
 #include "game/game.h"
+#include "game/weapons/explosion_damage.h"
 #include "game/weapons/ranged_weapon.h"
 #include "game/weapons/throwable_weapon.h"
 #include "game/weapons/weapon_events.h"

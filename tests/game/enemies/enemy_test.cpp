@@ -12,7 +12,7 @@
 #include "engine/physics/collider.h"
 #include "engine/reflect/builder.h"
 #include "engine/animation/animator.h"
-#include "game/enemies/behaviours/enemy_behaviours.h"
+#include "game/enemies/behaviours/rifle_enemy_behaviour.h"
 #include "game/enemies/enemy.h"
 #include "game/foundation/ragdoll/ragdoll.h"
 #include "game/flow/game_params.h"

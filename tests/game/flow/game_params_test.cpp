@@ -1,7 +1,7 @@
 // The game parameters' close-combat distances are the ones the brute and the blade use.
 #include <gtest/gtest.h>
 
-#include "game/enemies/behaviours/enemy_behaviours.h"
+#include "game/enemies/behaviours/close_combat_enemy_behaviour.h"
 #include "game/flow/game_params.h"
 #include "game/weapons/controls/close_combat_weapon_controls.h"
 #include "tests/game/support/game_test.h"

@@ -12,7 +12,8 @@
 #include "game/enemies/enemy.h"
 #include "game/foundation/databank/scriptable_data.h"
 #include "game/hud/ui_damage_indicator.h"
-#include "game/hud/ui_level_hud.h"
+#include "game/hud/ui_damageable_weakness.h"
+#include "game/hud/ui_level_progress_bar.h"
 #include "game/weapons/weapon_type.h"
 #include "tests/game/damage/damage_rig.h"
 

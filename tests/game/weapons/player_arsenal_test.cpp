@@ -20,6 +20,8 @@
 #include "game/foundation/databank/scriptable_data.h"
 #include "game/kit/virtual_joystick.h"
 #include "game/weapons/close_combat_weapon.h"
+#include "game/weapons/explosion_damage.h"
+#include "game/weapons/projectile.h"
 #include "game/weapons/throwable_weapon.h"
 #include "game/weapons/weapon_events.h"
 #include "game/weapons/weapon_manager.h"

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "game/weapons/projectile.h"
 #include "game/weapons/ranged_weapon.h"
 #include "game/weapons/weapon_events.h"
 #include "tests/game/damage/damage_rig.h"

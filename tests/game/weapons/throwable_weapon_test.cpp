@@ -9,6 +9,8 @@
 #include "engine/assets/template.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
+#include "game/weapons/explosion_damage.h"
+#include "game/weapons/projectile.h"
 #include "game/weapons/throwable_weapon.h"
 #include "tests/game/damage/damage_rig.h"
 

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/render/particle_system.h"
 #include "engine/reflect/builder.h"
+#include "game/foundation/pooling/particles.h"
 #include "game/foundation/pooling/pooling.h"
 #include "tests/game/support/game_test.h"
 

@@ -27,6 +27,7 @@
 #include "engine/scene/engine.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
+#include "game/foundation/ragdoll/animation_events.h"
 #include "game/foundation/ragdoll/ragdoll.h"
 #include "game/game.h"
 
