@@ -1,4 +1,5 @@
 #include "game/content_checks.h"
+#include "game/content_report.h"
 
 #include <algorithm>
 #include <fstream>
@@ -26,15 +27,7 @@ namespace Game {
 namespace {
 
 using json = nlohmann::json;
-
-struct Report {
-  std::ostream& out;
-  int count = 0;
-  void Add(const std::string& file, const std::string& pointer, const std::string& message) {
-    out << file << ": " << pointer << ": " << message << '\n';
-    ++count;
-  }
-};
+using Report = ContentReport;
 
 const std::set<std::string> kRangedWeapons{"RangedWeapon", "SniperWeapon"};
 const std::set<std::string> kColliders{"BoxCollider", "SphereCollider", "CapsuleCollider", "MeshCollider"};
@@ -299,7 +292,7 @@ void AddGameContentChecks() {
 
 int CheckGameContent(const std::filesystem::path& dir, std::ostream& out) {
   namespace fs = std::filesystem;
-  Report r{out};
+  ContentReport r{out};
   std::vector<fs::path> files;
   std::error_code ec;
   // Links are not followed and every file-system call reports instead of throwing: a

@@ -1,4 +1,5 @@
 #include "game/level_checks.h"
+#include "game/content_report.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
+using Report = ContentReport;
 
 // How far off a collider's top an enemy may stand and still have its agent put on the
 // navigation ground: the crowd places an agent within 4 m across and 3 m up or down, and
@@ -33,15 +35,6 @@ constexpr float kGroundReachUp = 3.0f;
 // high at 9:16): an enemy outside it is off screen when the battle begins.
 constexpr float kEyeHeight = 1.6f;
 constexpr float kHalfViewDegrees = 29.0f;
-
-struct Report {
-  std::ostream& out;
-  int count = 0;
-  void Add(const std::string& file, const std::string& pointer, const std::string& message) {
-    out << file << ": " << pointer << ": " << message << '\n';
-    ++count;
-  }
-};
 
 std::optional<json> ReadJson(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -484,7 +477,7 @@ bool IsLevelScene(const fs::path& dir, const std::string& sceneName) {
 }
 
 int CheckLevels(const fs::path& dir, std::ostream& out) {
-  Report r{out};
+  ContentReport r{out};
   std::vector<LevelEntry> entries;
   std::string listPath, why;
   // A folder without game parameters (a fixture of one scene) has no list to check.

@@ -7,17 +7,6 @@
 namespace engine::reflect {
 namespace {
 
-const char* CategoryName(Category c) {
-  switch (c) {
-    case Category::Component: return "component";
-    case Category::Asset: return "asset";
-    case Category::Record: return "record";
-    case Category::Enum: return "enum";
-    case Category::Object: return "object";
-  }
-  return "record";
-}
-
 std::string Number(double v) { return fmt::format("{:.9g}", v); }
 
 std::string Quoted(const std::string& s) {

@@ -29,6 +29,17 @@ const char* KindName(FieldKind kind) {
   return kNames[static_cast<int>(kind)];
 }
 
+const char* CategoryName(Category c) {
+  switch (c) {
+    case Category::Component: return "component";
+    case Category::Asset: return "asset";
+    case Category::Record: return "record";
+    case Category::Enum: return "enum";
+    case Category::Object: return "object";
+  }
+  return "record";
+}
+
 const char* ArgKindName(ArgKind kind) {
   static constexpr const char* kNames[] = {"none",    "bool",    "int",      "float",  "string",
                                            "vector2", "vector3", "rotation", "colour", "object"};

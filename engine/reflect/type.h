@@ -31,6 +31,8 @@ class EventBase;
 namespace engine::reflect {
 
 enum class Category : uint8_t { Component, Asset, Record, Enum, Object };
+// "component", "asset", "record", "enum" or "object", as listings and schemas name them.
+const char* CategoryName(Category category);
 
 enum class FieldKind : uint8_t {
   Bool,

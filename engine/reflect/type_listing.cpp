@@ -13,17 +13,6 @@ namespace engine::reflect {
 
 namespace {
 
-const char* CategoryName(Category c) {
-  switch (c) {
-    case Category::Component: return "component";
-    case Category::Asset: return "asset";
-    case Category::Record: return "record";
-    case Category::Enum: return "enum";
-    case Category::Object: return "object";
-  }
-  return "?";
-}
-
 std::string Number(double v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.6g", v);
