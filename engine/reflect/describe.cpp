@@ -7,7 +7,8 @@
 namespace engine::reflect {
 namespace {
 
-std::string Number(double v) { return fmt::format("{:.9g}", v); }
+// The shortest text that reads back as the same float.
+std::string Number(float v) { return fmt::format("{}", v); }
 
 std::string Quoted(const std::string& s) {
   std::string out = "\"";
@@ -28,8 +29,9 @@ std::string Floats(const float* v, size_t n) {
   return out + "]";
 }
 
-// The value at `slot` as JSON text, for the kinds with a plain written form.
-std::string DefaultText(const FieldInfo& f, const void* slot) {
+}  // namespace
+
+std::string ValueText(const FieldInfo& f, const void* slot) {
   switch (f.kind) {
     case FieldKind::Bool: return *static_cast<const bool*>(slot) ? "true" : "false";
     case FieldKind::Int: return std::to_string(*static_cast<const int32_t*>(slot));
@@ -42,6 +44,13 @@ std::string DefaultText(const FieldInfo& f, const void* slot) {
     }
     case FieldKind::Vec2: return Floats(&static_cast<const Vec2*>(slot)->x, 2);
     case FieldKind::Vec3: return Floats(&static_cast<const Vec3*>(slot)->x, 3);
+    case FieldKind::Quat: {
+      // Written as Euler degrees, as content gives rotations; a whole turn reads as none.
+      Vec3 e = ToEulerDegrees(*static_cast<const Quat*>(slot));
+      for (int i = 0; i < 3; ++i)
+        if (std::abs(e[i]) < 1e-3f || std::abs(e[i] - 360) < 1e-3f) e[i] = 0;
+      return Floats(&e.x, 3);
+    }
     case FieldKind::Color: return Floats(&static_cast<const Color*>(slot)->r, 4);
     case FieldKind::Rect: return Floats(&static_cast<const Rect*>(slot)->x, 4);
     case FieldKind::List: return f.listSize(slot) == 0 ? "[]" : "";
@@ -53,14 +62,12 @@ std::string DefaultText(const FieldInfo& f, const void* slot) {
   }
 }
 
-}  // namespace
-
 FieldDescription DescribeField(const FieldInfo& f, const void* self) {
   FieldDescription d;
   d.name = f.name;
   d.kind = KindName(f.kind);
   if (f.type) d.valueType = f.type->name;
-  if (self) d.defaultValue = DefaultText(f, f.address(const_cast<void*>(self)));
+  if (self) d.defaultValue = ValueText(f, f.address(const_cast<void*>(self)));
   const FieldInfo& number = f.element ? *f.element : f;
   d.isNumber = number.kind == FieldKind::Int || number.kind == FieldKind::Float;
   if (d.isNumber) {

@@ -48,6 +48,10 @@ struct TypeDescription {
 // referenced types have their names).
 std::vector<TypeDescription> Describe(const Registry& registry);
 
+// The value at `slot` of `field` as JSON text ("0.5", "[0, 1, 0]", "\"Ranged\"", "null", "[]"),
+// or "" for the kinds with no short written form (records, events, lists that hold items).
+std::string ValueText(const FieldInfo& field, const void* slot);
+
 // One field (tests and tools describing a single type).
 FieldDescription DescribeField(const FieldInfo& field, const void* defaultSelf);
 

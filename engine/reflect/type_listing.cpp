@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "engine/reflect/describe.h"
 #include "engine/reflect/type.h"
 
 namespace engine::reflect {
@@ -19,12 +20,6 @@ std::string Number(double v) {
   return buf;
 }
 
-std::string Floats(const float* v, int n) {
-  std::string s = "[";
-  for (int i = 0; i < n; ++i) s += (i ? ", " : "") + Number(double(v[i]));
-  return s + "]";
-}
-
 // The declaring type of each field, bases first.
 std::vector<std::pair<const TypeInfo*, const FieldInfo*>> FieldsWithOwners(const TypeInfo& type) {
   std::vector<const TypeInfo*> chain;
@@ -33,53 +28,6 @@ std::vector<std::pair<const TypeInfo*, const FieldInfo*>> FieldsWithOwners(const
   for (auto it = chain.rbegin(); it != chain.rend(); ++it)
     for (const FieldInfo& f : (*it)->fields) out.emplace_back(*it, &f);
   return out;
-}
-
-// A new object of the type, for reading its defaults; none for what cannot be made alone.
-struct Sample {
-  std::unique_ptr<Object> object;
-  std::unique_ptr<Record> record;
-  void* self = nullptr;
-  explicit Sample(const TypeInfo& type) {
-    if (type.category == Category::Enum) return;
-    if (type.createObject && type.mostDerived) {
-      object = type.createObject();
-      if (object) self = type.mostDerived(object.get());
-    } else if (type.createRecord && type.asRecordAddress) {
-      record.reset(type.createRecord());
-      if (record) self = type.asRecordAddress(record.get());
-    }
-  }
-};
-
-std::string ValueText(const FieldInfo& f, const void* slot) {
-  switch (f.kind) {
-    case FieldKind::Bool: return *static_cast<const bool*>(slot) ? "true" : "false";
-    case FieldKind::Int: return std::to_string(*static_cast<const int32_t*>(slot));
-    case FieldKind::Float: return Number(double(*static_cast<const float*>(slot)));
-    case FieldKind::String: return "\"" + *static_cast<const std::string*>(slot) + "\"";
-    case FieldKind::Enum: {
-      int64_t v = ReadEnum(slot, f.enumSize);
-      const Enumerator* e = f.type ? f.type->FindEnumerator(v) : nullptr;
-      return e ? e->name : std::to_string(v);
-    }
-    case FieldKind::Vec2: return Floats(&static_cast<const Vec2*>(slot)->x, 2);
-    case FieldKind::Vec3: return Floats(&static_cast<const Vec3*>(slot)->x, 3);
-    case FieldKind::Quat: {
-      Vec3 e = ToEulerDegrees(*static_cast<const Quat*>(slot));
-      for (int i = 0; i < 3; ++i)
-        if (std::abs(e[i]) < 1e-3f || std::abs(e[i] - 360) < 1e-3f) e[i] = 0;
-      return Floats(&e.x, 3);
-    }
-    case FieldKind::Color: return Floats(&static_cast<const Color*>(slot)->r, 4);
-    case FieldKind::Rect: return Floats(&static_cast<const Rect*>(slot)->x, 4);
-    case FieldKind::List: return f.listSize(slot) == 0 ? "[]" : "";
-    case FieldKind::AssetRef:
-    case FieldKind::NodeRef:
-    case FieldKind::ComponentRef: return f.refGet(slot) ? "" : "null";
-    case FieldKind::RecordPtr: return f.ptrGet(slot) ? "" : "null";
-    default: return "";
-  }
 }
 
 size_t Distance(std::string_view a, std::string_view b) {
@@ -112,10 +60,13 @@ std::string TypeBlock(const TypeInfo& t, bool markdown) {
     return out;
   }
   auto fields = FieldsWithOwners(t);
+  // One new object of the type for every field's default.
+  const std::shared_ptr<void> sample = t.makeDefault ? t.makeDefault() : nullptr;
   if (!fields.empty() && markdown)
     out += "| field | kind | default | range | from |\n| --- | --- | --- | --- | --- |\n";
   for (auto& [owner, f] : fields) {
-    const std::string def = DefaultText(t, *owner, *f);
+    void* declared = sample ? t.AddressAs(sample.get(), owner) : nullptr;
+    const std::string def = declared ? ValueText(*f, f->address(declared)) : "";
     std::string range = RangeText(*f);
     // A shared value or event the field names: what its holder does with it (the wiring map's word).
     if (f->access != Access::Unstated) range += std::string(range.empty() ? "" : "; ") + AccessName(f->access);
@@ -154,13 +105,6 @@ std::string FieldKindText(const FieldInfo& f) {
   if (f.type) s += " (" + f.type->name + ")";
   if (f.kind == FieldKind::Event && f.eventArg != ArgKind::None) s += std::string(" of ") + ArgKindName(f.eventArg);
   return s;
-}
-
-std::string DefaultText(const TypeInfo& type, const TypeInfo& declaring, const FieldInfo& field) {
-  Sample sample(type);
-  if (!sample.self) return "";
-  void* owner = type.AddressAs(sample.self, &declaring);
-  return owner ? ValueText(field, field.address(owner)) : "";
 }
 
 std::string RangeText(const FieldInfo& f) {

@@ -15,9 +15,6 @@ struct FieldInfo;
 
 // The field's kind as content writes it: "float", "list of asset reference (Material)".
 std::string FieldKindText(const FieldInfo& field);
-// The value a new object of `type` holds in `field` ("0.5", "[0, 1, 0]", "\"\""), or ""
-// when the type cannot be made on its own (abstract, a plain record) or the kind has no short form.
-std::string DefaultText(const TypeInfo& type, const TypeInfo& declaring, const FieldInfo& field);
 // "0 to 1", "from 0", "" when unbounded.
 std::string RangeText(const FieldInfo& field);
 
