@@ -3,20 +3,13 @@
 #include "engine/input/input.h"
 
 namespace Game::Bot {
-namespace {
-
-void Send(const Finger& f, engine::Input& input, engine::TouchPhase phase, engine::Vec2 point) {
-  if (f.sink) {
-    f.sink(kFinger, phase, point);
-  } else {
-    input.InjectTouch(kFinger, phase, point);
-  }
+void SendTouch(const TouchSink& sink, engine::Input& input, int finger, engine::TouchPhase phase, engine::Vec2 at) {
+  if (sink) sink(finger, phase, at);
+  else input.InjectTouch(finger, phase, at);
 }
 
-}  // namespace
-
 void Finger::Press(engine::Input& input, engine::Vec2 point, Grip why) {
-  Send(*this, input, engine::TouchPhase::Began, point);
+  SendTouch(sink, input, kFinger, engine::TouchPhase::Began, point);
   down = true;
   grip = why;
   at = point;
@@ -25,12 +18,12 @@ void Finger::Press(engine::Input& input, engine::Vec2 point, Grip why) {
 
 void Finger::MoveTo(engine::Input& input, engine::Vec2 point) {
   at = point;
-  Send(*this, input, engine::TouchPhase::Moved, point);
+  SendTouch(sink, input, kFinger, engine::TouchPhase::Moved, point);
 }
 
 void Finger::Lift(engine::Input& input) {
   if (!down) return;
-  Send(*this, input, engine::TouchPhase::Ended, at);
+  SendTouch(sink, input, kFinger, engine::TouchPhase::Ended, at);
   down = false;
   grip = Grip::None;
 }

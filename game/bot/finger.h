@@ -23,6 +23,12 @@ enum class Grip { None, Sniper, Rifle, Throw, Stick };
 // The touch id the bot's finger uses, apart from any a person or a test injects.
 inline constexpr int kFinger = 9;
 
+// Where the bot's touches go when not into the input service (the browser test sends them as
+// the page's own touch events).
+using TouchSink = std::function<void(int finger, engine::TouchPhase phase, engine::Vec2 at)>;
+// One touch of the bot's: to `sink` when it is set, else injected into `input`.
+void SendTouch(const TouchSink& sink, engine::Input& input, int finger, engine::TouchPhase phase, engine::Vec2 at);
+
 struct Finger {
   bool down = false;
   Grip grip = Grip::None;
@@ -37,7 +43,7 @@ struct Finger {
   float readyAt = 0;
   // Set: the finger's touches go here instead of into the input service (the browser test
   // sends them back through the page's touch events).
-  std::function<void(int, engine::TouchPhase, engine::Vec2)> sink;
+  TouchSink sink;
 
   // Lands the finger at a point (a touch began there).
   void Press(engine::Input& input, engine::Vec2 point, Grip why);

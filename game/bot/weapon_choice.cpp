@@ -33,23 +33,11 @@ Game::Weapon* PickWrongWeapon(std::span<Game::Weapon* const> offered, const Game
   return wrong[size_t(std::max(index, 0)) % wrong.size()];
 }
 
-namespace {
-
-void Send(const ButtonTap& tap, engine::Input& input, engine::TouchPhase phase, engine::Vec2 at) {
-  if (tap.sink) {
-    tap.sink(kButtonFinger, phase, at);
-  } else {
-    input.InjectTouch(kButtonFinger, phase, at);
-  }
-}
-
-}  // namespace
-
 bool ChooseWeapon(engine::Engine& engine, ButtonTap& tap, std::string_view onlyWeapon, const Game::Enemy* enemy,
                   int wrongIndex) {
   auto& input = engine::GetInput(engine);
   if (tap.down) {  // the press of the frame before: lift, which clicks
-    Send(tap, input, engine::TouchPhase::Ended, engine::Vec2(tap.at[0], tap.at[1]));
+    SendTouch(tap.sink, input, kButtonFinger, engine::TouchPhase::Ended, engine::Vec2(tap.at[0], tap.at[1]));
     tap.down = false;
     return false;
   }
@@ -80,7 +68,7 @@ bool ChooseWeapon(engine::Engine& engine, ButtonTap& tap, std::string_view onlyW
   engine::Vec3 corners[4];
   rect->GetWorldCorners(corners);
   const engine::Vec2 middle((corners[0] + corners[2]) * 0.5f);
-  Send(tap, input, engine::TouchPhase::Began, middle);
+  SendTouch(tap.sink, input, kButtonFinger, engine::TouchPhase::Began, middle);
   tap.down = true;
   tap.at[0] = middle.x;
   tap.at[1] = middle.y;

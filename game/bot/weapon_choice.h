@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/core/math.h"
+#include "game/bot/finger.h"
 
 namespace engine {
 class Engine;
@@ -35,7 +36,7 @@ struct ButtonTap {
   bool down = false;
   float at[2] = {0, 0};
   // Set: its touches go here instead of into the input service (see Finger::sink).
-  std::function<void(int, engine::TouchPhase, engine::Vec2)> sink;
+  TouchSink sink;
 };
 // The touch id of that finger, apart from the fighting one.
 inline constexpr int kButtonFinger = 8;
